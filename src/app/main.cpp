@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+// Until the game's scenes exist, the program runs the engine's loop on an empty scene for a few
+// frames and exits.
+int main() {
+    vt::HeadlessBackend backend;
+    vt::Engine engine(backend, {});
+    engine.scenes().Register("Empty", [](vt::Scene&) {});
+    engine.scenes().LoadScene("Empty");
+    engine.Run(10);
+    vt::Log::Info("Vromtune engine ran " + std::to_string(engine.time().frameCount()) + " frames");
+    return 0;
+}

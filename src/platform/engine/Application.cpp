@@ -1,0 +1,44 @@
+#include "platform/engine/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/Log.h"
+
+extern char** environ;
+
+namespace vt {
+
+void Application::SetPersistentDataPath(std::string path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) Log::Error("Cannot create the data folder " + path + ": " + error.message());
+    mDataPath = std::move(path);
+}
+
+void Application::OpenURL(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log::Warning("Not opening an address that is not a web page: " + url);
+        return;
+    }
+    if (mOpener) mOpener(url);
+}
+
+void Application::OpenWithSystemBrowser(const std::string& url) {
+    // The address goes to the opener as one argument: it is never read by a shell.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Cannot open the web page " + url);
+        return;
+    }
+    // xdg-open returns at once; reap it so that no zombie is left behind.
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+}  // namespace vt

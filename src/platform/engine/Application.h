@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vt {
+
+// The application as the game sees it: where the packaged assets and the persistent data live,
+// the frame rate it asks for, whether it is in the background, and opening a web page.
+class Application {
+public:
+    using UrlOpener = std::function<void(const std::string& url)>;
+
+    const std::string& streamingAssetsPath() const { return mAssetsPath; }
+    const std::string& persistentDataPath() const { return mDataPath; }
+    void SetStreamingAssetsPath(std::string path) { mAssetsPath = std::move(path); }
+    // Creates the folder if needed.
+    void SetPersistentDataPath(std::string path);
+
+    int targetFrameRate() const { return mTargetFrameRate; }
+    void SetTargetFrameRate(int fps) { mTargetFrameRate = fps; }
+    int vSyncCount() const { return mVSyncCount; }
+    void SetVSyncCount(int count) { mVSyncCount = count; }
+
+    bool isPaused() const { return mPaused; }
+    void SetPausedFlag(bool paused) { mPaused = paused; }
+
+    // Opens a web page in the system's browser. Only http and https addresses are opened.
+    void OpenURL(const std::string& url);
+    // The desktop opener starts the browser; tests and the headless game replace it.
+    void SetUrlOpener(UrlOpener opener) { mOpener = std::move(opener); }
+    static void OpenWithSystemBrowser(const std::string& url);
+
+    void Quit() { mQuitRequested = true; }
+    bool quitRequested() const { return mQuitRequested; }
+
+private:
+    std::string mAssetsPath = "assets";
+    std::string mDataPath = ".";
+    int mTargetFrameRate = -1;
+    int mVSyncCount = 1;
+    bool mPaused = false;
+    bool mQuitRequested = false;
+    UrlOpener mOpener = OpenWithSystemBrowser;
+};
+
+}  // namespace vt
