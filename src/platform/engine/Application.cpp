@@ -15,7 +15,8 @@ namespace vt {
 void Application::SetPersistentDataPath(std::string path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) Log::Error("Cannot create the data folder " + path + ": " + error.message());
+    if (error)
+        Log::Error("Cannot create the data folder " + path + ": " + error.message());
     mDataPath = std::move(path);
 }
 
@@ -24,7 +25,8 @@ void Application::OpenURL(const std::string& url) {
         Log::Warning("Not opening an address that is not a web page: " + url);
         return;
     }
-    if (mOpener) mOpener(url);
+    if (mOpener)
+        mOpener(url);
 }
 
 void Application::OpenWithSystemBrowser(const std::string& url) {

@@ -10,9 +10,12 @@ namespace vt {
 namespace {
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -33,7 +36,8 @@ std::optional<Color> NamedColor(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& [name, color] : kNames) {
-        if (lower == name) return color;
+        if (lower == name)
+            return color;
     }
     return std::nullopt;
 }
@@ -46,14 +50,17 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 
 std::optional<Color> ParseHtmlColor(std::string_view text) {
-    if (text.empty() || text[0] != '#') return NamedColor(text);
+    if (text.empty() || text[0] != '#')
+        return NamedColor(text);
     const std::string_view hex = text.substr(1);
     for (char c : hex) {
-        if (HexDigit(c) < 0) return std::nullopt;
+        if (HexDigit(c) < 0)
+            return std::nullopt;
     }
     std::array<float, 4> channels{0, 0, 0, 1};
     if (hex.size() == 3 || hex.size() == 4) {
-        for (size_t i = 0; i < hex.size(); ++i) channels[i] = HexDigit(hex[i]) * 17 / 255.0f;
+        for (size_t i = 0; i < hex.size(); ++i)
+            channels[i] = HexDigit(hex[i]) * 17 / 255.0f;
     } else if (hex.size() == 6 || hex.size() == 8) {
         for (size_t i = 0; i < hex.size() / 2; ++i) {
             channels[i] = (HexDigit(hex[2 * i]) * 16 + HexDigit(hex[2 * i + 1])) / 255.0f;

@@ -6,17 +6,31 @@ namespace vt {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return mGameObject->transform(); }
-Engine& Component::engine() const { return mGameObject->engine(); }
-Time& Component::time() const { return engine().time(); }
-Input& Component::input() const { return engine().input(); }
-Random& Component::random() const { return engine().random(); }
-Application& Component::application() const { return engine().application(); }
+Transform& Component::transform() const {
+    return mGameObject->transform();
+}
+Engine& Component::engine() const {
+    return mGameObject->engine();
+}
+Time& Component::time() const {
+    return engine().time();
+}
+Input& Component::input() const {
+    return engine().input();
+}
+Random& Component::random() const {
+    return engine().random();
+}
+Application& Component::application() const {
+    return engine().application();
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (mEnabled == enabled) return;
+    if (mEnabled == enabled)
+        return;
     mEnabled = enabled;
-    if (!mGameObject->activeInHierarchy() || mGameObject->isDestroyed()) return;
+    if (!mGameObject->activeInHierarchy() || mGameObject->isDestroyed())
+        return;
     if (enabled) {
         engine().OnComponentActivated(*this);
     } else {

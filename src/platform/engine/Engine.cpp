@@ -15,8 +15,9 @@ namespace {
 Engine* gCurrent = nullptr;
 
 const char* Name(int callback) {
-    static const char* const kNames[] = {"Awake",  "OnEnable",    "OnDisable",          "Start",
-                                         "Update", "FixedUpdate", "OnApplicationPause", "OnDestroy"};
+    static const char* const kNames[] = {
+        "Awake",  "OnEnable",    "OnDisable",          "Start",
+        "Update", "FixedUpdate", "OnApplicationPause", "OnDestroy"};
     return kNames[callback];
 }
 
@@ -32,10 +33,13 @@ Engine::Engine(Backend& backend, Options options) : mBackend(backend), mRandom(o
 Engine::~Engine() {
     mScenes.UnloadAll();
     mRoutines.Clear();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this)
+        gCurrent = nullptr;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gCurrent;
+}
 
 KeyValueStore& Engine::prefs() {
     if (!mPrefs) {
@@ -46,7 +50,8 @@ KeyValueStore& Engine::prefs() {
 
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject().scene() : mScenes.activeScene();
-    if (!scene) scene = &mScenes.persistentScene();
+    if (!scene)
+        scene = &mScenes.persistentScene();
     return scene->CreateGameObject(std::move(name), parent);
 }
 
@@ -60,13 +65,15 @@ GameObject& Engine::Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 void Engine::EndBatch() {
-    if (--mBatchDepth > 0) return;
+    if (--mBatchDepth > 0)
+        return;
     mBatchDepth = 0;
     // Index loop: an Awake may add components of its own, which then wake at once.
     std::vector<Component*> deferred;
     deferred.swap(mDeferred);
     for (Component* component : deferred) {
-        if (component) OnComponentActivated(*component);
+        if (component)
+            OnComponentActivated(*component);
     }
 }
 
@@ -84,7 +91,8 @@ void Engine::OnComponentActivated(Component& component) {
         return;
     }
     GameObject& object = component.gameObject();
-    if (!object.activeInHierarchy() || object.isDestroyed()) return;
+    if (!object.activeInHierarchy() || object.isDestroyed())
+        return;
     if (!component.mAwake) {
         component.mAwake = true;
         Invoke(component, Callback::Awake);
@@ -98,32 +106,38 @@ void Engine::OnComponentActivated(Component& component) {
 }
 
 void Engine::OnComponentDeactivated(Component& component) {
-    if (!component.mEnableCalled) return;
+    if (!component.mEnableCalled)
+        return;
     component.mEnableCalled = false;
     Invoke(component, Callback::OnDisable);
 }
 
 void Engine::OnComponentRemoved(Component& component) {
     std::replace(mDeferred.begin(), mDeferred.end(), &component, static_cast<Component*>(nullptr));
-    if (component.mRunIndex < mComponents.size() && mComponents[component.mRunIndex] == &component) {
+    if (component.mRunIndex < mComponents.size() &&
+        mComponents[component.mRunIndex] == &component) {
         mComponents[component.mRunIndex] = nullptr;
         mHoles = true;
     }
 }
 
-void Engine::ScheduleDestroy(GameObject& object) { mPendingDestroy.push_back(&object); }
+void Engine::ScheduleDestroy(GameObject& object) {
+    mPendingDestroy.push_back(&object);
+}
 
 void Engine::DestroyImmediate(GameObject& object) {
     object.MarkDestroyPending();
     std::erase(mPendingDestroy, &object);
     // Children first, so that each object goes with its subtree already gone.
     while (object.transform().childCount() > 0) {
-        DestroyImmediate(object.transform().GetChild(object.transform().childCount() - 1)->gameObject());
+        DestroyImmediate(
+            object.transform().GetChild(object.transform().childCount() - 1)->gameObject());
     }
     for (size_t i = 0; i < object.components().size(); ++i) {
         Component& component = *object.components()[i];
         OnComponentDeactivated(component);
-        if (component.mAwake) Invoke(component, Callback::Destroy);
+        if (component.mAwake)
+            Invoke(component, Callback::Destroy);
     }
     object.transform().SetParent(nullptr, false);
     std::unique_ptr<GameObject> owned = object.scene().Release(object);
@@ -139,9 +153,11 @@ void Engine::DestroyPending() {
 }
 
 void Engine::CompactComponents() {
-    if (!mHoles) return;
+    if (!mHoles)
+        return;
     std::erase(mComponents, nullptr);
-    for (size_t i = 0; i < mComponents.size(); ++i) mComponents[i]->mRunIndex = i;
+    for (size_t i = 0; i < mComponents.size(); ++i)
+        mComponents[i]->mRunIndex = i;
     mHoles = false;
 }
 
@@ -215,12 +231,13 @@ void Engine::DispatchContacts() {
     for (const Physics::Contact& contact : mPhysics.FindNewContacts()) {
         // Each side hears of the other; a side destroyed by the first report hears nothing.
         const std::pair<Collider*, Collider*> sides[] = {{contact.a, contact.b},
-                                                        {contact.b, contact.a}};
+                                                         {contact.b, contact.a}};
         for (const auto& [self, other] : sides) {
             GameObject& object = self->gameObject();
             for (size_t i = 0; i < object.components().size(); ++i) {
                 Component& component = *object.components()[i];
-                if (!Runs(component) || object.isDestroyed()) continue;
+                if (!Runs(component) || object.isDestroyed())
+                    continue;
                 try {
                     component.OnTriggerEnter(*other);
                 } catch (const std::exception& e) {
@@ -254,11 +271,13 @@ void Engine::Phase(FramePhase phase) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-    if (mApplication.isPaused() == paused) return;
+    if (mApplication.isPaused() == paused)
+        return;
     mApplication.SetPausedFlag(paused);
     for (size_t i = 0; i < mComponents.size(); ++i) {
         Component* component = mComponents[i];
-        if (component && Runs(*component)) Invoke(*component, Callback::Pause, paused);
+        if (component && Runs(*component))
+            Invoke(*component, Callback::Pause, paused);
     }
 }
 
@@ -288,7 +307,6 @@ void Engine::RunFrame() {
     DestroyPending();
     CompactComponents();
     mBackend.EndFrame(*this);
-    mTime.EndFrame();
 }
 
 void Engine::Run(long maxFrames) {

@@ -134,7 +134,8 @@ private:
 
 template <typename T>
 T& Engine::Service() {
-    if (T* found = FindService<T>()) return *found;
+    if (T* found = FindService<T>())
+        return *found;
     auto service = std::make_shared<T>(*this);
     T& reference = *service;
     mServices[std::type_index(typeid(T))] = service.get();

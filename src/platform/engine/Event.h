@@ -33,7 +33,8 @@ public:
     void Invoke(Args... args) const {
         const std::vector<Entry> snapshot = *mHandlers;
         for (const Entry& entry : snapshot) {
-            if (IsSubscribed(entry.token)) (*entry.handler)(args...);
+            if (IsSubscribed(entry.token))
+                (*entry.handler)(args...);
         }
     }
 
@@ -45,7 +46,8 @@ private:
 
     bool IsSubscribed(Token token) const {
         for (const Entry& entry : *mHandlers) {
-            if (entry.token == token) return true;
+            if (entry.token == token)
+                return true;
         }
         return false;
     }
@@ -77,7 +79,8 @@ public:
     ~Subscription() { Reset(); }
 
     void Reset() {
-        if (mCancel) std::exchange(mCancel, {})();
+        if (mCancel)
+            std::exchange(mCancel, {})();
     }
     bool IsActive() const { return static_cast<bool>(mCancel); }
 

@@ -30,7 +30,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::SetActive(bool active) {
-    if (mActiveSelf == active) return;
+    if (mActiveSelf == active)
+        return;
     mActiveSelf = active;
     RefreshActive();
 }
@@ -52,7 +53,8 @@ void GameObject::RefreshActive() {
         }
     }
     const std::vector<Transform*> children = mTransform.children();
-    for (Transform* child : children) child->gameObject().RefreshActive();
+    for (Transform* child : children)
+        child->gameObject().RefreshActive();
 }
 
 void GameObject::OnParentChanged() {
@@ -63,7 +65,8 @@ void GameObject::OnParentChanged() {
         target.Adopt(std::move(self));
         SetSceneRecursive(target);
     }
-    if (parent && parent->gameObject().isDestroyed()) MarkDestroyPending();
+    if (parent && parent->gameObject().isDestroyed())
+        MarkDestroyPending();
     RefreshActive();
 }
 
@@ -80,19 +83,22 @@ void GameObject::SetSceneRecursive(Scene& scene) {
 }
 
 void GameObject::Destroy() {
-    if (mDestroyPending) return;
+    if (mDestroyPending)
+        return;
     MarkDestroyPending();
     mEngine->ScheduleDestroy(*this);
 }
 
 void GameObject::MarkDestroyPending() {
-    if (mDestroyPending) return;
+    if (mDestroyPending)
+        return;
     for (size_t i = 0; i < mComponents.size(); ++i) {
         mEngine->OnComponentDeactivated(*mComponents[i]);
     }
     mDestroyPending = true;
     mLifetime.reset();
-    for (Transform* child : mTransform.children()) child->gameObject().MarkDestroyPending();
+    for (Transform* child : mTransform.children())
+        child->gameObject().MarkDestroyPending();
 }
 
 }  // namespace vt

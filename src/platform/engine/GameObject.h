@@ -97,17 +97,21 @@ T& GameObject::AddComponent(Args&&... args) {
 template <typename T>
 T* GameObject::GetComponent() const {
     for (const auto& component : mComponents) {
-        if (auto* found = dynamic_cast<T*>(component.get())) return found;
+        if (auto* found = dynamic_cast<T*>(component.get()))
+            return found;
     }
     return nullptr;
 }
 
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !mActiveInHierarchy) return nullptr;
-    if (T* own = GetComponent<T>()) return own;
+    if (!includeInactive && !mActiveInHierarchy)
+        return nullptr;
+    if (T* own = GetComponent<T>())
+        return own;
     for (Transform* child : mTransform.children()) {
-        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive))
+            return found;
     }
     return nullptr;
 }
@@ -115,9 +119,11 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> found;
-    if (!includeInactive && !mActiveInHierarchy) return found;
+    if (!includeInactive && !mActiveInHierarchy)
+        return found;
     for (const auto& component : mComponents) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) found.push_back(typed);
+        if (auto* typed = dynamic_cast<T*>(component.get()))
+            found.push_back(typed);
     }
     for (Transform* child : mTransform.children()) {
         auto below = child->gameObject().GetComponentsInChildren<T>(includeInactive);
@@ -129,7 +135,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 template <typename T>
 T* GameObject::GetComponentInParent() const {
     for (const Transform* t = &mTransform; t; t = t->parent()) {
-        if (T* found = t->gameObject().GetComponent<T>()) return found;
+        if (T* found = t->gameObject().GetComponent<T>())
+            return found;
     }
     return nullptr;
 }

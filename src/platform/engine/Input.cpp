@@ -10,7 +10,8 @@ void Input::BeginFrame() {
     mPointerWasDown = mPointerDown;
     mTouches.clear();
     std::erase_if(mFingers, [](const Finger& finger) { return !finger.down; });
-    for (Finger& finger : mFingers) finger.seen = false;
+    for (Finger& finger : mFingers)
+        finger.seen = false;
 }
 
 void Input::FeedFinger(int fingerId, Vector2 position, bool down) {
@@ -20,7 +21,8 @@ void Input::FeedFinger(int fingerId, Vector2 position, bool down) {
     touch.fingerId = fingerId;
     touch.position = position;
     if (known == mFingers.end()) {
-        if (!down) return;  // lifted without ever being down: nothing happened
+        if (!down)
+            return;  // lifted without ever being down: nothing happened
         touch.phase = TouchPhase::Began;
         mFingers.push_back({fingerId, position, true, true});
     } else {
@@ -36,7 +38,8 @@ void Input::FeedFinger(int fingerId, Vector2 position, bool down) {
         known->down = down;
         known->seen = true;
     }
-    if (!mMultiTouch && !mTouches.empty()) return;
+    if (!mMultiTouch && !mTouches.empty())
+        return;
     mTouches.push_back(touch);
 }
 
@@ -48,7 +51,8 @@ void Input::EndFeed() {
             finger.down = false;
         }
     }
-    for (size_t i = 0; i < mKeys.size(); ++i) mKeys[i] = mKeysHeld[i] || mKeyPressed[i];
+    for (size_t i = 0; i < mKeys.size(); ++i)
+        mKeys[i] = mKeysHeld[i] || mKeyPressed[i];
     const auto first = std::find_if(mTouches.begin(), mTouches.end(), [](const Touch& touch) {
         return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
     });

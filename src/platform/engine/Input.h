@@ -30,8 +30,12 @@ public:
     Vector2 mousePosition() const { return mPointerPosition; }
     // The primary pointer (first touch or left mouse button); only button 0 exists.
     bool GetMouseButton(int button) const { return button == 0 && mPointerDown; }
-    bool GetMouseButtonDown(int button) const { return button == 0 && mPointerDown && !mPointerWasDown; }
-    bool GetMouseButtonUp(int button) const { return button == 0 && !mPointerDown && mPointerWasDown; }
+    bool GetMouseButtonDown(int button) const {
+        return button == 0 && mPointerDown && !mPointerWasDown;
+    }
+    bool GetMouseButtonUp(int button) const {
+        return button == 0 && !mPointerDown && mPointerWasDown;
+    }
 
     bool GetKey(KeyCode key) const { return mKeys[Index(key)]; }
     bool GetKeyDown(KeyCode key) const { return mKeys[Index(key)] && !mKeysBefore[Index(key)]; }

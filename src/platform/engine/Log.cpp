@@ -35,9 +35,15 @@ const char* ToString(Log::Level level) {
     return "info";
 }
 
-void Log::Info(std::string_view line) { Write(Level::Info, line); }
-void Log::Warning(std::string_view line) { Write(Level::Warning, line); }
-void Log::Error(std::string_view line) { Write(Level::Error, line); }
+void Log::Info(std::string_view line) {
+    Write(Level::Info, line);
+}
+void Log::Warning(std::string_view line) {
+    Write(Level::Warning, line);
+}
+void Log::Error(std::string_view line) {
+    Write(Level::Error, line);
+}
 
 void Log::Write(Level level, std::string_view line) {
     std::vector<Sink> sinks;
@@ -53,16 +59,19 @@ void Log::Write(Level level, std::string_view line) {
             std::fflush(state.file);
         }
         sinks.reserve(state.sinks.size());
-        for (auto& [id, sink] : state.sinks) sinks.push_back(sink);
+        for (auto& [id, sink] : state.sinks)
+            sinks.push_back(sink);
     }
     // Sinks run outside the lock so that a sink may log or add sinks itself.
-    for (auto& sink : sinks) sink(level, line);
+    for (auto& sink : sinks)
+        sink(level, line);
 }
 
 void Log::SetFile(const std::string& path) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.file) std::fclose(state.file);
+    if (state.file)
+        std::fclose(state.file);
     state.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 

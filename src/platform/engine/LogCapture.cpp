@@ -5,7 +5,8 @@
 namespace vt {
 
 LogCapture::LogCapture(bool muteStderr) : mMuted(muteStderr) {
-    if (mMuted) Log::SetQuiet(true);
+    if (mMuted)
+        Log::SetQuiet(true);
     mSink = Log::AddSink([this](Log::Level level, std::string_view text) {
         std::lock_guard lock(mMutex);
         mLines.push_back({level, std::string(text)});
@@ -14,7 +15,8 @@ LogCapture::LogCapture(bool muteStderr) : mMuted(muteStderr) {
 
 LogCapture::~LogCapture() {
     Log::RemoveSink(mSink);
-    if (mMuted) Log::SetQuiet(false);
+    if (mMuted)
+        Log::SetQuiet(false);
 }
 
 std::vector<LogCapture::Line> LogCapture::Lines() const {
@@ -25,7 +27,8 @@ std::vector<LogCapture::Line> LogCapture::Lines() const {
 std::vector<std::string> LogCapture::Texts() const {
     std::lock_guard lock(mMutex);
     std::vector<std::string> texts;
-    for (const Line& line : mLines) texts.push_back(line.text);
+    for (const Line& line : mLines)
+        texts.push_back(line.text);
     return texts;
 }
 

@@ -21,10 +21,10 @@ Quaternion Euler(float x, float y, float z);
 Vector3 EulerAngles(const Quaternion& rotation);
 
 float Clamp01(float value);
-float Lerp(float a, float b, float t);             // t clamped to 0..1
-float LerpAngle(float a, float b, float t);        // degrees, the shorter way round; t clamped
+float Lerp(float a, float b, float t);       // t clamped to 0..1
+float LerpAngle(float a, float b, float t);  // degrees, the shorter way round; t clamped
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped to 0..1
-float DeltaAngle(float current, float target);     // degrees in (-180, 180]
+float DeltaAngle(float current, float target);              // degrees in (-180, 180]
 float Repeat(float t, float length);
 // Rotation whose forward (+z) looks along forward, with up as close to the given up as possible.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));

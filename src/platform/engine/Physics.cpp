@@ -13,11 +13,17 @@ void Physics::Add(Collider& collider) {
     mColliders.push_back(&collider);
 }
 
-void Physics::Remove(Collider& collider) { std::erase(mColliders, &collider); }
+void Physics::Remove(Collider& collider) {
+    std::erase(mColliders, &collider);
+}
 
-void Physics::Add(Rigidbody& body) { mBodies.push_back(&body); }
+void Physics::Add(Rigidbody& body) {
+    mBodies.push_back(&body);
+}
 
-void Physics::Remove(Rigidbody& body) { std::erase(mBodies, &body); }
+void Physics::Remove(Rigidbody& body) {
+    std::erase(mBodies, &body);
+}
 
 uint64_t Physics::PairKey(const Collider& a, const Collider& b) {
     const uint64_t low = std::min(a.contactId(), b.contactId());
@@ -35,14 +41,17 @@ void Physics::MoveBodies(float dt) {
     };
     std::vector<Move> moves;
     for (Rigidbody* body : mBodies) {
-        if (body->isKinematic() || !body->isActiveAndEnabled()) continue;
-        if (body->useGravity()) body->SetVelocity(body->velocity() + mGravity * dt);
+        if (body->isKinematic() || !body->isActiveAndEnabled())
+            continue;
+        if (body->useGravity())
+            body->SetVelocity(body->velocity() + mGravity * dt);
         moves.push_back({body, body->transform().position() + body->velocity() * dt,
                          body->transform().Depth()});
     }
     std::stable_sort(moves.begin(), moves.end(),
                      [](const Move& a, const Move& b) { return a.depth < b.depth; });
-    for (const Move& move : moves) move.body->transform().SetPosition(move.position);
+    for (const Move& move : moves)
+        move.body->transform().SetPosition(move.position);
 }
 
 std::vector<Physics::Contact> Physics::FindNewContacts() {
@@ -53,7 +62,8 @@ std::vector<Physics::Contact> Physics::FindNewContacts() {
     std::vector<Box> boxes;
     boxes.reserve(mColliders.size());
     for (Collider* collider : mColliders) {
-        if (collider->isLive()) boxes.push_back({collider->bounds(), collider});
+        if (collider->isLive())
+            boxes.push_back({collider->bounds(), collider});
     }
     std::sort(boxes.begin(), boxes.end(),
               [](const Box& a, const Box& b) { return a.bounds.min.x < b.bounds.min.x; });
@@ -65,12 +75,16 @@ std::vector<Physics::Contact> Physics::FindNewContacts() {
              ++j) {
             const Box& a = boxes[i];
             const Box& b = boxes[j];
-            if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (!a.bounds.Intersects(b.bounds)) continue;
+            if (!a.collider->isTrigger() && !b.collider->isTrigger())
+                continue;
+            if (&a.collider->gameObject() == &b.collider->gameObject())
+                continue;
+            if (!a.bounds.Intersects(b.bounds))
+                continue;
             const uint64_t key = PairKey(*a.collider, *b.collider);
             overlapping.insert(key);
-            if (!mOverlapping.count(key)) began.push_back({a.collider, b.collider});
+            if (!mOverlapping.count(key))
+                began.push_back({a.collider, b.collider});
         }
     }
     mOverlapping.swap(overlapping);

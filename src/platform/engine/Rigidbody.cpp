@@ -4,8 +4,12 @@
 
 namespace vt {
 
-void Rigidbody::Awake() { engine().physics().Add(*this); }
+void Rigidbody::Awake() {
+    engine().physics().Add(*this);
+}
 
-void Rigidbody::OnDestroy() { engine().physics().Remove(*this); }
+void Rigidbody::OnDestroy() {
+    engine().physics().Remove(*this);
+}
 
 }  // namespace vt

@@ -8,12 +8,12 @@
 namespace vt {
 
 // What a step routine waits for.
-struct NextFrame {};         // the step-routine point of the next frame
-struct EndOfFrame {};        // the end of this frame, after it has been drawn
-struct WaitUntil {           // the first frame in which the condition holds (checked every frame)
+struct NextFrame {};   // the step-routine point of the next frame
+struct EndOfFrame {};  // the end of this frame, after it has been drawn
+struct WaitUntil {     // the first frame in which the condition holds (checked every frame)
     std::function<bool()> condition;
 };
-struct WaitForSeconds {      // scaled seconds: a paused game does not count down
+struct WaitForSeconds {  // scaled seconds: a paused game does not count down
     float seconds;
 };
 
@@ -82,7 +82,8 @@ public:
 
 private:
     void Reset() {
-        if (mHandle) std::exchange(mHandle, {}).destroy();
+        if (mHandle)
+            std::exchange(mHandle, {}).destroy();
     }
 
     Handle mHandle;

@@ -6,14 +6,17 @@
 namespace vt {
 
 void RoutineRunner::Start(Routine routine, std::weak_ptr<void> owner, std::string ownerName) {
-    if (!routine.valid()) return;
-    auto running = std::make_unique<Running>(Running{std::move(routine), std::move(owner),
-                                                     std::move(ownerName)});
-    if (Step(*running)) mRunning.push_back(std::move(running));
+    if (!routine.valid())
+        return;
+    auto running = std::make_unique<Running>(
+        Running{std::move(routine), std::move(owner), std::move(ownerName)});
+    if (Step(*running))
+        mRunning.push_back(std::move(running));
 }
 
 bool RoutineRunner::Step(Running& running) {
-    if (running.owner.expired()) return false;
+    if (running.owner.expired())
+        return false;
     Routine::promise_type& promise = running.routine.promise();
     promise.wait = Routine::Wait::None;
     running.routine.Resume();
@@ -27,15 +30,18 @@ bool RoutineRunner::Step(Running& running) {
         }
         return false;
     }
-    if (running.routine.done()) return false;
+    if (running.routine.done())
+        return false;
     promise.suspendedFrame = mTime.frameCount();
-    if (promise.wait == Routine::Wait::Seconds) promise.resumeAt = mTime.time() - promise.resumeAt;
+    if (promise.wait == Routine::Wait::Seconds)
+        promise.resumeAt = mTime.time() - promise.resumeAt;
     return true;
 }
 
 bool RoutineRunner::IsDue(const Running& running, bool endOfFrame) const {
     const Routine::promise_type& promise = running.routine.promise();
-    if (endOfFrame) return promise.wait == Routine::Wait::EndOfFrame;
+    if (endOfFrame)
+        return promise.wait == Routine::Wait::EndOfFrame;
     switch (promise.wait) {
         case Routine::Wait::NextFrame:
             return mTime.frameCount() > promise.suspendedFrame;
@@ -64,13 +70,18 @@ void RoutineRunner::Resume(bool endOfFrame) {
     std::vector<std::unique_ptr<Running>> kept;
     kept.reserve(mRunning.size());
     for (size_t i = 0; i < mRunning.size(); ++i) {
-        if (i >= count || keep[i]) kept.push_back(std::move(mRunning[i]));
+        if (i >= count || keep[i])
+            kept.push_back(std::move(mRunning[i]));
     }
     mRunning.swap(kept);
 }
 
-void RoutineRunner::ResumeFrame() { Resume(false); }
+void RoutineRunner::ResumeFrame() {
+    Resume(false);
+}
 
-void RoutineRunner::ResumeEndOfFrame() { Resume(true); }
+void RoutineRunner::ResumeEndOfFrame() {
+    Resume(true);
+}
 
 }  // namespace vt

@@ -47,9 +47,12 @@ private:
 template <typename T>
 T* Scene::FindObjectOfType(bool includeInactive) const {
     for (const auto& object : mObjects) {
-        if (object->isDestroyed()) continue;
-        if (!includeInactive && !object->activeInHierarchy()) continue;
-        if (T* found = object->GetComponent<T>()) return found;
+        if (object->isDestroyed())
+            continue;
+        if (!includeInactive && !object->activeInHierarchy())
+            continue;
+        if (T* found = object->GetComponent<T>())
+            return found;
     }
     return nullptr;
 }

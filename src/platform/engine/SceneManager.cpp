@@ -10,12 +10,15 @@ SceneManager::SceneManager(Engine& engine)
     mPersistent->SetLoaded(true);
 }
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
 void SceneManager::UnloadAll() {
     mPending.clear();
     mActive.reset();
-    if (mPersistent) mPersistent->DestroyAll();
+    if (mPersistent)
+        mPersistent->DestroyAll();
 }
 
 void SceneManager::Register(const std::string& name, Builder builder) {
@@ -39,7 +42,8 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     mActive = std::move(scene);
     mEngine.BeginBatch();
     mActive->SetLoaded(true);
-    for (GameObject* root : mActive->rootObjects()) root->RefreshActive();
+    for (GameObject* root : mActive->rootObjects())
+        root->RefreshActive();
     mEngine.EndBatch();
 }
 
@@ -56,14 +60,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 void SceneManager::ProcessLoads() {
     // Only the oldest load advances; later ones wait their turn.
-    if (mPending.empty()) return;
+    if (mPending.empty())
+        return;
     PendingLoad& load = mPending.front();
     if (!load.scene) {
         load.scene = Build(load.name);
         load.operation->SetProgress(0.9f);
         return;
     }
-    if (!load.operation->allowSceneActivation()) return;
+    if (!load.operation->allowSceneActivation())
+        return;
     std::unique_ptr<Scene> scene = std::move(load.scene);
     std::shared_ptr<AsyncOperation> operation = load.operation;
     mPending.erase(mPending.begin());
@@ -76,16 +82,19 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
         Log::Warning("Only a root object can survive scene changes: " + object.name());
         return;
     }
-    if (&object.scene() == mPersistent.get()) return;
+    if (&object.scene() == mPersistent.get())
+        return;
     std::unique_ptr<GameObject> owned = object.scene().Release(object);
-    if (!owned) return;
+    if (!owned)
+        return;
     mPersistent->Adopt(std::move(owned));
     object.SetSceneRecursive(*mPersistent);
 }
 
 std::vector<Scene*> SceneManager::loadedScenes() const {
     std::vector<Scene*> scenes;
-    if (mActive) scenes.push_back(mActive.get());
+    if (mActive)
+        scenes.push_back(mActive.get());
     scenes.push_back(mPersistent.get());
     return scenes;
 }

@@ -65,7 +65,8 @@ private:
 template <typename T>
 T* SceneManager::FindObjectOfType(bool includeInactive) const {
     for (Scene* scene : loadedScenes()) {
-        if (T* found = scene->FindObjectOfType<T>(includeInactive)) return found;
+        if (T* found = scene->FindObjectOfType<T>(includeInactive))
+            return found;
     }
     return nullptr;
 }

@@ -16,6 +16,7 @@ public:
     double time() const { return mInFixedStep ? mFixedTime : mTime; }
     double unscaledTime() const { return mUnscaledTime; }
     double fixedTime() const { return mFixedTime; }
+    // Frames begun so far: 1 during the first frame.
     long frameCount() const { return mFrameCount; }
     bool inFixedStep() const { return mInFixedStep; }
 
@@ -30,7 +31,6 @@ public:
     int BeginFrame(double unscaledSeconds);
     void BeginFixedStep();
     void EndFixedStep();
-    void EndFrame() { ++mFrameCount; }
 
 private:
     float mDeltaTime = 0;

@@ -19,13 +19,15 @@ Vector3 DivideByScale(const Vector3& value, const Vector3& scale) {
 }  // namespace
 
 int Transform::GetSiblingIndex() const {
-    if (!mParent) return 0;
+    if (!mParent)
+        return 0;
     const auto& siblings = mParent->mChildren;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!mParent) return;
+    if (!mParent)
+        return;
     auto& siblings = mParent->mChildren;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
@@ -38,33 +40,40 @@ void Transform::RemoveChild(Transform* child) {
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->mParent) {
-        if (t == &other) return true;
+        if (t == &other)
+            return true;
     }
     return false;
 }
 
 Transform* Transform::Find(const std::string& childName) const {
     for (Transform* child : mChildren) {
-        if (child->gameObject().name() == childName) return child;
+        if (child->gameObject().name() == childName)
+            return child;
     }
     return nullptr;
 }
 
 int Transform::Depth() const {
     int depth = 0;
-    for (const Transform* t = mParent; t; t = t->mParent) ++depth;
+    for (const Transform* t = mParent; t; t = t->mParent)
+        ++depth;
     return depth;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == mParent) return;
-    if (parent && parent->IsChildOf(*this)) return;  // would make a loop
+    if (parent == mParent)
+        return;
+    if (parent && parent->IsChildOf(*this))
+        return;  // would make a loop
     const Vector3 worldPosition = position();
     const Quaternion worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
-    if (mParent) mParent->RemoveChild(this);
+    if (mParent)
+        mParent->RemoveChild(this);
     mParent = parent;
-    if (parent) parent->mChildren.push_back(this);
+    if (parent)
+        parent->mChildren.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
@@ -127,7 +136,8 @@ void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
     const Vector3 direction = worldTarget - position();
-    if (glm::length(direction) < 1e-6f) return;
+    if (glm::length(direction) < 1e-6f)
+        return;
     SetRotation(math::LookRotation(direction, worldUp));
 }
 

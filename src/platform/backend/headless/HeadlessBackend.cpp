@@ -10,15 +10,19 @@ void HeadlessBackend::TouchDown(Vector2 position, int fingerId) {
 
 void HeadlessBackend::TouchMove(Vector2 position, int fingerId) {
     auto finger = mFingers.find(fingerId);
-    if (finger != mFingers.end()) finger->second.position = position;
+    if (finger != mFingers.end())
+        finger->second.position = position;
 }
 
 void HeadlessBackend::TouchUp(int fingerId) {
     auto finger = mFingers.find(fingerId);
-    if (finger != mFingers.end()) finger->second.down = false;
+    if (finger != mFingers.end())
+        finger->second.down = false;
 }
 
-void HeadlessBackend::PressKey(KeyCode key) { mPresses.push_back(key); }
+void HeadlessBackend::PressKey(KeyCode key) {
+    mPresses.push_back(key);
+}
 
 double HeadlessBackend::BeginFrame(Engine& engine) {
     Input& input = engine.input();
@@ -26,11 +30,14 @@ double HeadlessBackend::BeginFrame(Engine& engine) {
         input.FeedFinger(it->first, it->second.position, it->second.down);
         it = it->second.down ? std::next(it) : mFingers.erase(it);
     }
-    for (KeyCode key : mPresses) input.FeedKeyPress(key);
+    for (KeyCode key : mPresses)
+        input.FeedKeyPress(key);
     mPresses.clear();
     return mFrameSeconds;
 }
 
-void HeadlessBackend::EndFrame(Engine& /*engine*/) { mClock += mFrameSeconds; }
+void HeadlessBackend::EndFrame(Engine& /*engine*/) {
+    mClock += mFrameSeconds;
+}
 
 }  // namespace vt

@@ -1,0 +1,35 @@
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+namespace vt::test {
+
+TempDir::TempDir() {
+    std::random_device device;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("vromtune-test-" + std::to_string(device()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            mPath = candidate;
+            return;
+        }
+    }
+    mPath = base / "vromtune-test";
+    std::filesystem::create_directories(mPath);
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::remove_all(mPath, error);
+}
+
+std::filesystem::path SourceDir() {
+    if (const char* dir = std::getenv("VROMTUNE_SOURCE_DIR"))
+        return dir;
+    return VROMTUNE_DEFAULT_SOURCE_DIR;
+}
+
+}  // namespace vt::test
