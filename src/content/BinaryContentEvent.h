@@ -11,8 +11,8 @@ namespace vt {
 // line, and what it is (a channel message, a meta event or a system-exclusive message).
 class BinaryContentEvent {
 public:
-    std::uint32_t sampleTime = 0;  // samples at 44.1 kHz from the start of the song
-    std::uint32_t deltaTime = 0;   // ticks since the previous event of the same track
+    std::uint32_t sampleTime = 0;          // samples at 44.1 kHz from the start of the song
+    std::uint32_t deltaTime = 0;           // ticks since the previous event of the same track
     std::uint64_t deltaTimeFromStart = 0;  // ticks since the start of the track
     double seconds = 0.0;                  // from the start of the song, through the tempo map
     BinaryContentHelper::MidiMetaEvent midiMetaEvent = BinaryContentHelper::MidiMetaEvent::None;

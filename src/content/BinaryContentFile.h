@@ -25,7 +25,7 @@ class BinaryContentFile {
 public:
     static constexpr std::uint32_t SampleRate = 44100;  // the rate of sampleTime
 
-    std::uint32_t BPM = 120;     // the song's first tempo, in beats a minute
+    std::uint32_t BPM = 120;      // the song's first tempo, in beats a minute
     std::uint32_t MPQN = 500000;  // the song's first tempo, in microseconds a quarter note
     BinaryContentHeader mheader;
     std::vector<BinaryContentTrack> tracks;
@@ -52,8 +52,8 @@ public:
     static int GetChannel(std::uint8_t status);
     // A variable-length number of at most four bytes at currentIndex. numOfBytes receives the
     // bytes it took, or 0 when the number runs past the end or over four bytes.
-    static std::uint32_t ReadDeltaTime(std::span<const std::uint8_t> data,
-                                       std::size_t currentIndex, int& numOfBytes);
+    static std::uint32_t ReadDeltaTime(std::span<const std::uint8_t> data, std::size_t currentIndex,
+                                       int& numOfBytes);
 
     const std::vector<BinaryContentTrack>& Tracks() const { return tracks; }
     const BinaryContentTrack& CombinedTrack() const { return combinedTrack; }
@@ -67,8 +67,7 @@ public:
 
 private:
     bool Fail(std::string reason);
-    bool ReadHeader(std::span<const std::uint8_t> stream, std::size_t& headerEnd,
-                    int& trackCount);
+    bool ReadHeader(std::span<const std::uint8_t> stream, std::size_t& headerEnd, int& trackCount);
     bool ReadTracks(std::span<const std::uint8_t> stream, std::size_t position, int trackCount,
                     std::vector<std::vector<BinaryContentTempoMap::Change>>& tempos);
     void BuildTempoMaps(std::vector<std::vector<BinaryContentTempoMap::Change>> tempos);

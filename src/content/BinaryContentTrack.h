@@ -12,8 +12,8 @@ namespace vt {
 // it: how many notes it plays, the programs it selects and its texts.
 class BinaryContentTrack {
 public:
-    std::uint32_t notesPlayed = 0;  // note-ons with a velocity above 0
-    std::uint64_t totalTime = 0;    // ticks up to the end of the track
+    std::uint32_t notesPlayed = 0;           // note-ons with a velocity above 0
+    std::uint64_t totalTime = 0;             // ticks up to the end of the track
     std::vector<std::uint8_t> programs;      // programs chosen on melodic channels, first use order
     std::vector<std::uint8_t> drumPrograms;  // programs chosen on the drum channel (10)
     std::vector<BinaryContentEvent> midiEvents;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "content/NoteData.h"
+#include "content/NoteTab.h"
+
+namespace vt {
+
+// The song content reader as the game calls it: the bytes of a song content file in, the note
+// list of one tab out. The file is opened with the content key (ContentEnvelope::SetKey, done
+// at start-up from settings.json), read as a MIDI file and charted by ContentNoteGenerator.
+//
+// Exactly one callback runs, once, before GetNotes returns: callbackNoteData with at least two
+// notes in time order, noteOrder counting 0, 1, 2, ..., and the song's tempo in beats a
+// minute; or errorLog with a short reason for a file that cannot be opened, read or charted.
+class NoteGeneration {
+public:
+    using NotesCallback = std::function<void(NoteList, float)>;
+    using ErrorCallback = std::function<void(const std::string&)>;
+
+    static void GetNotes(std::span<const std::uint8_t> data, NoteTab tab,
+                         const NotesCallback& callbackNoteData, const ErrorCallback& errorLog);
+};
+
+}  // namespace vt
