@@ -18,18 +18,14 @@ void Collider::OnDestroy() {
 }
 
 Bounds BoxCollider::bounds() const {
+    // The box around the turned box: its centre moved, its half size spread over the axes.
     const Matrix4 world = transform().localToWorldMatrix();
+    const Vector3 center = Vector3(world * Vector4(mCenter, 1));
     const Vector3 half = mSize * 0.5f;
-    Bounds box{Vector3(1e30f), Vector3(-1e30f)};
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 local =
-            mCenter + Vector3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
-                              corner & 4 ? half.z : -half.z);
-        const Vector3 point = Vector3(world * Vector4(local, 1));
-        box.min = glm::min(box.min, point);
-        box.max = glm::max(box.max, point);
-    }
-    return box;
+    Vector3 extent(0);
+    for (int axis = 0; axis < 3; ++axis)
+        extent += glm::abs(Vector3(world[axis])) * half[axis];
+    return {center - extent, center + extent};
 }
 
 }  // namespace vt

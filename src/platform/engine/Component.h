@@ -64,6 +64,8 @@ protected:
 
 private:
     friend class Engine;
+
+    bool isDestroyedObject() const;
     friend class GameObject;
 
     GameObject* mGameObject = nullptr;
@@ -79,6 +81,10 @@ private:
 #include "platform/engine/GameObject.h"
 
 namespace vt {
+
+inline bool Component::isDestroyedObject() const {
+    return mGameObject->isDestroyed();
+}
 
 template <typename T>
 T* Component::GetComponent() const {

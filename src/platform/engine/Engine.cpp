@@ -95,6 +95,7 @@ void Engine::OnComponentActivated(Component& component) {
         return;
     if (!component.mAwake) {
         component.mAwake = true;
+        mUnstarted.push_back(&component);
         Invoke(component, Callback::Awake);
     }
     // Awake may have switched the object or the component off again.
@@ -114,6 +115,8 @@ void Engine::OnComponentDeactivated(Component& component) {
 
 void Engine::OnComponentRemoved(Component& component) {
     std::replace(mDeferred.begin(), mDeferred.end(), &component, static_cast<Component*>(nullptr));
+    std::replace(mUnstarted.begin(), mUnstarted.end(), &component,
+                 static_cast<Component*>(nullptr));
     if (component.mRunIndex < mComponents.size() &&
         mComponents[component.mRunIndex] == &component) {
         mComponents[component.mRunIndex] = nullptr;
@@ -161,10 +164,6 @@ void Engine::CompactComponents() {
     mHoles = false;
 }
 
-bool Engine::Runs(const Component& component) {
-    return component.mAwake && component.mEnableCalled && !component.mGameObject->isDestroyed();
-}
-
 void Engine::Invoke(Component& component, Callback callback, bool flag) {
     try {
         switch (callback) {
@@ -203,14 +202,25 @@ void Engine::Invoke(Component& component, Callback callback, bool flag) {
 }
 
 void Engine::RunStarts() {
-    // Index loop: a Start may create components, which start in the same pass.
-    for (size_t i = 0; i < mComponents.size(); ++i) {
-        Component* component = mComponents[i];
-        if (component && !component->mStarted && Runs(*component)) {
-            component->mStarted = true;
-            Invoke(*component, Callback::Start);
+    // In wake order. A component that is switched off keeps waiting for its Start; a Start may
+    // wake new components, which start in the same pass.
+    if (mUnstarted.empty())
+        return;
+    std::vector<Component*> waiting;
+    for (size_t i = 0; i < mUnstarted.size(); ++i) {
+        Component* component = mUnstarted[i];
+        if (!component)
+            continue;
+        if (!Runs(*component)) {
+            if (!component->gameObject().isDestroyed())
+                waiting.push_back(component);
+            continue;
         }
+        component->mStarted = true;
+        mUnstarted[i] = nullptr;
+        Invoke(*component, Callback::Start);
     }
+    mUnstarted.swap(waiting);
 }
 
 void Engine::RunFixedStep() {

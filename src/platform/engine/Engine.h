@@ -108,7 +108,9 @@ private:
     void Phase(FramePhase phase);
     void DestroyPending();
     void CompactComponents();
-    static bool Runs(const Component& component);
+    static bool Runs(const Component& component) {
+        return component.mAwake && component.mEnableCalled && !component.isDestroyedObject();
+    }
 
     Backend& mBackend;
     Time mTime;
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<KeyValueStore> mPrefs;
     std::vector<Component*> mComponents;  // creation order; null where a component went away
     std::vector<Component*> mDeferred;
+    std::vector<Component*> mUnstarted;  // woken and not yet started
     std::vector<GameObject*> mPendingDestroy;
     std::vector<EngineSystem*> mSystems;  // owned in mOwnedServices
     std::unordered_map<std::type_index, void*> mServices;

@@ -54,25 +54,47 @@ void Physics::MoveBodies(float dt) {
         move.body->transform().SetPosition(move.position);
 }
 
+namespace {
+
+struct Box {
+    Bounds bounds;
+    Collider* collider;
+};
+
+int SweepAxis(const std::vector<Box>& boxes) {
+    Vector3 low(1e30f);
+    Vector3 high(-1e30f);
+    for (const Box& box : boxes) {
+        low = glm::min(low, box.bounds.min);
+        high = glm::max(high, box.bounds.max);
+    }
+    const Vector3 spread = high - low;
+    if (spread.z >= spread.x && spread.z >= spread.y)
+        return 2;
+    return spread.x >= spread.y ? 0 : 1;
+}
+
+}  // namespace
+
 std::vector<Physics::Contact> Physics::FindNewContacts() {
-    struct Box {
-        Bounds bounds;
-        Collider* collider;
-    };
     std::vector<Box> boxes;
     boxes.reserve(mColliders.size());
     for (Collider* collider : mColliders) {
         if (collider->isLive())
             boxes.push_back({collider->bounds(), collider});
     }
-    std::sort(boxes.begin(), boxes.end(),
-              [](const Box& a, const Box& b) { return a.bounds.min.x < b.bounds.min.x; });
+    // Sweep along the axis on which the boxes spread most (along the road, that is z).
+    const int axis = SweepAxis(boxes);
+    std::sort(boxes.begin(), boxes.end(), [axis](const Box& a, const Box& b) {
+        return a.bounds.min[axis] < b.bounds.min[axis];
+    });
 
-    std::unordered_set<uint64_t> overlapping;
+    std::unordered_set<uint64_t>& overlapping = mOverlappingNext;
+    overlapping.clear();
     std::vector<Contact> began;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        for (size_t j = i + 1; j < boxes.size() && boxes[j].bounds.min.x <= boxes[i].bounds.max.x;
-             ++j) {
+        for (size_t j = i + 1;
+             j < boxes.size() && boxes[j].bounds.min[axis] <= boxes[i].bounds.max[axis]; ++j) {
             const Box& a = boxes[i];
             const Box& b = boxes[j];
             if (!a.collider->isTrigger() && !b.collider->isTrigger())

@@ -41,6 +41,7 @@ private:
     std::vector<Collider*> mColliders;
     std::vector<Rigidbody*> mBodies;
     std::unordered_set<uint64_t> mOverlapping;
+    std::unordered_set<uint64_t> mOverlappingNext;
     uint32_t mNextId = 1;
 };
 
