@@ -25,6 +25,7 @@ void HeadlessBackend::PressKey(KeyCode key) {
 }
 
 double HeadlessBackend::BeginFrame(Engine& engine) {
+    mAudio.Advance(engine, mFrameSeconds);
     Input& input = engine.input();
     for (auto it = mFingers.begin(); it != mFingers.end();) {
         input.FeedFinger(it->first, it->second.position, it->second.down);

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/backend/headless/HeadlessAudioDevice.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Input.h"
 
@@ -18,6 +19,8 @@ public:
     double frameSeconds() const { return mFrameSeconds; }
     void SetFrameSeconds(double seconds) { mFrameSeconds = seconds; }
     double clock() const { return mClock; }  // virtual seconds since start
+    // Takes the mixer's samples in step with the clock, at the start of each frame.
+    HeadlessAudioDevice& audio() { return mAudio; }
 
     // Scripted input.
     void TouchDown(Vector2 position, int fingerId = 0);
@@ -37,6 +40,7 @@ private:
 
     double mFrameSeconds;
     double mClock = 0;
+    HeadlessAudioDevice mAudio;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
 };

@@ -1,0 +1,60 @@
+#include "platform/audio/Mixer.h"
+
+#include <algorithm>
+
+#include "platform/audio/MixerVoice.h"
+
+namespace vt {
+
+Mixer::Mixer(Engine& /*engine*/) {
+    // Room for the largest block a device asks for, so the audio thread need not allocate.
+    mAccumulator.resize(8192 * kChannels);
+}
+
+Mixer::~Mixer() = default;
+
+int Mixer::outputRate() const {
+    auto lock = Lock();
+    return mOutputRate;
+}
+
+void Mixer::SetOutputRate(int rate) {
+    if (rate <= 0)
+        return;
+    auto lock = Lock();
+    mOutputRate = rate;
+}
+
+int64_t Mixer::renderedFrames() const {
+    auto lock = Lock();
+    return mRendered;
+}
+
+void Mixer::Add(MixerVoice& voice) {
+    auto lock = Lock();
+    mVoices.push_back(&voice);
+}
+
+void Mixer::Remove(MixerVoice& voice) {
+    auto lock = Lock();
+    std::erase(mVoices, &voice);
+}
+
+void Mixer::Render(std::span<int16_t> out) {
+    const int frames = static_cast<int>(out.size() / kChannels);
+    auto lock = Lock();
+    if (mAccumulator.size() < out.size())
+        mAccumulator.resize(out.size());
+    float* acc = mAccumulator.data();
+    std::fill_n(acc, frames * kChannels, 0.0f);
+    for (MixerVoice* voice : mVoices)
+        voice->Mix(acc, frames, mRendered, mOutputRate);
+    mRendered += frames;
+    for (int i = 0; i < frames * kChannels; ++i) {
+        // Rounded half away from zero, so that a source at half volume halves its samples exactly.
+        const float s = std::clamp(acc[i], -32768.0f, 32767.0f);
+        out[i] = static_cast<int16_t>(s >= 0 ? s + 0.5f : s - 0.5f);
+    }
+}
+
+}  // namespace vt

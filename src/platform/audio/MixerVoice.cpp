@@ -1,0 +1,125 @@
+#include "platform/audio/MixerVoice.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vt {
+
+MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipChannels, int clipRate,
+                                         int64_t start) {
+    SamplesPtr old = std::exchange(data, std::move(samples));
+    channels = clipChannels;
+    rate = clipRate;
+    frames = data ? static_cast<int64_t>(data->size()) / clipChannels : 0;
+    if (frame() >= frames)
+        position = 0;
+    startFrame = start;
+    pausedDelay = 0;
+    state = frames > 0 ? State::Playing : State::Stopped;
+    return old;
+}
+
+void MixerVoice::Pause(int64_t now) {
+    if (state != State::Playing)
+        return;
+    pausedDelay = std::max<int64_t>(0, startFrame - now);
+    state = State::Paused;
+}
+
+void MixerVoice::UnPause(int64_t now) {
+    if (state != State::Paused)
+        return;
+    startFrame = now + pausedDelay;
+    pausedDelay = 0;
+    state = State::Playing;
+}
+
+MixerVoice::SamplesPtr MixerVoice::Stop() {
+    state = State::Stopped;
+    position = 0;
+    pausedDelay = 0;
+    frames = 0;
+    return std::exchange(data, nullptr);
+}
+
+void MixerVoice::SetFrame(int64_t frame) {
+    frame = std::max<int64_t>(0, frame);
+    if (frames > 0)
+        frame = std::min(frame, frames - 1);
+    position = static_cast<uint64_t>(frame) << 32;
+}
+
+void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate) {
+    if (state != State::Playing || !data)
+        return;
+    const int64_t begin = std::max<int64_t>(0, startFrame - blockStart);
+    if (begin >= count)
+        return;
+    out += begin * 2;
+    count -= static_cast<int>(begin);
+    const uint64_t step = (static_cast<uint64_t>(rate) << 32) / static_cast<uint64_t>(outputRate);
+    if (step == kOne) {
+        MixDirect(out, count, volume);
+    } else {
+        MixResampled(out, count, volume, step);
+    }
+}
+
+bool MixerVoice::Wrap() {
+    if (loop) {
+        position -= static_cast<uint64_t>(frames) << 32;
+        return true;
+    }
+    state = State::Stopped;
+    position = 0;
+    return false;
+}
+
+int MixerVoice::MixDirect(float* out, int count, float gain) {
+    const int16_t* pcm = data->data();
+    int done = 0;
+    while (done < count) {
+        if (frame() >= frames && !Wrap())
+            return done;
+        const int64_t at = frame();
+        const int run = static_cast<int>(std::min<int64_t>(count - done, frames - at));
+        float* dst = out + done * 2;
+        if (channels == 1) {
+            const int16_t* src = pcm + at;
+            for (int i = 0; i < run; ++i) {
+                const float s = gain * src[i];
+                dst[2 * i] += s;
+                dst[2 * i + 1] += s;
+            }
+        } else {
+            const int16_t* src = pcm + at * 2;
+            for (int i = 0; i < run * 2; ++i)
+                dst[i] += gain * src[i];
+        }
+        done += run;
+        position += static_cast<uint64_t>(run) << 32;
+    }
+    return done;
+}
+
+int MixerVoice::MixResampled(float* out, int count, float gain, uint64_t step) {
+    const int16_t* pcm = data->data();
+    constexpr float kFraction = 1.0f / 4294967296.0f;
+    for (int i = 0; i < count; ++i) {
+        if (frame() >= frames && !Wrap())
+            return i;
+        const int64_t at = frame();
+        const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
+        const float t = static_cast<float>(position & 0xffffffffu) * kFraction;
+        for (int c = 0; c < 2; ++c) {
+            const int channel = channels == 1 ? 0 : c;
+            const float a = pcm[at * channels + channel];
+            const float b = pcm[next * channels + channel];
+            out[2 * i + c] += gain * (a + (b - a) * t);
+        }
+        position += step;
+    }
+    return count;
+}
+
+}  // namespace vt
