@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -80,9 +81,14 @@ public:
     void BeginBatch() { ++mBatchDepth; }
     void EndBatch();
 
-    // Platform systems, one per type, created on first use with T(Engine&).
+    // Platform systems, one per type, created on first use with T(Engine&); an interface (an
+    // abstract T) must have been installed with SetService first.
     template <typename T>
     T& Service();
+    // Installs the implementation of T (a platform service such as the ad network), replacing
+    // any earlier one.
+    template <typename T>
+    void SetService(std::shared_ptr<T> service);
     template <typename T>
     T* FindService() const;
 
@@ -136,17 +142,33 @@ private:
 };
 
 template <typename T>
+void Engine::SetService(std::shared_ptr<T> service) {
+    if (T* previous = FindService<T>()) {
+        if constexpr (std::is_polymorphic_v<T>)
+            std::erase(mSystems, dynamic_cast<EngineSystem*>(previous));
+    }
+    mServices[std::type_index(typeid(T))] = service.get();
+    // An implementation installed under its interface may still hook into the frame.
+    if constexpr (std::is_polymorphic_v<T>) {
+        if (auto* system = dynamic_cast<EngineSystem*>(service.get()))
+            mSystems.push_back(system);
+    }
+    mOwnedServices.push_back(std::move(service));
+}
+
+template <typename T>
 T& Engine::Service() {
     if (T* found = FindService<T>())
         return *found;
-    auto service = std::make_shared<T>(*this);
-    T& reference = *service;
-    mServices[std::type_index(typeid(T))] = service.get();
-    if constexpr (std::is_base_of_v<EngineSystem, T>) {
-        mSystems.push_back(&reference);
+    if constexpr (std::is_abstract_v<T>) {
+        throw std::logic_error(std::string("No implementation installed for a platform service: ") +
+                               typeid(T).name());
+    } else {
+        auto service = std::make_shared<T>(*this);
+        T& reference = *service;
+        SetService<T>(std::move(service));
+        return reference;
     }
-    mOwnedServices.push_back(std::move(service));
-    return reference;
 }
 
 template <typename T>

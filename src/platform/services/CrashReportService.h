@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace vt {
+
+// Collects error reports: every error line of the log (the frame loop logs each exception a
+// component throws as an error) is appended, with its time, to a file in the data folder, so a
+// build can prove that its error reports arrive.
+class CrashReportService {
+public:
+    explicit CrashReportService(std::string filePath);
+    ~CrashReportService();
+    CrashReportService(const CrashReportService&) = delete;
+    CrashReportService& operator=(const CrashReportService&) = delete;
+
+    const std::string& path() const { return mPath; }
+    int reportCount() const { return mCount; }
+
+private:
+    void Append(const std::string& line);
+
+    std::string mPath;
+    int mSink = 0;
+    int mCount = 0;
+};
+
+}  // namespace vt

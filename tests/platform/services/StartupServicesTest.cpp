@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/services/CrashReportService.h"
+#include "platform/services/NotificationService.h"
+#include "platform/services/RemoteConfigService.h"
+#include "platform/services/ServiceBootstrap.h"
+#include "support/TempDir.h"
+
+namespace vt {
+namespace {
+
+using Status = RemoteConfigService::LastFetchStatus;
+using Reason = RemoteConfigService::FetchFailureReason;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(CrashReportServiceTest, AppendsErrorLinesOnly) {
+    test::TempDir dir;
+    CrashReportService reports(dir.File("crashes.log"));
+    Log::SetQuiet(true);
+    Log::Info("just information");
+    Log::Error("Exception in Update of Tester: test exception please ignore");
+    Log::SetQuiet(false);
+    const std::string text = ReadFile(dir.File("crashes.log"));
+    EXPECT_NE(text.find("test exception please ignore"), std::string::npos);
+    EXPECT_EQ(text.find("just information"), std::string::npos);
+    EXPECT_EQ(reports.reportCount(), 1);
+}
+
+TEST(ServiceBootstrapTest, ReportsTheStatusFromAWorkerThread) {
+    std::atomic<int> status{-1};
+    std::thread::id reportedOn;
+    {
+        ServiceBootstrap bootstrap(
+            [] { return ServiceBootstrap::DependencyStatus::UnavailableMissing; });
+        bootstrap.CheckAndFixDependenciesAsync([&](ServiceBootstrap::DependencyStatus s) {
+            reportedOn = std::this_thread::get_id();
+            status = static_cast<int>(s);
+        });
+    }  // the bootstrap waits for its worker
+    EXPECT_EQ(status.load(), 3);
+    EXPECT_NE(reportedOn, std::this_thread::get_id());
+}
+
+TEST(NotificationServiceTest, KeepsTheScheduleAcrossStartsAndHandsOutDueReminders) {
+    test::TempDir dir;
+    const auto now = NotificationService::Clock::now();
+    int id = 0;
+    {
+        NotificationService service(dir.File("notifications.json"));
+        NotificationService::Notification reminder{
+            "Music time!!!", "Play now", "", "icon_notification", now + std::chrono::hours(24)};
+        id = service.Schedule(reminder, "trelmix");
+        const int other = service.Schedule(reminder, "trelmix");
+        service.Cancel(other);
+        service.Cancel(-1);  // unknown ids are fine
+    }
+    NotificationService restarted(dir.File("notifications.json"));
+    ASSERT_EQ(restarted.scheduled().size(), 1u);
+    EXPECT_EQ(restarted.scheduled()[0].id, id);
+    EXPECT_EQ(restarted.scheduled()[0].notification.largeIcon, "icon_notification");
+    EXPECT_TRUE(restarted.TakeDue(now).empty());
+    EXPECT_EQ(restarted.TakeDue(now + std::chrono::hours(25)).size(), 1u);
+    EXPECT_TRUE(restarted.scheduled().empty());
+    EXPECT_GT(restarted.Schedule({}, "trelmix"), id);  // ids are never reused
+}
+
+// A transport that answers at once with a canned response.
+RemoteConfigService::Transport Answer(RemoteConfigService::Response response,
+                                      int* calls = nullptr) {
+    return [response, calls](const std::string&,
+                             std::function<void(RemoteConfigService::Response)> done) {
+        if (calls)
+            ++*calls;
+        done(response);
+    };
+}
+
+struct FetchCase {
+    const char* name;
+    RemoteConfigService::Response response;
+    Status status;
+    Reason reason;
+    bool activates;
+};
+
+class RemoteConfigFetchTest : public ::testing::TestWithParam<FetchCase> {};
+
+TEST_P(RemoteConfigFetchTest, ReportsTheOutcomeOnTheMainThreadQueue) {
+    test::TempDir dir;
+    MainThreadQueue queue;
+    RemoteConfigService service("http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+                                Answer(GetParam().response));
+    service.SetDefaults({{"Songs", "default songs"}});
+    bool done = false;
+    service.FetchAsync(std::chrono::seconds(0), [&](RemoteConfigService::TaskStatus status) {
+        EXPECT_EQ(status, RemoteConfigService::TaskStatus::Completed);
+        done = true;
+    });
+    EXPECT_FALSE(done);  // only through the queue
+    queue.Drain();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(service.info().status, GetParam().status);
+    if (GetParam().status == Status::Failure) {
+        EXPECT_EQ(service.info().reason, GetParam().reason);
+    }
+    EXPECT_EQ(service.ActivateFetched(), GetParam().activates);
+    EXPECT_EQ(service.GetString("Songs"), GetParam().activates ? "remote songs" : "default songs");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RemoteConfigFetchTest,
+    ::testing::Values(
+        FetchCase{"Success",
+                  {false, 200, R"({"Songs":"remote songs","N":1})", 0},
+                  Status::Success,
+                  Reason::Invalid,
+                  true},
+        FetchCase{"Unreachable", {true, 0, "", 0}, Status::Failure, Reason::Error, false},
+        FetchCase{"ServerError", {false, 503, "", 0}, Status::Failure, Reason::Error, false},
+        FetchCase{"Throttled", {false, 429, "", 30}, Status::Failure, Reason::Throttled, false},
+        FetchCase{"NotFound", {false, 404, "", 0}, Status::Failure, Reason::Invalid, false},
+        FetchCase{"Nonsense", {false, 200, "<html>", 0}, Status::Failure, Reason::Error, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RemoteConfigServiceTest, ActivatedValuesSurviveARestart) {
+    test::TempDir dir;
+    MainThreadQueue queue;
+    {
+        RemoteConfigService service("http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+                                    Answer({false, 200, R"({"GameConfig":"{}"})", 0}));
+        service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+        queue.Drain();
+        ASSERT_TRUE(service.ActivateFetched());
+    }
+    RemoteConfigService restarted("", dir.File("remote.json"), queue, {});
+    restarted.SetDefaults({{"GameConfig", "default"}});
+    EXPECT_EQ(restarted.GetString("GameConfig"), "{}");
+}
+
+TEST(RemoteConfigServiceTest, FrequentFetchesAreThrottledOutsideDeveloperMode) {
+    test::TempDir dir;
+    MainThreadQueue queue;
+    int calls = 0;
+    RemoteConfigService service("http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+                                Answer({false, 200, R"({"A":"1"})", 0}, &calls));
+    for (int i = 0; i < RemoteConfigService::kFetchesPerHour + 1; ++i) {
+        service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+        queue.Drain();
+    }
+    EXPECT_EQ(calls, RemoteConfigService::kFetchesPerHour);
+    EXPECT_EQ(service.info().status, Status::Failure);
+    EXPECT_EQ(service.info().reason, Reason::Throttled);
+    service.SetSettings({true});
+    service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+    queue.Drain();
+    EXPECT_EQ(calls, RemoteConfigService::kFetchesPerHour + 1);
+}
+
+}  // namespace
+}  // namespace vt
