@@ -3,6 +3,23 @@
 #include <exception>
 
 namespace vt {
+namespace {
+
+// nlohmann's message without its "[json.exception.parse_error.101] " prefix, and short enough for
+// a log line (the last token read can be a whole long string).
+std::string Plain(std::string_view message) {
+    constexpr size_t kMaxLength = 200;
+    if (message.starts_with("[json.exception.")) {
+        const size_t end = message.find("] ");
+        if (end != std::string_view::npos)
+            message.remove_prefix(end + 2);
+    }
+    if (message.size() <= kMaxLength)
+        return std::string(message);
+    return std::string(message.substr(0, kMaxLength)) + "...";
+}
+
+}  // namespace
 
 int JsonText::NestingDepth(std::string_view text, int limit) {
     int depth = 0;
@@ -50,7 +67,7 @@ JsonText::Result JsonText::Parse(std::string_view text, const Limits& limits) {
     try {
         result.value = nlohmann::json::parse(text.begin(), text.end());
     } catch (const std::exception& error) {
-        result.error = error.what();
+        result.error = Plain(error.what());
     }
     return result;
 }
