@@ -81,8 +81,8 @@ public:
     void BeginBatch() { ++mBatchDepth; }
     void EndBatch();
 
-    // Platform systems, one per type, created on first use with T(Engine&); an interface (an
-    // abstract T) must have been installed with SetService first.
+    // Platform systems, one per type, created on first use with T(Engine&); an interface, or a
+    // service that needs more to be made, must have been installed with SetService first.
     template <typename T>
     T& Service();
     // Installs the implementation of T (a platform service such as the ad network), replacing
@@ -160,7 +160,7 @@ template <typename T>
 T& Engine::Service() {
     if (T* found = FindService<T>())
         return *found;
-    if constexpr (std::is_abstract_v<T>) {
+    if constexpr (!std::is_constructible_v<T, Engine&>) {
         throw std::logic_error(std::string("No implementation installed for a platform service: ") +
                                typeid(T).name());
     } else {

@@ -1,0 +1,30 @@
+#include "services/CrashReportTester.h"
+
+#include <stdexcept>
+
+#include "flow/ServicesInit.h"
+
+namespace vt {
+
+void CrashReportTester::Start() {
+    updatesBeforeException = 0;
+    mServicesReady =
+        Subscription(ServicesInit::OnServicesInitCompleted, [this] { OnServicesInitCompleted(); });
+}
+
+void CrashReportTester::Update() {
+    if (!isInited)
+        return;
+    throwExceptionEvery60Updates();
+}
+
+void CrashReportTester::throwExceptionEvery60Updates() {
+    if (updatesBeforeException >= 1) {
+        --updatesBeforeException;
+        return;
+    }
+    updatesBeforeException = 60;
+    throw std::runtime_error("test exception please ignore");
+}
+
+}  // namespace vt
