@@ -69,7 +69,8 @@ void AudioSource::PlayDelayed(double seconds) {
         // Playing again starts from the beginning, unless a position was set for this start.
         if (mVoice->state == MixerVoice::State::Playing && !mSeekedSinceStart)
             mVoice->position = 0;
-        released = mVoice->Start(mClip->data(), mClip->channels(), mClip->frequency(), now + delay);
+        released = mVoice->Start(mClip->data(), mClip->channels(), mClip->frequency(), now + delay,
+                                 mix.outputRateLocked());
     }
     mSeekedSinceStart = false;
 }
@@ -102,7 +103,7 @@ double AudioSource::time() const {
     if (!mClip)
         return 0;
     auto lock = LockVoice();
-    return static_cast<double>(mVoice->position) / static_cast<double>(MixerVoice::kOne) /
+    return static_cast<double>(mVoice->position) / static_cast<double>(mVoice->unit) /
            mClip->frequency();
 }
 

@@ -6,8 +6,9 @@
 namespace vt {
 
 MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipChannels, int clipRate,
-                                         int64_t start) {
+                                         int64_t start, int outputRate) {
     SamplesPtr old = std::exchange(data, std::move(samples));
+    SetUnit(outputRate);
     channels = clipChannels;
     rate = clipRate;
     frames = data ? static_cast<int64_t>(data->size()) / clipChannels : 0;
@@ -46,7 +47,14 @@ void MixerVoice::SetFrame(int64_t frame) {
     frame = std::max<int64_t>(0, frame);
     if (frames > 0)
         frame = std::min(frame, frames - 1);
-    position = static_cast<uint64_t>(frame) << 32;
+    position = frame * unit;
+}
+
+void MixerVoice::SetUnit(int outputRate) {
+    if (outputRate == unit)
+        return;
+    position = position / unit * outputRate;
+    unit = outputRate;
 }
 
 void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate) {
@@ -57,17 +65,17 @@ void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate) 
         return;
     out += begin * 2;
     count -= static_cast<int>(begin);
-    const uint64_t step = (static_cast<uint64_t>(rate) << 32) / static_cast<uint64_t>(outputRate);
-    if (step == kOne) {
+    SetUnit(outputRate);
+    if (rate == unit && position % unit == 0) {
         MixDirect(out, count, volume);
     } else {
-        MixResampled(out, count, volume, step);
+        MixResampled(out, count, volume);
     }
 }
 
 bool MixerVoice::Wrap() {
     if (loop) {
-        position -= static_cast<uint64_t>(frames) << 32;
+        position -= frames * unit;
         return true;
     }
     state = State::Stopped;
@@ -97,27 +105,27 @@ int MixerVoice::MixDirect(float* out, int count, float gain) {
                 dst[i] += gain * src[i];
         }
         done += run;
-        position += static_cast<uint64_t>(run) << 32;
+        position += run * unit;
     }
     return done;
 }
 
-int MixerVoice::MixResampled(float* out, int count, float gain, uint64_t step) {
+int MixerVoice::MixResampled(float* out, int count, float gain) {
     const int16_t* pcm = data->data();
-    constexpr float kFraction = 1.0f / 4294967296.0f;
+    const float perUnit = 1.0f / static_cast<float>(unit);
     for (int i = 0; i < count; ++i) {
         if (frame() >= frames && !Wrap())
             return i;
         const int64_t at = frame();
         const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
-        const float t = static_cast<float>(position & 0xffffffffu) * kFraction;
+        const float t = static_cast<float>(position % unit) * perUnit;
         for (int c = 0; c < 2; ++c) {
             const int channel = channels == 1 ? 0 : c;
             const float a = pcm[at * channels + channel];
             const float b = pcm[next * channels + channel];
             out[2 * i + c] += gain * (a + (b - a) * t);
         }
-        position += step;
+        position += rate;
     }
     return count;
 }

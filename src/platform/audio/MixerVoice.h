@@ -11,19 +11,18 @@ namespace vt {
 // starts and how loud it is. Every member is guarded by the mixer's lock; the mixer renders it on
 // the device's thread, the audio source changes it on the main thread.
 //
-// Positions are clip frames in 32.32 fixed point, so a clip at another rate than the device's
-// advances by a fraction per device frame. Start times are device frames on the mixer's own
-// count of rendered frames, which is what makes a delayed start exact to the sample.
+// The position counts in steps of 1/unit of a clip frame, unit being the output rate: each output
+// frame moves it on by exactly the clip's rate, so a clip at another rate than the device's keeps
+// its place without rounding drift. Start times are device frames on the mixer's own count of
+// rendered frames, which is what makes a delayed start exact to the sample.
 class MixerVoice {
 public:
     using SamplesPtr = std::shared_ptr<const AudioClip::Samples>;
     enum class State { Stopped, Playing, Paused };
 
-    static constexpr uint64_t kOne = uint64_t{1} << 32;
-
     // Begins playing data (a clip's samples) at the current position once the mixer's count
     // reaches startFrame. Returns the samples held before, to be released outside the lock.
-    SamplesPtr Start(SamplesPtr data, int channels, int rate, int64_t startFrame);
+    SamplesPtr Start(SamplesPtr data, int channels, int rate, int64_t startFrame, int outputRate);
     // Pausing keeps both the position and what is left of a delay not yet run out.
     void Pause(int64_t now);
     void UnPause(int64_t now);
@@ -33,7 +32,7 @@ public:
 
     // True once the sound is audible: playing, and any delay has run out by frame now.
     bool Sounding(int64_t now) const { return state == State::Playing && now >= startFrame; }
-    int64_t frame() const { return static_cast<int64_t>(position >> 32); }
+    int64_t frame() const { return position / unit; }
 
     // Adds this voice to a block of interleaved stereo that begins at device frame blockStart.
     void Mix(float* out, int frames, int64_t blockStart, int outputRate);
@@ -43,7 +42,8 @@ public:
     int channels = 1;
     int rate = 0;
     int64_t frames = 0;
-    uint64_t position = 0;
+    int64_t position = 0;
+    int64_t unit = 44100;
     int64_t startFrame = 0;
     int64_t pausedDelay = 0;
     float volume = 1;
@@ -52,7 +52,8 @@ public:
 private:
     // Each returns how many frames it filled; fewer than asked when a clip without loop ends.
     int MixDirect(float* out, int count, float gain);
-    int MixResampled(float* out, int count, float gain, uint64_t step);
+    int MixResampled(float* out, int count, float gain);
+    void SetUnit(int outputRate);
     bool Wrap();  // at the end of the clip: back to its start if looping, else finished
 };
 

@@ -1,0 +1,299 @@
+#include "platform/audio/AudioSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/audio/AudioFixture.h"
+#include "platform/engine/LogCapture.h"
+
+namespace vt {
+namespace {
+
+using test::AudioFixture;
+
+int FirstSound(const std::vector<int16_t>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] != 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class PlayDelayedTest : public AudioFixture, public ::testing::WithParamInterface<double> {};
+
+// The first sample of the clip comes out at frame round(d x rate) after the call.
+TEST_P(PlayDelayedTest, StartsAtTheRoundedSample) {
+    const double delay = GetParam();
+    source.SetClip(Ramp(44100));
+    RenderLeft(333);  // the call comes at some point on the mixer's clock
+    source.PlayDelayed(delay);
+    EXPECT_TRUE(source.isPlaying());
+    const auto out = RenderLeft(8000);
+    const int expected = static_cast<int>(std::llround(std::max(delay, 0.0) * 44100));
+    ASSERT_EQ(FirstSound(out), expected);
+    EXPECT_EQ(out[expected], 1);
+    EXPECT_EQ(out[expected + 1], 2);
+    EXPECT_EQ(source.timeSamples(), 8000 - expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, PlayDelayedTest,
+                         ::testing::Values(0.0, 1.0 / 60, 0.05, 0.0123456, 0.1, 0.17999,
+                                           -0.5 /* no delay */));
+
+TEST_F(AudioFixture, WhileTheDelayRunsThePositionStaysAtTheStart) {
+    source.SetClip(Ramp(44100));
+    source.SetTime(0.5);
+    source.PlayDelayed(0.1);
+    RenderLeft(4000);
+    EXPECT_DOUBLE_EQ(source.time(), 0.5);
+    EXPECT_TRUE(source.isPlaying());
+}
+
+struct RateCase {
+    int clipRate;
+    int renderFrames;
+    int64_t clipFrames;  // the position after renderFrames at 44100
+};
+
+class PositionTest : public AudioFixture, public ::testing::WithParamInterface<RateCase> {};
+
+// The position is what has been rendered, in frames of the clip and in seconds.
+TEST_P(PositionTest, IsWhatTheMixerRendered) {
+    const RateCase c = GetParam();
+    source.SetClip(Ramp(c.clipRate * 2, c.clipRate));
+    source.Play();
+    for (int left = c.renderFrames; left > 0; left -= 1000)
+        RenderLeft(std::min(left, 1000));
+    EXPECT_EQ(source.timeSamples(), c.clipFrames);
+    EXPECT_NEAR(source.time(), c.renderFrames / 44100.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PositionTest,
+                         ::testing::Values(RateCase{44100, 1, 1}, RateCase{44100, 735, 735},
+                                           RateCase{44100, 44099, 44099},
+                                           RateCase{22050, 7350, 3675},
+                                           RateCase{48000, 44100, 48000},
+                                           RateCase{32000, 4410, 3200}));
+
+// A clip at half the device's rate is stretched by interpolation: every other output frame is a
+// clip frame, the ones between lie halfway.
+TEST_F(AudioFixture, ResamplesAClipAtAnotherRate) {
+    source.SetClip(Ramp(1000, 22050));
+    source.Play();
+    const auto out = RenderLeft(8);
+    const std::vector<int16_t> expected = {1, 2, 2, 3, 3, 4, 4, 5};  // 1.5 rounds up to 2
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(AudioFixture, TimeSetWhileStoppedIsWherePlayStarts) {
+    source.SetClip(Ramp(44100));
+    source.SetTime(0.25);
+    EXPECT_DOUBLE_EQ(source.time(), 0.25);
+    EXPECT_FALSE(source.isPlaying());
+    source.Play();
+    const auto out = RenderLeft(10);
+    EXPECT_EQ(out[0], 11025 + 1);
+    EXPECT_EQ(source.timeSamples(), 11025 + 10);
+}
+
+TEST_F(AudioFixture, TimeSetWhilePlayingJumpsAtOnce) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(500);
+    source.SetTime(0.5);
+    EXPECT_EQ(source.timeSamples(), 22050);
+    EXPECT_EQ(RenderLeft(1)[0], 22050 + 1);
+}
+
+TEST_F(AudioFixture, TimeBeyondTheClipIsClamped) {
+    source.SetClip(Ramp(1000));
+    source.SetTime(5);
+    EXPECT_EQ(source.timeSamples(), 999);
+    source.SetTime(-1);
+    EXPECT_EQ(source.timeSamples(), 0);
+}
+
+TEST_F(AudioFixture, PauseFreezesThePosition) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(1000);
+    source.Pause();
+    EXPECT_FALSE(source.isPlaying());
+    const auto paused = RenderLeft(5000);
+    EXPECT_EQ(FirstSound(paused), -1);
+    EXPECT_EQ(source.timeSamples(), 1000);
+    source.UnPause();
+    EXPECT_EQ(RenderLeft(1)[0], 1000 + 1);
+}
+
+// Pausing while a delayed start is pending keeps what is left of the delay.
+TEST_F(AudioFixture, PauseDuringADelayKeepsTheRestOfIt) {
+    source.SetClip(Ramp(44100));
+    source.PlayDelayed(1000 / 44100.0);
+    RenderLeft(400);
+    source.Pause();
+    RenderLeft(3000);
+    source.UnPause();
+    EXPECT_EQ(FirstSound(RenderLeft(1000)), 600);
+}
+
+TEST_F(AudioFixture, PlayOnAPausedSourceResumes) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(700);
+    source.Pause();
+    source.Play();
+    EXPECT_EQ(RenderLeft(1)[0], 700 + 1);
+}
+
+TEST_F(AudioFixture, PlayOnAPlayingSourceStartsAgain) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(700);
+    source.Play();
+    EXPECT_EQ(RenderLeft(1)[0], 1);
+    // A position set for the new start is kept.
+    source.SetTime(0.5);
+    source.Play();
+    EXPECT_EQ(RenderLeft(1)[0], 22050 + 1);
+}
+
+TEST_F(AudioFixture, StopGoesBackToTheBeginning) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(700);
+    source.Stop();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.timeSamples(), 0);
+    EXPECT_EQ(FirstSound(RenderLeft(100)), -1);
+    source.Play();
+    EXPECT_EQ(RenderLeft(1)[0], 1);
+}
+
+TEST_F(AudioFixture, LoopWrapsToTheStart) {
+    source.SetClip(Ramp(1000));
+    source.SetLoop(true);
+    source.Play();
+    const auto out = RenderLeft(2500);
+    EXPECT_EQ(out[999], 1000);
+    EXPECT_EQ(out[1000], 1);
+    EXPECT_EQ(out[2499], 500);
+    EXPECT_EQ(source.timeSamples(), 500);
+    EXPECT_TRUE(source.isPlaying());
+}
+
+TEST_F(AudioFixture, LoopWrapsAResampledClip) {
+    source.SetClip(Ramp(1000, 22050));
+    source.SetLoop(true);
+    source.Play();
+    RenderLeft(2500);
+    EXPECT_EQ(source.timeSamples(), 250);
+}
+
+TEST_F(AudioFixture, WithoutLoopTheSourceStopsAtTheEnd) {
+    source.SetClip(Ramp(1000));
+    source.Play();
+    const auto out = RenderLeft(1500);
+    EXPECT_EQ(out[999], 1000);
+    EXPECT_EQ(out[1000], 0);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.timeSamples(), 0);
+}
+
+class VolumeTest : public AudioFixture, public ::testing::WithParamInterface<float> {};
+
+TEST_P(VolumeTest, ScalesEverySample) {
+    const float volume = GetParam();
+    source.SetClip(Ramp(2000));
+    source.SetVolume(volume);
+    source.Play();
+    const auto out = RenderLeft(2000);
+    const float applied = std::clamp(volume, 0.0f, 1.0f);
+    for (int i = 0; i < 2000; i += 97) {
+        EXPECT_EQ(out[i], static_cast<int16_t>(std::lround((i + 1) * applied))) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, VolumeTest, ::testing::Values(1.0f, 0.5f, 0.25f, 0.0f, 2.0f));
+
+TEST_F(AudioFixture, SourcesAddUpAndClipAtFullScale) {
+    auto& other = Create("Other").AddComponent<AudioSource>();
+    const auto loud = AudioClip::Create("loud", std::vector<int16_t>(100, 30000), 1, 44100);
+    source.SetClip(loud);
+    other.SetClip(loud);
+    source.Play();
+    RenderLeft(50);
+    EXPECT_EQ(RenderLeft(1)[0], 30000);
+    other.Play();
+    EXPECT_EQ(RenderLeft(1)[0], 32767);
+}
+
+TEST_F(AudioFixture, MonoGoesToBothSidesAndStereoKeepsThem) {
+    auto& other = Create("Other").AddComponent<AudioSource>();
+    source.SetClip(Ramp(100, 44100, 1));
+    source.Play();
+    std::vector<int16_t> out(4);
+    mixer().Render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{1, 1, 2, 2}));
+    source.Stop();
+    other.SetClip(Ramp(100, 44100, 2));
+    other.Play();
+    mixer().Render(out);
+    EXPECT_EQ(out, (std::vector<int16_t>{1, -1, 2, -2}));
+}
+
+TEST_F(AudioFixture, ANewClipStopsTheSource) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    RenderLeft(100);
+    source.SetClip(Ramp(500));
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(source.timeSamples(), 0);
+}
+
+TEST_F(AudioFixture, AnUnloadedClipDoesNotPlay) {
+    const auto clip = Ramp(1000);
+    source.SetClip(clip);
+    clip->UnloadAudioData();
+    LogCapture log;
+    source.Play();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(log.Count(Log::Level::Warning), 1);
+}
+
+// The menu's order: stop, unload the old clip, install the new one. Nothing keeps the old
+// samples alive after that.
+TEST_F(AudioFixture, StoppedSourceLetsGoOfUnloadedSamples) {
+    const auto clip = Ramp(1000);
+    std::weak_ptr<const AudioClip::Samples> samples = clip->data();
+    source.SetClip(clip);
+    source.Play();
+    RenderLeft(10);
+    source.Stop();
+    clip->UnloadAudioData();
+    EXPECT_TRUE(samples.expired());
+}
+
+TEST_F(AudioFixture, DeactivatingTheObjectStopsTheSource) {
+    source.SetClip(Ramp(44100));
+    source.Play();
+    source.gameObject().SetActive(false);
+    EXPECT_FALSE(source.isPlaying());
+    LogCapture log;
+    source.Play();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(log.Count(Log::Level::Warning), 1);
+}
+
+TEST_F(AudioFixture, ADestroyedSourceLeavesTheMixer) {
+    auto& object = Create("Temporary");
+    auto& temporary = object.AddComponent<AudioSource>();
+    temporary.SetClip(Ramp(44100));
+    temporary.Play();
+    engine->DestroyImmediate(object);
+    EXPECT_EQ(FirstSound(RenderLeft(100)), -1);
+}
+
+}  // namespace
+}  // namespace vt

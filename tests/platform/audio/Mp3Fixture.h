@@ -1,0 +1,78 @@
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/audio/WavWriter.h"
+
+extern char** environ;
+
+namespace vt::test {
+
+// Sound fixtures made on the spot: tones as 16-bit PCM, and the same encoded to MP3 by LAME.
+
+inline std::vector<int16_t> SineTone(double hz, double seconds, int rate, int channels,
+                                     double amplitude = 0.5) {
+    const auto frames = static_cast<size_t>(std::llround(seconds * rate));
+    std::vector<int16_t> pcm(frames * channels);
+    for (size_t i = 0; i < frames; ++i) {
+        const double s = amplitude * std::sin(2 * std::numbers::pi * hz * i / rate);
+        for (int c = 0; c < channels; ++c)
+            pcm[i * channels + c] = static_cast<int16_t>(s * 32767);
+    }
+    return pcm;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs lame on the samples in a temporary folder; empty if lame is missing or fails.
+inline std::vector<uint8_t> EncodeMp3(const std::vector<int16_t>& pcm, int rate, int channels,
+                                      std::vector<std::string> extra = {}) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vromtune-lame-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    const std::filesystem::path dir = pattern;
+    const std::string wav = (dir / "in.wav").string();
+    const std::string mp3 = (dir / "out.mp3").string();
+    {
+        WavWriter writer;
+        writer.Open(wav, rate, channels);
+        writer.Write(pcm);
+    }
+    std::vector<std::string> args = {"lame", "--quiet", "-b", "128"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(wav);
+    args.push_back(mp3);
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    std::vector<uint8_t> bytes;
+    if (posix_spawnp(&pid, "lame", nullptr, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            bytes = ReadBytes(mp3);
+    }
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    return bytes;
+}
+
+}  // namespace vt::test
