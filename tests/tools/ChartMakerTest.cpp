@@ -1,0 +1,194 @@
+#include "tools/ChartMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tools/MusicOnsets.h"
+#include "tools/SongFiles.h"
+
+namespace vt {
+namespace {
+
+constexpr NoteTab AllTabs[] = {NoteTab::SupperEasy, NoteTab::Easy, NoteTab::Medium, NoteTab::Hard,
+                               NoteTab::Expert};
+
+std::vector<float> Times(const std::vector<NoteData>& notes) {
+    std::vector<float> times;
+    for (const NoteData& note : notes) {
+        times.push_back(note.timeAppear);
+    }
+    return times;
+}
+
+// Each packaged song, charted once for all its cases.
+class PackagedSongs : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        source = test::PackagedSong(GetParam());
+        ASSERT_FALSE(source.empty()) << GetParam();
+        std::string error;
+        auto result = ChartMaker::ChartMidi(source, error);
+        ASSERT_TRUE(result) << error;
+        charted = std::move(*result);
+        BinaryContentFile song;
+        ASSERT_TRUE(song.loadStream(source));
+        for (const MusicOnsets::Onset& onset : MusicOnsets::Of(song)) {
+            onsets.push_back(onset.seconds);
+        }
+    }
+
+    // Whether some onset of the music starts in (from, to].
+    bool OnsetBetween(double from, double to) const {
+        const auto after = std::upper_bound(onsets.begin(), onsets.end(), from + 1e-6);
+        return after != onsets.end() && *after <= to + 1e-6;
+    }
+
+    std::vector<std::uint8_t> source;
+    std::vector<std::uint8_t> charted;
+    std::vector<double> onsets;
+};
+
+TEST_P(PackagedSongs, EasyHasAboutTwoNotesASecondNeverCloserThanAQuarterSecond) {
+    const std::vector<float> times = Times(test::ChartNotes(charted, NoteTab::Easy));
+    ASSERT_GE(times.size(), 2u);
+    const double rate = (times.size() - 1) / (times.back() - times.front());
+    EXPECT_GE(rate, 1.5);
+    EXPECT_LE(rate, 3.0);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GE(times[i] - times[i - 1], 0.25) << "note " << i;
+    }
+}
+
+TEST_P(PackagedSongs, EveryChartNoteIsAnOnsetOfTheMusicFromStartToEnd) {
+    for (NoteTab tab : AllTabs) {
+        const std::vector<float> times = Times(test::ChartNotes(charted, tab));
+        ASSERT_GE(times.size(), 2u);
+        EXPECT_FLOAT_EQ(times.front(), static_cast<float>(onsets.front()));
+        const double longest = ChartMaker::Spacings[static_cast<std::size_t>(tab)].longest;
+        EXPECT_GE(times.back(), onsets.back() - longest - 1e-4);
+        for (float time : times) {
+            const auto near = std::lower_bound(onsets.begin(), onsets.end(), time - 1e-4);
+            ASSERT_NE(near, onsets.end());
+            EXPECT_NEAR(*near, time, 1e-4);
+        }
+    }
+}
+
+TEST_P(PackagedSongs, GapsRunLongOnlyWhereTheMusicRests) {
+    for (NoteTab tab : AllTabs) {
+        const ChartMaker::Spacing spacing = ChartMaker::Spacings[static_cast<std::size_t>(tab)];
+        const std::vector<float> times = Times(test::ChartNotes(charted, tab));
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            const double gap = times[i] - times[i - 1];
+            EXPECT_GE(gap, spacing.shortest - 1e-4);
+            if (gap > spacing.longest + 1e-4) {
+                EXPECT_FALSE(OnsetBetween(times[i] - spacing.longest, times[i] - spacing.shortest))
+                    << "tab " << static_cast<int>(tab) << " at " << times[i];
+            }
+        }
+    }
+    // Where the music rests for longer than 0.85 s, so does the Easy chart.
+    const std::vector<float> easy = Times(test::ChartNotes(charted, NoteTab::Easy));
+    for (std::size_t i = 1; i < onsets.size(); ++i) {
+        if (onsets[i] - onsets[i - 1] > 0.85) {
+            const auto inside = std::find_if(easy.begin(), easy.end(), [&](float t) {
+                return t > onsets[i - 1] + 1e-4 && t < onsets[i] - 1e-4;
+            });
+            EXPECT_EQ(inside, easy.end()) << "rest at " << onsets[i - 1];
+        }
+    }
+}
+
+TEST_P(PackagedSongs, ChartingKeepsTheSongsTracksAndReplacesAnEarlierChart) {
+    std::string error;
+    const auto before = MidiChunks::Split(source, error);
+    const auto after = MidiChunks::Split(charted, error);
+    ASSERT_TRUE(before && after) << error;
+    ASSERT_EQ(after->TrackCount(), before->TrackCount() + 1);
+    for (std::size_t i = 0; i < before->chunks.size(); ++i) {
+        EXPECT_EQ(after->chunks[i].body, before->chunks[i].body) << "chunk " << i;
+    }
+    const auto again = ChartMaker::ChartMidi(charted, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*again, charted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, PackagedSongs, testing::ValuesIn(test::PackagedSongNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(ChartMaker, ARestInTheMusicIsARestInTheChart) {
+    // Eighth notes (0.25 s) up to 1.75 s, silence, eighth notes again from 6 s.
+    std::vector<std::uint64_t> ticks;
+    for (std::uint64_t t = 0; t < 1920; t += 240) {
+        ticks.push_back(t);
+    }
+    for (std::uint64_t t = 5760; t < 7680; t += 240) {
+        ticks.push_back(t);
+    }
+    MidiTrackWriter track;
+    for (std::uint64_t tick : ticks) {
+        track.NoteOn(tick, 0, 64, 90);
+        track.NoteOff(tick + 100, 0, 64);
+    }
+    MidiChunks song;
+    song.format = 0;
+    song.AddTrack(track.Finish(7680));
+    std::string error;
+    const auto charted = ChartMaker::ChartMidi(song.Join(), error);
+    ASSERT_TRUE(charted) << error;
+    const std::vector<float> times = Times(test::ChartNotes(*charted, NoteTab::Easy));
+    const auto after = std::find_if(times.begin(), times.end(), [](float t) { return t > 1.8f; });
+    ASSERT_NE(after, times.end());
+    ASSERT_NE(after, times.begin());
+    EXPECT_FLOAT_EQ(*after, 6.0f);  // the downbeat after the silence
+    EXPECT_GE(*(after - 1), 1.25f);
+    EXPECT_LE(*(after - 1), 1.75f);
+}
+
+TEST(ChartMaker, AFormatZeroSongBecomesFormatOneWithItsTrackUnchanged) {
+    const std::vector<std::uint8_t> source = test::SmallSong({0, 480, 960, 1440, 1920});
+    std::string error;
+    const auto charted = ChartMaker::ChartMidi(source, error);
+    ASSERT_TRUE(charted) << error;
+    const auto chunks = MidiChunks::Split(*charted, error);
+    ASSERT_TRUE(chunks);
+    EXPECT_EQ(chunks->format, 1);
+    ASSERT_EQ(chunks->TrackCount(), 2u);
+    EXPECT_EQ(chunks->chunks[0].body, MidiChunks::Split(source, error)->chunks[0].body);
+    const std::vector<NoteData> notes = test::ChartNotes(*charted, NoteTab::Easy);
+    ASSERT_EQ(notes.size(), 5u);
+    EXPECT_FLOAT_EQ(notes[4].timeAppear, 2.0f);
+    EXPECT_EQ(notes[0].stringIndex, 0);  // the melody note is a C
+    EXPECT_NEAR(notes[0].duration, 0.125, 1e-6);
+}
+
+struct Unchartable {
+    const char* name;
+    std::vector<std::uint8_t> midi;
+    const char* reason;
+};
+
+class Unchartables : public testing::TestWithParam<Unchartable> {};
+
+TEST_P(Unchartables, AreRefusedWithAReason) {
+    std::string error;
+    EXPECT_FALSE(ChartMaker::ChartMidi(GetParam().midi, error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, Unchartables,
+    testing::Values(Unchartable{"OneNote", test::SmallSong({0}), "fewer than two notes"},
+                    Unchartable{"FormatTwo", test::SmallSong({0, 480}, 2), "format 2"},
+                    Unchartable{"NotMidi", {'R', 'I', 'F', 'F'}, "not a MIDI file"}),
+    [](const testing::TestParamInfo<Unchartable>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vt

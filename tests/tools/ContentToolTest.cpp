@@ -1,0 +1,170 @@
+#include "tools/ContentTool.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/ContentEnvelope.h"
+#include "tools/SongFiles.h"
+
+namespace vt {
+namespace {
+
+const std::string KeyHex = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+// Runs the tool in a folder of its own with a settings file that holds a content key.
+class ContentToolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Write("settings.json", "{\"contentKey\": \"" + KeyHex + "\"}");
+        Write("song.mid", test::SmallSong({0, 480, 960, 1440, 1920, 2400}));
+    }
+    void TearDown() override { ContentEnvelope::ClearKey(); }
+
+    std::string Path(const std::string& name) const { return dir.File(name); }
+
+    void Write(const std::string& name, const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(ToolFiles::WriteText(Path(name), text, error)) << error;
+    }
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        ASSERT_TRUE(ToolFiles::Write(Path(name), bytes, error)) << error;
+    }
+    std::vector<std::uint8_t> Read(const std::string& name) const {
+        std::string error;
+        auto bytes = ToolFiles::Read(Path(name), error);
+        return bytes ? *bytes : std::vector<std::uint8_t>{};
+    }
+
+    // Every argument naming a file of the folder is written as "@name".
+    int Run(std::vector<std::string> arguments) {
+        for (std::string& argument : arguments) {
+            if (!argument.empty() && argument[0] == '@') {
+                argument = Path(argument.substr(1));
+            }
+        }
+        // A --settings of the case comes later and wins.
+        arguments.insert(arguments.begin(), {"--settings", Path("settings.json")});
+        out.str({});
+        err.str({});
+        return ContentTool::Run(arguments, out, err);
+    }
+
+    test::TempDir dir;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(ContentToolTest, ChartPackUnpackAndInspectAgree) {
+    ASSERT_EQ(Run({"chart", "@song.mid", "@charted.mid"}), 0) << err.str();
+    ASSERT_EQ(Run({"pack", "@charted.mid", "@song.bin"}), 0) << err.str();
+    EXPECT_TRUE(ContentEnvelope::LooksSealed(Read("song.bin")));
+    ASSERT_EQ(Run({"unpack", "@song.bin", "@back.mid"}), 0) << err.str();
+    EXPECT_EQ(Read("back.mid"), Read("charted.mid"));
+
+    ASSERT_EQ(Run({"inspect", "@charted.mid", "--json", "--tab", "Easy"}), 0) << err.str();
+    const nlohmann::json fromMidi = nlohmann::json::parse(out.str());
+    ASSERT_EQ(Run({"inspect", "@song.bin", "--json", "--tab", "Easy"}), 0) << err.str();
+    const nlohmann::json fromBin = nlohmann::json::parse(out.str());
+    EXPECT_TRUE(fromBin["sealed"].get<bool>());
+    EXPECT_EQ(fromBin["notes"], fromMidi["notes"]);
+    EXPECT_EQ(fromBin["tab"], fromMidi["tab"]);
+
+    const nlohmann::json& notes = fromBin["tab"]["notes"];
+    ASSERT_EQ(notes.size(), 6u);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i]["noteOrder"], i);
+        EXPECT_FLOAT_EQ(notes[i]["timeAppear"].get<float>(), 0.5f * i);
+    }
+    // The song's own note-ons: one track of music, one chart.
+    const nlohmann::json& first = fromBin["notes"][0];
+    EXPECT_EQ(first["track"], 0);
+    EXPECT_EQ(first["note"], 60);
+    EXPECT_EQ(first["velocity"], 100);
+    EXPECT_EQ(first["tick"], 0);
+    EXPECT_EQ(fromBin["notes"][1]["time"], 0.5);
+}
+
+TEST_F(ContentToolTest, InspectWithoutJsonSummarises) {
+    ASSERT_EQ(Run({"chart", "@song.mid", "@charted.mid"}), 0) << err.str();
+    ASSERT_EQ(Run({"inspect", "@charted.mid", "--tab", "Expert"}), 0) << err.str();
+    EXPECT_NE(out.str().find("2 tracks"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Expert: 6 notes"), std::string::npos) << out.str();
+}
+
+struct Misuse {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitCode;
+    const char* reason;
+};
+
+class Misuses : public ContentToolTest, public testing::WithParamInterface<Misuse> {};
+
+// Every failure is one line on the error stream, and an exit code that is not 0.
+TEST_P(Misuses, FailWithOneLine) {
+    Write("garbage.mid", std::string("this is not a song at all"));
+    Write("bad.json", std::string("{\"contentKey\": 12"));
+    Write("nokey.json", std::string("{\"other\": \"x\"}"));
+    Write("shortkey.json", std::string("{\"contentKey\": \"abc\"}"));
+    ASSERT_EQ(Run({"chart", "@song.mid", "@charted.mid"}), 0);
+    ASSERT_EQ(Run({"pack", "@charted.mid", "@song.bin"}), 0);
+    std::vector<std::uint8_t> damaged = Read("song.bin");
+    damaged[damaged.size() / 2] ^= 0x04;
+    Write("damaged.bin", damaged);
+    std::vector<std::uint8_t> cut = Read("song.bin");
+    cut.resize(cut.size() - 3);
+    Write("cut.bin", cut);
+
+    EXPECT_EQ(Run(GetParam().arguments), GetParam().exitCode);
+    const std::string line = err.str();
+    EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_EQ(line.rfind("vromtune-content: ", 0), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, Misuses,
+    testing::Values(
+        Misuse{"NoCommand", {}, 2, "usage"},
+        Misuse{"UnknownCommand", {"play", "@song.mid"}, 2, "unknown command play"},
+        Misuse{"UnknownOption", {"inspect", "@song.mid", "--loud"}, 2, "unknown option --loud"},
+        Misuse{"TooFewFiles", {"pack", "@song.mid"}, 2, "takes 2 file names, got 1"},
+        Misuse{"OptionWithoutValue", {"inspect", "@song.mid", "--tab"}, 2, "needs a value"},
+        Misuse{"UnknownTab", {"inspect", "@song.mid", "--tab", "Easiest"}, 1, "unknown tab"},
+        Misuse{"MissingFile", {"chart", "@nothing.mid", "@out.mid"}, 1, "cannot open"},
+        Misuse{"GarbageMidi", {"chart", "@garbage.mid", "@out.mid"}, 1, "not a MIDI file"},
+        Misuse{"PackGarbage", {"pack", "@garbage.mid", "@out.bin"}, 1, "not a MIDI file"},
+        Misuse{"DamagedBin", {"unpack", "@damaged.bin", "@out.mid"}, 1, "does not open"},
+        Misuse{"CutBin", {"inspect", "@cut.bin", "--json"}, 1, "does not open"},
+        Misuse{"UnchartedTab", {"inspect", "@song.mid", "--tab", "Easy"}, 1, "no note chart"},
+        Misuse{"BadSettings",
+               {"unpack", "@song.bin", "@out.mid", "--settings", "@bad.json"},
+               1,
+               "not a JSON object"},
+        Misuse{"NoKeySetting",
+               {"pack", "@song.mid", "@out.bin", "--settings", "@nokey.json"},
+               1,
+               "no text member \"contentKey\""},
+        Misuse{"ShortKey",
+               {"pack", "@song.mid", "@out.bin", "--settings", "@shortkey.json"},
+               1,
+               "64 hexadecimal digits"}),
+    [](const testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
+
+TEST_F(ContentToolTest, AnotherKeyCannotOpenTheSong) {
+    ASSERT_EQ(Run({"pack", "@song.mid", "@song.bin"}), 0) << err.str();
+    std::string other = KeyHex;
+    other[0] = 'f';
+    Write("settings.json", "{\"contentKey\": \"" + other + "\"}");
+    EXPECT_EQ(Run({"unpack", "@song.bin", "@out.mid"}), 1);
+    EXPECT_NE(err.str().find("does not open with this key"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vt

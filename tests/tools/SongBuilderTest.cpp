@@ -1,0 +1,219 @@
+#include "tools/SongBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/NoteGeneration.h"
+#include "tools/SongFiles.h"
+
+namespace vt {
+namespace {
+
+// A catalogue of two small songs, built with a stand-in for the synthesiser that writes the
+// MIDI file it was given as the "audio" and counts its calls.
+class SongBuilderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            key[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        }
+        WriteSource("one.mid", test::SmallSong({0, 480, 960, 1440}));
+        WriteSource("two.mid", test::SmallSong({0, 240, 480, 720, 960, 1200}));
+        WriteCatalogue(R"({"songs": [
+            {"Id": "one", "Name": "One", "Path": "song-one", "Source": "midi/one.mid", "Locked": false},
+            {"Id": "two", "Name": "Two", "Path": "song-two", "Source": "midi/two.mid",
+             "Locked": true, "Diamond": 5, "Tag": "new"}]})");
+    }
+    void TearDown() override { ContentEnvelope::ClearKey(); }
+
+    void WriteSource(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::string error;
+        ASSERT_TRUE(ToolFiles::Write(content.path() / "midi" / name, bytes, error)) << error;
+    }
+    void WriteCatalogue(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(ToolFiles::WriteText(content.path() / "songs.json", text, error)) << error;
+    }
+
+    bool Build(SongBuilder::Report& report, std::string& error, bool renderFails = false) {
+        SongBuilder::Options options;
+        options.content = content.path();
+        options.assets = assets.path();
+        options.key = key;
+        options.jobs = 2;
+        options.renderStamp = "test";
+        SongBuilder builder(
+            options, [this, renderFails](std::span<const std::uint8_t> midi,
+                                         const std::filesystem::path& mp3, std::string& reason) {
+                ++renders;
+                if (renderFails) {
+                    reason = "no synthesiser";
+                    return false;
+                }
+                return ToolFiles::Write(mp3, midi, reason);
+            });
+        return builder.Build(report, error);
+    }
+
+    SongBuilder::Report BuildOk() {
+        SongBuilder::Report report;
+        std::string error;
+        EXPECT_TRUE(Build(report, error)) << error;
+        return report;
+    }
+
+    std::filesystem::path Audio(const std::string& name) const {
+        return assets.path() / "Audios" / name;
+    }
+
+    test::TempDir content;
+    test::TempDir assets;
+    ContentEnvelope::Key key{};
+    std::atomic<int> renders{0};
+};
+
+TEST_F(SongBuilderTest, BuildsEverySongAndTheCatalogue) {
+    const SongBuilder::Report report = BuildOk();
+    EXPECT_EQ(report.songs, 2);
+    EXPECT_EQ(report.charted, 2);
+    EXPECT_EQ(report.rendered, 2);
+    EXPECT_TRUE(report.catalogueWritten);
+    EXPECT_EQ(renders, 2);
+
+    std::string error;
+    const auto catalogue = ToolFiles::ReadText(assets.path() / "Songs.json", error);
+    ASSERT_TRUE(catalogue) << error;
+    const nlohmann::json songs = nlohmann::json::parse(*catalogue);
+    ASSERT_EQ(songs["List"].size(), 2u);
+    EXPECT_EQ(songs["List"][0], nlohmann::json::parse(R"({"Id": "one", "Name": "One",
+        "Path": "song-one", "Locked": false, "Completed": false, "Score": 0, "Star": 0,
+        "Percent": 0, "Diamond": 0, "Tag": "hidden"})"));
+    EXPECT_EQ(songs["List"][1]["Diamond"], 5);
+    EXPECT_EQ(songs["List"][1]["Tag"], "new");
+    EXPECT_TRUE(songs["List"][1]["Locked"].get<bool>());
+
+    // The game's reader opens the packed song with the key and finds its Easy chart.
+    ContentEnvelope::SetKey(key);
+    const auto bin = ToolFiles::Read(Audio("song-two.bin"), error);
+    ASSERT_TRUE(bin) << error;
+    int notes = 0;
+    NoteGeneration::GetNotes(
+        *bin, NoteTab::Easy, [&](NoteList list, float) { notes = static_cast<int>(list->size()); },
+        [&](const std::string& reason) { ADD_FAILURE() << reason; });
+    EXPECT_GE(notes, 2);
+    EXPECT_TRUE(std::filesystem::exists(Audio("song-one.mp3")));
+}
+
+TEST_F(SongBuilderTest, ASecondBuildDoesNothing) {
+    BuildOk();
+    const auto binTime = std::filesystem::last_write_time(Audio("song-one.bin"));
+    const auto catalogueTime = std::filesystem::last_write_time(assets.path() / "Songs.json");
+    const SongBuilder::Report report = BuildOk();
+    EXPECT_EQ(report.charted, 0);
+    EXPECT_EQ(report.rendered, 0);
+    EXPECT_FALSE(report.catalogueWritten);
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(std::filesystem::last_write_time(Audio("song-one.bin")), binTime);
+    EXPECT_EQ(std::filesystem::last_write_time(assets.path() / "Songs.json"), catalogueTime);
+}
+
+TEST_F(SongBuilderTest, RebuildsOnlyWhatChanged) {
+    BuildOk();
+    WriteSource("two.mid", test::SmallSong({0, 480, 960, 1440, 1920}));
+    SongBuilder::Report report = BuildOk();
+    EXPECT_EQ(report.charted, 1);
+    EXPECT_EQ(report.rendered, 1);
+
+    std::filesystem::remove(Audio("song-one.mp3"));
+    report = BuildOk();
+    EXPECT_EQ(report.charted, 0);
+    EXPECT_EQ(report.rendered, 1);
+
+    key[0] ^= 1;  // a new key: every song is packed again, none rendered
+    report = BuildOk();
+    EXPECT_EQ(report.charted, 2);
+    EXPECT_EQ(report.rendered, 0);
+}
+
+TEST_F(SongBuilderTest, AFailedRenderingIsTriedAgainNextTime) {
+    SongBuilder::Report report;
+    std::string error;
+    EXPECT_FALSE(Build(report, error, true));
+    EXPECT_NE(error.find("no synthesiser"), std::string::npos) << error;
+    report = BuildOk();
+    EXPECT_EQ(report.rendered, 2);
+}
+
+struct BadCatalogue {
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+class BadCatalogues : public SongBuilderTest, public testing::WithParamInterface<BadCatalogue> {};
+
+TEST_P(BadCatalogues, AreRefusedBeforeAnythingIsWritten) {
+    WriteCatalogue(GetParam().text);
+    SongBuilder::Report report;
+    std::string error;
+    EXPECT_FALSE(Build(report, error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(assets.path() / "Songs.json"));
+    EXPECT_EQ(renders, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, BadCatalogues,
+    testing::Values(
+        BadCatalogue{"NotJson", "{songs", "no array member"},
+        BadCatalogue{"NoSongs", R"({"songs": []})", "lists no songs"},
+        BadCatalogue{
+            "PathOutsideAudios",
+            R"({"songs": [{"Id": "a", "Name": "A", "Path": "../a", "Source": "midi/one.mid"}]})",
+            "plain Path"},
+        BadCatalogue{
+            "SourceOutsideContent",
+            R"({"songs": [{"Id": "a", "Name": "A", "Path": "a", "Source": "../one.mid"}]})",
+            "plain Path and Source"},
+        BadCatalogue{
+            "HiddenPath",
+            R"({"songs": [{"Id": "a", "Name": "A", "Path": ".stamps", "Source": "midi/one.mid"}]})",
+            "plain Path"},
+        BadCatalogue{"SameIdTwice",
+                     R"({"songs": [{"Id": "a", "Name": "A", "Path": "a", "Source": "midi/one.mid"},
+                                   {"Id": "a", "Name": "B", "Path": "b", "Source": "midi/two.mid"}]})",
+                     "unique"},
+        BadCatalogue{"NoName", R"({"songs": [{"Id": "a", "Path": "a", "Source": "midi/one.mid"}]})",
+                     "\"Name\""},
+        BadCatalogue{
+            "MissingSource",
+            R"({"songs": [{"Id": "a", "Name": "A", "Path": "a", "Source": "midi/none.mid"}]})",
+            "cannot open"}),
+    [](const testing::TestParamInfo<BadCatalogue>& info) { return std::string(info.param.name); });
+
+TEST(SongCatalogue, ThePackagedCatalogueOpensWithOneUnlockedSong) {
+    SongBuilder::Options options;
+    options.content = test::SourceDir() / "content";
+    SongBuilder builder(options, nullptr);
+    std::vector<SongBuilder::Song> songs;
+    std::string error;
+    ASSERT_TRUE(builder.ReadCatalogue(songs, error)) << error;
+    ASSERT_EQ(songs.size(), test::PackagedSongNames().size());
+    EXPECT_FALSE(songs[0].Locked);
+    int diamonds = 0;
+    int fresh = 0;
+    for (std::size_t i = 1; i < songs.size(); ++i) {
+        EXPECT_TRUE(songs[i].Locked) << songs[i].Id;
+        diamonds += songs[i].Diamond > 0;
+        fresh += songs[i].Tag == "new";
+    }
+    EXPECT_GT(diamonds, 0);
+    EXPECT_GE(fresh, 1);
+    EXPECT_LE(fresh, 2);
+}
+
+}  // namespace
+}  // namespace vt

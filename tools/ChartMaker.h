@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "content/BinaryContentFile.h"
+#include "content/NoteTab.h"
+#include "tools/MusicOnsets.h"
+
+namespace vt {
+
+// The charting rule: which onsets of the music become the notes of each tab. Every note of a
+// chart is an onset of the music, so it sounds in the audio rendered from the same file. For
+// each tab the chart is the path through the onsets, from the first to the last, that earns
+// the most: each note earns its onset's weight (downbeats, loud and full chords first) and
+// pays for every gap that strays from the tab's target spacing. Gaps are never shorter than
+// the tab's shortest spacing, and never longer than its longest unless no onset of the music
+// lies in between (the music rests there). tools/README.md explains the rule for people.
+class ChartMaker {
+public:
+    struct Spacing {
+        double shortest;  // seconds
+        double target;
+        double longest;
+    };
+
+    struct Note {
+        std::uint64_t tick = 0;
+        std::uint64_t endTick = 0;
+        double seconds = 0.0;
+        std::uint8_t note =
+            0;  // the chart note: the tab's lowest note plus the melody's pitch class
+        std::uint8_t velocity = 0;
+    };
+
+    // Raise whenever the rule changes, so the build charts every song again.
+    static constexpr int RuleVersion = 1;
+    static constexpr std::uint8_t ChartChannel = 15;
+    static constexpr std::array<Spacing, 5> Spacings{{
+        {0.50, 0.80, 1.40},  // SupperEasy
+        {0.30, 0.45, 0.85},  // Easy
+        {0.20, 0.30, 0.60},  // Medium
+        {0.15, 0.22, 0.45},  // Hard
+        {0.10, 0.15, 0.30},  // Expert
+    }};
+
+    static std::vector<Note> Chart(const std::vector<MusicOnsets::Onset>& onsets, NoteTab tab);
+    // The chart track (every tab) for a song, as the body of a track chunk.
+    static std::vector<std::uint8_t> ChartTrack(const BinaryContentFile& song);
+    // The song with its chart: the song's own tracks byte for byte, any earlier chart left out,
+    // the new chart track last.
+    static std::optional<std::vector<std::uint8_t>> ChartMidi(std::span<const std::uint8_t> midi,
+                                                              std::string& error);
+};
+
+}  // namespace vt

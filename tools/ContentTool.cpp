@@ -1,0 +1,243 @@
+#include "tools/ContentTool.h"
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "content/ContentEnvelope.h"
+#include "tools/BuildStamps.h"
+#include "tools/ChartMaker.h"
+#include "tools/NoteInspector.h"
+#include "tools/SongBuilder.h"
+#include "tools/SongRenderer.h"
+#include "tools/ToolFiles.h"
+#include "tools/ToolSettings.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int Failed = 1;
+constexpr int Misused = 2;
+
+const std::set<std::string> ValueOptions{"--settings", "--tab",  "--content",
+                                         "--assets",   "--jobs", "--soundfont"};
+const std::set<std::string> FlagOptions{"--json", "--force"};
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> inputs;
+    std::map<std::string, std::string> options;
+
+    std::string Option(const std::string& name, const std::string& fallback) const {
+        const auto found = options.find(name);
+        return found == options.end() ? fallback : found->second;
+    }
+    bool Has(const std::string& name) const { return options.count(name) != 0; }
+};
+
+std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std::string& error) {
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (ValueOptions.count(argument) != 0) {
+            if (i + 1 == arguments.size()) {
+                error = argument + " needs a value";
+                return std::nullopt;
+            }
+            line.options[argument] = arguments[++i];
+        } else if (FlagOptions.count(argument) != 0) {
+            line.options[argument] = "";
+        } else if (argument.rfind("--", 0) == 0) {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        } else if (line.command.empty()) {
+            line.command = argument;
+        } else {
+            line.inputs.push_back(argument);
+        }
+    }
+    if (line.command.empty()) {
+        error = "usage: vromtune-content chart|pack|unpack|inspect|render|build ...";
+        return std::nullopt;
+    }
+    return line;
+}
+
+// Each command: the reason it failed, or an empty text.
+using Command = std::string (*)(const CommandLine&, std::ostream&);
+
+std::optional<ContentEnvelope::Key> Key(const CommandLine& line, std::string& error) {
+    return ToolSettings::LoadContentKey(line.Option("--settings", "assets/settings.json"), error);
+}
+
+std::string Chart(const CommandLine& line, std::ostream&) {
+    std::string error;
+    const auto source = ToolFiles::Read(line.inputs[0], error);
+    if (!source) {
+        return error;
+    }
+    const auto charted = ChartMaker::ChartMidi(*source, error);
+    if (!charted || !ToolFiles::Write(line.inputs[1], *charted, error)) {
+        return error;
+    }
+    return {};
+}
+
+std::string Pack(const CommandLine& line, std::ostream&) {
+    std::string error;
+    const auto key = Key(line, error);
+    const auto midi = key ? ToolFiles::Read(line.inputs[0], error) : std::nullopt;
+    if (!midi) {
+        return error;
+    }
+    BinaryContentFile song;
+    if (!song.loadStream(*midi)) {
+        return line.inputs[0] + ": " + song.LoadError();
+    }
+    if (!ToolFiles::Write(line.inputs[1], ContentEnvelope::Seal(*midi, *key), error)) {
+        return error;
+    }
+    return {};
+}
+
+std::string Unpack(const CommandLine& line, std::ostream&) {
+    std::string error;
+    const auto key = Key(line, error);
+    const auto sealed = key ? ToolFiles::Read(line.inputs[0], error) : std::nullopt;
+    if (!sealed) {
+        return error;
+    }
+    const auto midi = ContentEnvelope::Open(*sealed, *key, error);
+    if (!midi) {
+        return line.inputs[0] + ": " + error;
+    }
+    if (!ToolFiles::Write(line.inputs[1], *midi, error)) {
+        return error;
+    }
+    return {};
+}
+
+std::string Inspect(const CommandLine& line, std::ostream& out) {
+    std::string error;
+    std::optional<NoteTab> tab;
+    if (line.Has("--tab")) {
+        tab = NoteInspector::TabNamed(line.Option("--tab", ""));
+        if (!tab) {
+            return "unknown tab " + line.Option("--tab", "") +
+                   " (SupperEasy, Easy, Medium, Hard, Expert)";
+        }
+    }
+    const auto file = ToolFiles::Read(line.inputs[0], error);
+    if (!file) {
+        return error;
+    }
+    std::optional<ContentEnvelope::Key> key;
+    if (ContentEnvelope::LooksSealed(*file)) {
+        key = Key(line, error);
+        if (!key) {
+            return error;
+        }
+    }
+    const auto report = NoteInspector::Inspect(*file, tab, key, error);
+    if (!report) {
+        return line.inputs[0] + ": " + error;
+    }
+    out << (line.Has("--json") ? report->dump(1) + "\n" : NoteInspector::Summary(*report));
+    return {};
+}
+
+SongRenderer::Options RenderOptions(const CommandLine& line) {
+    SongRenderer::Options options;
+    options.soundFont = line.Option("--soundfont", options.soundFont.string());
+    return options;
+}
+
+std::string Render(const CommandLine& line, std::ostream&) {
+    std::string error;
+    const auto midi = ToolFiles::Read(line.inputs[0], error);
+    if (!midi || !SongRenderer::Render(*midi, line.inputs[1], RenderOptions(line), error)) {
+        return error;
+    }
+    return {};
+}
+
+std::string Build(const CommandLine& line, std::ostream& out) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string error;
+    const auto key = Key(line, error);
+    if (!key) {
+        return error;
+    }
+    SongBuilder::Options options;
+    options.content = line.Option("--content", "content");
+    options.assets = line.Option("--assets", "assets");
+    options.key = *key;
+    options.force = line.Has("--force");
+    const std::string jobs = line.Option("--jobs", "0");
+    if (jobs.empty() || jobs.size() > 3 ||
+        jobs.find_first_not_of("0123456789") != std::string::npos) {
+        return "--jobs needs a number";
+    }
+    options.jobs = static_cast<unsigned>(std::stoi(jobs));
+    const SongRenderer::Options render = RenderOptions(line);
+    options.renderStamp =
+        std::to_string(SongRenderer::RenderVersion) + " " + render.soundFont.string();
+    SongBuilder builder(options, [render](std::span<const std::uint8_t> midi,
+                                          const std::filesystem::path& mp3, std::string& reason) {
+        return SongRenderer::Render(midi, mp3, render, reason);
+    });
+    SongBuilder::Report report;
+    if (!builder.Build(report, error)) {
+        return error;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    if (report.charted == 0 && report.rendered == 0 && !report.catalogueWritten) {
+        out << "vromtune-content: " << report.songs << " songs up to date\n";
+    } else {
+        out << "vromtune-content: " << report.songs << " songs, " << report.charted << " charted, "
+            << report.rendered << " rendered in " << took.count() << " s\n";
+    }
+    return {};
+}
+
+struct CommandInfo {
+    Command run;
+    std::size_t inputs;
+};
+
+const std::map<std::string, CommandInfo> Commands{
+    {"chart", {Chart, 2}},     {"pack", {Pack, 2}},     {"unpack", {Unpack, 2}},
+    {"inspect", {Inspect, 1}}, {"render", {Render, 2}}, {"build", {Build, 0}},
+};
+
+}  // namespace
+
+int ContentTool::Run(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    std::string error;
+    const std::optional<CommandLine> line = Parse(arguments, error);
+    if (!line) {
+        err << "vromtune-content: " << error << "\n";
+        return Misused;
+    }
+    const auto command = Commands.find(line->command);
+    if (command == Commands.end()) {
+        err << "vromtune-content: unknown command " << line->command << "\n";
+        return Misused;
+    }
+    if (line->inputs.size() != command->second.inputs) {
+        err << "vromtune-content: " << line->command << " takes " << command->second.inputs
+            << " file names, got " << line->inputs.size() << "\n";
+        return Misused;
+    }
+    error = command->second.run(*line, out);
+    if (!error.empty()) {
+        err << "vromtune-content: " << error << "\n";
+        return Failed;
+    }
+    return 0;
+}
+
+}  // namespace vt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vt {
+
+// Writes the body of a MIDI track from events given in any order: they are laid out by tick,
+// and on one tick meta events come first, then note-offs, then everything else, so a note
+// that ends where the same note starts again is not cut short.
+class MidiTrackWriter {
+public:
+    void Meta(std::uint64_t tick, std::uint8_t type, std::string_view data);
+    void NoteOn(std::uint64_t tick, std::uint8_t channel, std::uint8_t note, std::uint8_t velocity);
+    void NoteOff(std::uint64_t tick, std::uint8_t channel, std::uint8_t note);
+    void Controller(std::uint64_t tick, std::uint8_t channel, std::uint8_t controller,
+                    std::uint8_t value);
+
+    // The track body, closed by its end event at endTick (or at the last event, if later).
+    std::vector<std::uint8_t> Finish(std::uint64_t endTick) const;
+
+private:
+    struct Event {
+        std::uint64_t tick;
+        int rank;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    std::vector<Event> mEvents;
+};
+
+}  // namespace vt

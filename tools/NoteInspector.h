@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentEnvelope.h"
+#include "content/NoteTab.h"
+
+namespace vt {
+
+// What the game's own reader makes of a song file (a MIDI file, or a song content file opened
+// with the content key): every note-on with its track, channel, note, velocity, tick and time
+// in seconds, and, for a tab, the note list the game would be handed.
+class NoteInspector {
+public:
+    static std::optional<NoteTab> TabNamed(const std::string& name);
+    static const char* TabName(NoteTab tab);
+
+    static std::optional<nlohmann::json> Inspect(std::span<const std::uint8_t> file,
+                                                 std::optional<NoteTab> tab,
+                                                 const std::optional<ContentEnvelope::Key>& key,
+                                                 std::string& error);
+    // A few lines for people: the file's shape and note counts.
+    static std::string Summary(const nlohmann::json& report);
+};
+
+}  // namespace vt

@@ -1,0 +1,307 @@
+#include "tools/SongBuilder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "content/BinaryContentFile.h"
+#include "content/ContentNoteGenerator.h"
+#include "tools/BuildStamps.h"
+#include "tools/ChartMaker.h"
+#include "tools/ToolFiles.h"
+
+namespace vt {
+
+namespace {
+
+using nlohmann::json;
+
+// Holds the build's lock file, so two builds sharing one assets folder take turns.
+class BuildLock {
+public:
+    explicit BuildLock(const std::filesystem::path& file) {
+        mFd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (mFd >= 0 && ::flock(mFd, LOCK_EX) != 0) {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+    ~BuildLock() {
+        if (mFd >= 0) {
+            ::close(mFd);
+        }
+    }
+    BuildLock(const BuildLock&) = delete;
+    BuildLock& operator=(const BuildLock&) = delete;
+
+    bool Held() const { return mFd >= 0; }
+
+private:
+    int mFd = -1;
+};
+
+// A name that stays inside its folder: letters, digits, '-', '_' and '.', not starting with a
+// dot, so no catalogue entry can make the build write or read elsewhere.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name.front() == '.') {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_' || c == '.';
+    });
+}
+
+// A relative path of plain names, such as "midi/fur-elise.mid".
+bool PlainRelativePath(const std::string& path) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        if (!PlainName(path.substr(start, slash - start))) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+std::optional<SongBuilder::Song> SongFrom(const json& entry, std::string& error) {
+    if (!entry.is_object()) {
+        error = "a song entry is not an object";
+        return std::nullopt;
+    }
+    SongBuilder::Song song;
+    for (auto [member, field] :
+         {std::pair{"Id", &song.Id}, std::pair{"Name", &song.Name}, std::pair{"Path", &song.Path},
+          std::pair{"Source", &song.Source}, std::pair{"Tag", &song.Tag}}) {
+        const auto found = entry.find(member);
+        if (found != entry.end() && found->is_string()) {
+            *field = found->get<std::string>();
+        } else if (found != entry.end() || std::string(member) != "Tag") {
+            error = std::string("a song entry has no text member \"") + member + "\"";
+            return std::nullopt;
+        }
+    }
+    if (const auto locked = entry.find("Locked"); locked != entry.end() && locked->is_boolean()) {
+        song.Locked = locked->get<bool>();
+    }
+    if (const auto diamond = entry.find("Diamond");
+        diamond != entry.end() && diamond->is_number_integer()) {
+        song.Diamond = diamond->get<int>();
+    }
+    return song;
+}
+
+std::string KeyStamp(const ContentEnvelope::Key& key) {
+    return BuildStamps::Hash({std::span<const std::uint8_t>(key.data(), key.size())});
+}
+
+}  // namespace
+
+struct SongBuilder::Job {
+    Song song;
+    std::vector<std::uint8_t> charted;
+    std::string binStamp;
+    std::string mp3Stamp;
+    bool needsBin = false;
+    bool needsMp3 = false;
+    bool rendered = false;
+    std::string error;
+};
+
+SongBuilder::SongBuilder(Options options, Renderer renderer)
+    : mOptions(std::move(options)), mRenderer(std::move(renderer)) {}
+
+bool SongBuilder::ReadCatalogue(std::vector<Song>& songs, std::string& error) const {
+    const std::filesystem::path file = mOptions.content / "songs.json";
+    const std::optional<std::string> text = ToolFiles::ReadText(file, error);
+    if (!text) {
+        return false;
+    }
+    const json catalogue = json::parse(*text, nullptr, false);
+    if (!catalogue.is_object() || !catalogue.contains("songs") || !catalogue["songs"].is_array()) {
+        error = file.string() + " has no array member \"songs\"";
+        return false;
+    }
+    std::set<std::string> ids;
+    for (const json& entry : catalogue["songs"]) {
+        std::optional<Song> song = SongFrom(entry, error);
+        if (!song) {
+            error = file.string() + ": " + error;
+            return false;
+        }
+        if (!PlainName(song->Path) || !PlainRelativePath(song->Source)) {
+            error = file.string() + ": song \"" + song->Id +
+                    "\" needs a plain Path and Source (letters, digits, '-', '_', '.')";
+            return false;
+        }
+        if (song->Id.empty() || !ids.insert(song->Id).second) {
+            error = file.string() + ": song ids must be set and unique (\"" + song->Id + "\")";
+            return false;
+        }
+        songs.push_back(std::move(*song));
+    }
+    if (songs.empty()) {
+        error = file.string() + " lists no songs";
+        return false;
+    }
+    return true;
+}
+
+std::string SongBuilder::CatalogueText(const std::vector<Song>& songs) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Song& song : songs) {
+        list.push_back({{"Id", song.Id},
+                        {"Name", song.Name},
+                        {"Path", song.Path},
+                        {"Locked", song.Locked},
+                        {"Completed", false},
+                        {"Score", 0},
+                        {"Star", 0},
+                        {"Percent", 0},
+                        {"Diamond", song.Diamond},
+                        {"Tag", song.Tag}});
+    }
+    return nlohmann::ordered_json{{"List", std::move(list)}}.dump(2) + "\n";
+}
+
+bool SongBuilder::Prepare(const Song& song, Job& job, std::string& error) const {
+    job.song = song;
+    const std::optional<std::vector<std::uint8_t>> source =
+        ToolFiles::Read(mOptions.content / song.Source, error);
+    if (!source) {
+        return false;
+    }
+    std::optional<std::vector<std::uint8_t>> charted = ChartMaker::ChartMidi(*source, error);
+    if (!charted) {
+        error = song.Source + ": " + error;
+        return false;
+    }
+    job.charted = std::move(*charted);
+    // The game asks for Easy: a song whose Easy chart the reader rejects is not shipped.
+    BinaryContentFile check;
+    check.loadStream(job.charted);
+    ContentNoteGenerator().GetNotes(
+        check, NoteTab::Easy, nullptr, [](NoteList, float) {},
+        [&](const std::string& reason) { error = song.Source + ": " + reason; });
+    if (!error.empty()) {
+        return false;
+    }
+    const std::string rule = std::to_string(ChartMaker::RuleVersion);
+    job.binStamp = BuildStamps::Hash(
+        {BuildStamps::Bytes("bin " + rule), *source, BuildStamps::Bytes(KeyStamp(mOptions.key))});
+    job.mp3Stamp = BuildStamps::Hash({BuildStamps::Bytes("mp3 " + mOptions.renderStamp), *source});
+    return true;
+}
+
+void SongBuilder::RenderAll(std::vector<Job>& jobs) const {
+    std::vector<Job*> queue;
+    for (Job& job : jobs) {
+        if (job.needsMp3) {
+            queue.push_back(&job);
+        }
+    }
+    unsigned workers = mOptions.jobs != 0 ? mOptions.jobs : std::thread::hardware_concurrency();
+    workers = std::clamp<unsigned>(workers, 1,
+                                   static_cast<unsigned>(std::max<std::size_t>(1, queue.size())));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < queue.size(); i = next++) {
+            Job& job = *queue[i];
+            const auto mp3 = mOptions.assets / "Audios" / (job.song.Path + ".mp3");
+            job.rendered = mRenderer(job.charted, mp3, job.error);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned w = 1; w < workers; ++w) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+bool SongBuilder::Build(Report& report, std::string& error) {
+    std::vector<Song> songs;
+    if (!ReadCatalogue(songs, error)) {
+        return false;
+    }
+    const std::filesystem::path audios = mOptions.assets / "Audios";
+    std::error_code code;
+    std::filesystem::create_directories(audios, code);
+    BuildLock lock(audios / ".build.lock");
+    if (!lock.Held()) {
+        error = "cannot lock " + (audios / ".build.lock").string();
+        return false;
+    }
+    BuildStamps stamps;
+    stamps.Load(audios / ".stamps.json");
+    std::vector<Job> jobs(songs.size());
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        Job& job = jobs[i];
+        if (!Prepare(songs[i], job, error)) {
+            return false;
+        }
+        const std::string bin = job.song.Path + ".bin";
+        const std::string mp3 = job.song.Path + ".mp3";
+        job.needsBin = mOptions.force || !stamps.Matches(bin, job.binStamp) ||
+                       !std::filesystem::exists(audios / bin, code);
+        job.needsMp3 = mOptions.force || !stamps.Matches(mp3, job.mp3Stamp) ||
+                       !std::filesystem::exists(audios / mp3, code);
+    }
+    for (Job& job : jobs) {
+        if (!job.needsBin) {
+            continue;
+        }
+        const std::string bin = job.song.Path + ".bin";
+        if (!ToolFiles::Write(audios / bin, ContentEnvelope::Seal(job.charted, mOptions.key),
+                              error)) {
+            return false;
+        }
+        stamps.Set(bin, job.binStamp);
+        ++report.charted;
+    }
+    RenderAll(jobs);
+    bool rendered = true;
+    for (const Job& job : jobs) {
+        const std::string mp3 = job.song.Path + ".mp3";
+        if (job.needsMp3 && job.rendered) {
+            stamps.Set(mp3, job.mp3Stamp);
+            ++report.rendered;
+        } else if (job.needsMp3) {
+            stamps.Forget(mp3);
+            if (rendered) {
+                error = job.song.Path + ": " + job.error;
+            }
+            rendered = false;
+        }
+    }
+    if (!stamps.Save(audios / ".stamps.json", error) || !rendered) {
+        return false;
+    }
+    report.songs = static_cast<int>(songs.size());
+    const std::string catalogue = CatalogueText(songs);
+    std::string old;
+    const std::optional<std::string> current =
+        ToolFiles::ReadText(mOptions.assets / "Songs.json", old);
+    if (!current || *current != catalogue) {
+        if (!ToolFiles::WriteText(mOptions.assets / "Songs.json", catalogue, error)) {
+            return false;
+        }
+        report.catalogueWritten = true;
+    }
+    return true;
+}
+
+}  // namespace vt

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+// Whole-file reads and writes for the content tool. Writes go to a temporary file beside the
+// target that is then renamed over it, so an interrupted build never leaves half a song.
+class ToolFiles {
+public:
+    // Larger inputs are refused instead of read (a song source is a few dozen kilobytes).
+    static constexpr std::uintmax_t MaxInputSize = 64ull << 20;
+
+    static std::optional<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
+                                                         std::string& error);
+    static std::optional<std::string> ReadText(const std::filesystem::path& path,
+                                               std::string& error);
+    static bool Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                      std::string& error);
+    static bool WriteText(const std::filesystem::path& path, const std::string& text,
+                          std::string& error);
+};
+
+}  // namespace vt
