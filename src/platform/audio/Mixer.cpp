@@ -1,10 +1,31 @@
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/MixerVoice.h"
 
 namespace vt {
+namespace {
+
+// Rounded half away from zero, so that a source at half volume halves its samples exactly; in
+// blocks of eight, which the compiler turns into vector code.
+int16_t ToSample(float value) {
+    const float s = std::clamp(value, -32768.0f, 32767.0f);
+    return static_cast<int16_t>(s + std::copysign(0.5f, s));
+}
+
+void ToPcm(const float* in, int16_t* out, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int j = 0; j < 8; ++j)
+            out[i + j] = ToSample(in[i + j]);
+    }
+    for (; i < count; ++i)
+        out[i] = ToSample(in[i]);
+}
+
+}  // namespace
 
 Mixer::Mixer(Engine& /*engine*/) {
     // Room for the largest block a device asks for, so the audio thread need not allocate.
@@ -50,11 +71,7 @@ void Mixer::Render(std::span<int16_t> out) {
     for (MixerVoice* voice : mVoices)
         voice->Mix(acc, frames, mRendered, mOutputRate);
     mRendered += frames;
-    for (int i = 0; i < frames * kChannels; ++i) {
-        // Rounded half away from zero, so that a source at half volume halves its samples exactly.
-        const float s = std::clamp(acc[i], -32768.0f, 32767.0f);
-        out[i] = static_cast<int16_t>(s >= 0 ? s + 0.5f : s - 0.5f);
-    }
+    ToPcm(acc, out.data(), frames * kChannels);
 }
 
 }  // namespace vt

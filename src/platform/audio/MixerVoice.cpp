@@ -4,6 +4,36 @@
 #include <utility>
 
 namespace vt {
+namespace {
+
+// The loops below go in blocks of eight, which the compiler turns into vector code.
+void AddStereo(float* dst, const int16_t* src, int count, float gain) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int j = 0; j < 8; ++j)
+            dst[i + j] += gain * static_cast<float>(src[i + j]);
+    }
+    for (; i < count; ++i)
+        dst[i] += gain * static_cast<float>(src[i]);
+}
+
+void AddMono(float* dst, const int16_t* src, int count, float gain) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int j = 0; j < 8; ++j) {
+            const float s = gain * static_cast<float>(src[i + j]);
+            dst[2 * (i + j)] += s;
+            dst[2 * (i + j) + 1] += s;
+        }
+    }
+    for (; i < count; ++i) {
+        const float s = gain * static_cast<float>(src[i]);
+        dst[2 * i] += s;
+        dst[2 * i + 1] += s;
+    }
+}
+
+}  // namespace
 
 MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipChannels, int clipRate,
                                          int64_t start, int outputRate) {
@@ -91,18 +121,10 @@ int MixerVoice::MixDirect(float* out, int count, float gain) {
             return done;
         const int64_t at = frame();
         const int run = static_cast<int>(std::min<int64_t>(count - done, frames - at));
-        float* dst = out + done * 2;
         if (channels == 1) {
-            const int16_t* src = pcm + at;
-            for (int i = 0; i < run; ++i) {
-                const float s = gain * src[i];
-                dst[2 * i] += s;
-                dst[2 * i + 1] += s;
-            }
+            AddMono(out + done * 2, pcm + at, run, gain);
         } else {
-            const int16_t* src = pcm + at * 2;
-            for (int i = 0; i < run * 2; ++i)
-                dst[i] += gain * src[i];
+            AddStereo(out + done * 2, pcm + at * 2, run * 2, gain);
         }
         done += run;
         position += run * unit;
@@ -110,24 +132,39 @@ int MixerVoice::MixDirect(float* out, int count, float gain) {
     return done;
 }
 
+// Linear interpolation between neighbouring frames. The frame and the fraction are kept apart in
+// the loop, which then needs no division.
 int MixerVoice::MixResampled(float* out, int count, float gain) {
     const int16_t* pcm = data->data();
     const float perUnit = 1.0f / static_cast<float>(unit);
-    for (int i = 0; i < count; ++i) {
-        if (frame() >= frames && !Wrap())
-            return i;
-        const int64_t at = frame();
-        const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
-        const float t = static_cast<float>(position % unit) * perUnit;
-        for (int c = 0; c < 2; ++c) {
-            const int channel = channels == 1 ? 0 : c;
-            const float a = pcm[at * channels + channel];
-            const float b = pcm[next * channels + channel];
-            out[2 * i + c] += gain * (a + (b - a) * t);
+    int64_t at = position / unit;
+    int64_t fraction = position % unit;
+    int i = 0;
+    for (; i < count; ++i) {
+        if (at >= frames) {
+            if (!loop)
+                break;
+            at -= frames;
         }
-        position += rate;
+        const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
+        const float t = static_cast<float>(fraction) * perUnit;
+        const int right = channels - 1;
+        const float left0 = pcm[at * channels];
+        const float left1 = pcm[next * channels];
+        const float right0 = pcm[at * channels + right];
+        const float right1 = pcm[next * channels + right];
+        out[2 * i] += gain * (left0 + (left1 - left0) * t);
+        out[2 * i + 1] += gain * (right0 + (right1 - right0) * t);
+        fraction += rate;
+        while (fraction >= unit) {
+            fraction -= unit;
+            ++at;
+        }
     }
-    return count;
+    position = at * unit + fraction;
+    if (i < count)
+        Wrap();
+    return i;
 }
 
 }  // namespace vt

@@ -1,0 +1,87 @@
+// MP3 decoding as the game does it, beside libmpg123 decoding the same bytes on its own.
+#include <benchmark/benchmark.h>
+#include <mpg123.h>
+
+#include <cmath>
+#include <random>
+
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/Mp3Fixture.h"
+
+namespace {
+
+constexpr double kSeconds = 30;
+constexpr int kRate = 44100;
+
+// Half a minute of stereo music-like sound (chords over noise), so the encoder works for it.
+const std::vector<uint8_t>& Song() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<int16_t> pcm(static_cast<size_t>(kSeconds * kRate) * 2);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> noise(-0.05, 0.05);
+        for (size_t i = 0; i < pcm.size() / 2; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            const double root = 220.0 * std::pow(2.0, static_cast<int>(t) % 5 / 12.0);
+            const double chord = std::sin(2 * M_PI * root * t) +
+                                 std::sin(2 * M_PI * root * 1.25 * t) +
+                                 std::sin(2 * M_PI * root * 1.5 * t);
+            pcm[2 * i] = static_cast<int16_t>((0.2 * chord + noise(random)) * 32767);
+            pcm[2 * i + 1] = static_cast<int16_t>((0.2 * chord + noise(random)) * 32767);
+        }
+        return vt::test::EncodeMp3(pcm, kRate, 2, {"-b", "192"});
+    }();
+    return bytes;
+}
+
+void Report(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Song().size()));
+    state.counters["x_realtime"] = benchmark::Counter(
+        kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Mpg123Alone(benchmark::State& state) {
+    if (Song().empty())
+        return state.SkipWithError("lame did not run");
+    mpg123_init();
+    std::vector<unsigned char> out(64 * 1024);
+    for (auto _ : state) {
+        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+        mpg123_open_feed(handle);
+        size_t fed = 0;
+        size_t total = 0;
+        for (;;) {
+            size_t done = 0;
+            const int code = mpg123_read(handle, out.data(), out.size(), &done);
+            total += done;
+            if (code == MPG123_NEED_MORE) {
+                if (fed == Song().size())
+                    break;
+                const size_t piece = std::min<size_t>(64 * 1024, Song().size() - fed);
+                mpg123_feed(handle, Song().data() + fed, piece);
+                fed += piece;
+            } else if (code != MPG123_OK && code != MPG123_NEW_FORMAT) {
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(total);
+        mpg123_delete(handle);
+    }
+    Report(state);
+}
+BENCHMARK(BM_Mpg123Alone)->Unit(benchmark::kMillisecond);
+
+void BM_Mp3Decoder(benchmark::State& state) {
+    if (Song().empty())
+        return state.SkipWithError("lame did not run");
+    for (auto _ : state) {
+        auto clip = vt::Mp3Decoder::Decode(Song(), "song.mp3");
+        benchmark::DoNotOptimize(clip);
+    }
+    Report(state);
+}
+BENCHMARK(BM_Mp3Decoder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
