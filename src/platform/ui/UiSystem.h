@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/engine/Math.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDrawItem.h"
+#include "platform/ui/UiInput.h"
+
+namespace vt {
+
+class Button;
+class Engine;
+class GameObject;
+class ScrollList;
+
+// The UI of the game: the canvas that the element tree is laid out on, the order in which
+// elements are drawn and take touches, and the touches themselves (clicks and scroll drags,
+// handled at the start of each frame, before any Update).
+//
+// Scaling: the layout is made for a portrait screen of 1080 x 1920 reference units. The canvas is
+// scaled by the smaller of screen width / 1080 and screen height / 1920, so the whole reference
+// layout always fits; the canvas is then 1080 wide on a screen taller than 9:16 (the extra height
+// goes to the elements anchored to the top or bottom) and 1920 high on a wider one. Anchors place
+// elements on the canvas, so a button pinned to a corner stays in that corner.
+//
+// Draw order is hierarchy order: root elements (those without a UI element above) in creation
+// order, each followed by its children in sibling order. The topmost element under a finger is
+// the last one in that order that takes touches.
+class UiSystem : public EngineSystem {
+public:
+    static constexpr float kReferenceWidth = 1080;
+    static constexpr float kReferenceHeight = 1920;
+
+    explicit UiSystem(Engine& engine);
+
+    // Screen pixels per reference unit, and the canvas size in reference units.
+    float scaleFactor() const;
+    Vector2 canvasSize() const;
+    Vector2 ScreenToCanvas(Vector2 screenPoint) const;
+    RectTransform::Placement canvasPlacement() const;
+
+    // Lays out the scroll lists (cells added since the last layout get their places).
+    void RefreshLayout();
+    // Everything visible, back to front; lays out first.
+    std::vector<UiDrawItem> DrawList();
+
+    // The topmost element that takes touches at a screen point, or none.
+    RectTransform* RaycastAt(Vector2 screenPoint);
+    // The button a touch at the point presses: the nearest button at or above the topmost
+    // element there, if it is clickable.
+    Button* ButtonAt(Vector2 screenPoint);
+    static Button* ButtonOf(RectTransform* target);
+
+    void OnPhase(FramePhase phase) override;
+
+    // Element side: active rectangles and scroll lists.
+    void Add(RectTransform& rect);
+    void Remove(RectTransform& rect);
+    void Add(ScrollList& list);
+    void Remove(ScrollList& list);
+
+    // One laid-out element met while walking the tree in draw order.
+    struct Visit {
+        GameObject& object;
+        RectTransform& rect;
+        const RectTransform::Placement& placement;
+        float alpha;  // product of the fades of the popups it is in
+        bool clipped;
+        const Rect& clip;
+    };
+    void Walk(const std::function<void(const Visit&)>& visit);
+
+private:
+    struct Branch {
+        RectTransform::Placement placement;
+        float alpha;
+        bool clipped;
+        Rect clip;
+    };
+
+    void Descend(GameObject& object, const Branch& parent,
+                 const std::function<void(const Visit&)>& visit);
+    std::vector<RectTransform*> Roots() const;
+
+    Engine& mEngine;
+    std::vector<RectTransform*> mRects;
+    std::vector<ScrollList*> mLists;
+    UiInput mInput;
+};
+
+}  // namespace vt
