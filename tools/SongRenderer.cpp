@@ -2,7 +2,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -57,6 +63,62 @@ std::optional<std::vector<std::uint8_t>> WithoutChart(std::span<const std::uint8
         chunks->RemoveTrack(static_cast<std::size_t>(chart - song.Tracks().data()));
     }
     return chunks->Join();
+}
+
+// The loudest sample of a 32-bit PCM WAV file, from 0 to 1; nothing for another kind of file.
+std::optional<double> WavPeak(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, sizeof riff) || std::string_view(riff, 4) != "RIFF" ||
+        std::string_view(riff + 8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    bool pcm32 = false;
+    char header[8];
+    while (in.read(header, sizeof header)) {
+        std::uint32_t length = 0;
+        for (int i = 3; i >= 0; --i) {
+            length = (length << 8) | static_cast<unsigned char>(header[4 + i]);
+        }
+        const std::string_view tag(header, 4);
+        if (tag == "fmt " && length >= 16) {
+            char format[16];
+            in.read(format, sizeof format);
+            const int bits = static_cast<unsigned char>(format[14]);
+            pcm32 = in && bits == 32;
+            in.seekg(length - 16 + (length & 1), std::ios::cur);
+        } else if (tag == "data" && pcm32) {
+            std::int64_t peak = 0;
+            std::vector<char> block(1 << 16);
+            for (std::uint32_t left = length; left >= 4 && in;) {
+                const std::uint32_t take = std::min<std::uint32_t>(left & ~3u, block.size());
+                in.read(block.data(), take);
+                const auto got = static_cast<std::size_t>(in.gcount()) & ~std::size_t{3};
+                for (std::size_t i = 0; i < got; i += 4) {
+                    std::int32_t sample;
+                    std::memcpy(&sample, block.data() + i, 4);
+                    peak = std::max(peak, std::abs(static_cast<std::int64_t>(sample)));
+                }
+                left -= take;
+            }
+            return static_cast<double>(peak) / 2147483648.0;
+        } else {
+            in.seekg(length + (length & 1), std::ios::cur);
+        }
+    }
+    return std::nullopt;
+}
+
+// The gain that brings the song's loudest moment to about -1 dB: the General MIDI sound font
+// plays a soft piano performance at a quarter of the level of a loud one.
+std::string LoudnessScale(const std::filesystem::path& wav) {
+    constexpr double Target = 0.89;
+    constexpr double MostGain = 8.0;
+    const std::optional<double> peak = WavPeak(wav);
+    const double scale = peak && *peak > 0.0 ? std::min(MostGain, Target / *peak) : 1.0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", scale);
+    return text;
 }
 
 std::string LastLine(const std::filesystem::path& log) {
@@ -115,15 +177,14 @@ bool SongRenderer::Render(std::span<const std::uint8_t> midi, const std::filesys
         return false;
     }
     const std::string rate = std::to_string(SampleRate);
-    const bool rendered =
-        Step({options.fluidsynth, "-n", "-i", "-q", "-F", wav.string(), "-r", rate, "-T", "wav",
-              "-O", "s16", "-g", "0.5", "-o", "audio.file.endian=little", "--",
-              options.soundFont.string(), song.string()},
-             log, error) &&
-        Step({options.lame, "--quiet", "--noreplaygain", "-V", "4", "--resample", "44.1",
-              wav.string(), encoded.string()},
-             log, error);
-    if (!rendered) {
+    // 32-bit samples, so that raising a soft song to full level loses nothing.
+    if (!Step({options.fluidsynth, "-n", "-i", "-q", "-F", wav.string(), "-r", rate, "-T", "wav",
+               "-O", "s32", "-g", "0.5", "-o", "audio.file.endian=little", "--",
+               options.soundFont.string(), song.string()},
+              log, error) ||
+        !Step({options.lame, "--quiet", "--noreplaygain", "-V", "4", "--resample", "44.1",
+               "--scale", LoudnessScale(wav), wav.string(), encoded.string()},
+              log, error)) {
         return false;
     }
     std::optional<std::vector<std::uint8_t>> audio = ToolFiles::Read(encoded, error);

@@ -8,7 +8,8 @@
 namespace vt {
 
 // Renders a song's audio from its MIDI file: FluidSynth with the FluidR3 General MIDI sound
-// font plays it into a 44.1 kHz stereo WAV file, and LAME encodes that as an MP3. The chart
+// font plays it into a 44.1 kHz stereo WAV file, and LAME encodes that as an MP3, raised so
+// that its loudest moment is just below full level. The chart
 // track is left out, so only the song's own tracks sound; they keep the tempo map, so the
 // notes of the chart fall on what is heard.
 class SongRenderer {
@@ -21,7 +22,7 @@ public:
 
     // Raise whenever the rendering changes (programs, their settings), so the build renders
     // every song again.
-    static constexpr int RenderVersion = 1;
+    static constexpr int RenderVersion = 2;
     static constexpr int SampleRate = 44100;
 
     static bool Render(std::span<const std::uint8_t> midi, const std::filesystem::path& mp3,
