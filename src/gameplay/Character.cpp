@@ -1,0 +1,215 @@
+#include "gameplay/Character.h"
+
+#include <algorithm>
+
+#include "gameplay/Obstacle.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Collider.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/MeshRenderer.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Rigidbody.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/TweenManager.h"
+
+namespace vt {
+namespace {
+
+constexpr float kShieldSeconds = 3;
+constexpr float kShieldAlpha = 0.5f;
+constexpr float kFlashSeconds = 0.25f;
+// Finger pixels per second to steering speed, and steering speed to the lead of the target.
+constexpr float kDragToSpeed = 0.03f;
+constexpr float kSpeedToLead = 0.2f;
+constexpr float kRoadHalfWidth = 1;
+constexpr float kMaxLean = 30;  // degrees
+constexpr float kLeanRate = 5;
+
+}  // namespace
+
+void Character::Start() {
+    if (CharacterModel) {
+        if (auto* renderer = CharacterModel->GetComponentInChildren<MeshRenderer>(true))
+            mMaterial = &renderer->material();
+    }
+    if (mMaterial)
+        mColor = mMaterial->GetColor(Material::kMainColor);
+    else
+        Log::Warning("Character " + gameObject().name() + " has no rider model to tint");
+    mAnimator = GetComponentInChildren<Animator>(true);
+}
+
+void Character::SetState(STATE value) {
+    mState = value;
+    switch (value) {
+        case STATE::INIT:
+            mTimerShield.SetDuration(0);
+            if (ParticleExhaust)
+                ParticleExhaust->Stop();
+            if (ParticleExplosion)
+                ParticleExplosion->gameObject().SetActive(false);
+            transform().SetPosition({0, 0, 0});
+            SetColor(mColor, 1);
+            if (CharacterModel)
+                CharacterModel->SetActive(true);
+            if (RagdollModel)
+                RagdollModel->SetActive(false);
+            SetAnimation("Idle");
+            break;
+        case STATE::RUN:
+            PlayParticles(ParticleExhaust);
+            SetAnimation("Run");
+            break;
+        case STATE::DEAD: {
+            if (CharacterModel)
+                CharacterModel->SetActive(false);
+            if (RagdollModel)
+                RagdollModel->SetActive(true);
+            if (ParticleExplosion) {
+                ParticleExplosion->gameObject().SetActive(true);
+                PlaySound(&ParticleExplosion->gameObject());
+            }
+            // Drawn in this order: x, then y, then z.
+            Vector3 velocity;
+            velocity.x = random().Range(-1.0f, 1.0f);
+            velocity.y = random().Range(4.0f, 10.0f);
+            velocity.z = random().Range(1.5f, 5.0f);
+            if (CharacterAnimation && RagdollAnimation) {
+                CopyTransformData(CharacterAnimation->transform(), RagdollAnimation->transform(),
+                                  velocity);
+            }
+            break;
+        }
+        case STATE::NONE:
+        case STATE::INACTIVE:
+        case STATE::VICTORY:
+            break;
+    }
+}
+
+void Character::Update() {
+    if (mState != STATE::RUN)
+        return;
+    const float dt = time().deltaTime();
+    mTimerShield.Update(dt);
+    UpdatePosition(dt);
+}
+
+void Character::UpdatePosition(float dt) {
+    if (IsGamePause && IsGamePause())
+        return;
+    // No time, no steering: the speed below divides by the frame time.
+    if (dt <= 0)
+        return;
+    float v = 0;
+    const Input& in = input();
+    if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Moved)
+        v = in.GetTouch(0).deltaPosition.x / dt * kDragToSpeed;
+
+    Transform& place = transform();
+    const float x = place.position().x;
+    const float target = x + kSpeedToLead * v;
+    const float newX = std::clamp(math::Lerp(x, target, dt), -kRoadHalfWidth, kRoadHalfWidth);
+    place.SetPosition({newX, 0, 0});
+
+    if (!MotoBike)
+        return;
+    Transform& bike = MotoBike->transform();
+    const Vector3 angles = bike.eulerAngles();
+    const float lean =
+        math::LerpAngle(angles.z, std::clamp(-v, -kMaxLean, kMaxLean), kLeanRate * dt);
+    bike.SetEulerAngles({angles.x, angles.y, lean});
+}
+
+void Character::OnTriggerEnter(Collider& other) {
+    GameObject& object = other.gameObject();
+    if (object.CompareTag("Obstacle_Die")) {
+        if (onCollisionWithObstacle.HasSubscribers() && mTimerShield.IsDone())
+            onCollisionWithObstacle.Invoke();
+    } else if (object.CompareTag("Obstacle_Collectible")) {
+        PlaySound(&gameObject());
+        if (Obstacle* obstacle = object.GetComponentInParent<Obstacle>())
+            obstacle->Collect();
+    }
+}
+
+void Character::Flash(Color colour) {
+    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+    if (mMaterial) {
+        mMaterial->SetColor(Material::kMainColor, {colour.r, colour.g, colour.b, alpha});
+        KillColorTweens();
+        engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
+                                                 Material::kMainColor, kFlashSeconds);
+    }
+    if (ParticlePerfect.size() > 1)
+        PlayParticles(ParticlePerfect[1]);
+}
+
+void Character::HeartBreak(bool isDead) {
+    float alpha = 1;
+    if (!isDead) {
+        if (CharacterModel)
+            PlaySound(CharacterModel);
+        alpha = kShieldAlpha;
+    }
+    KillColorTweens();
+    SetColor(mColor, alpha);
+    if (!ParticlePerfect.empty())
+        PlayParticles(ParticlePerfect[0]);
+    mTimerShield.SetDuration(kShieldSeconds);
+}
+
+void Character::GotCoin() {
+    PlayParticles(ParticleCoin);
+    PlaySound(&gameObject());
+}
+
+void Character::SetAnimation(const std::string& animation) {
+    if (mAnimator)
+        mAnimator->SetTrigger(animation);
+}
+
+void Character::CopyTransformData(Transform& source, Transform& destination, Vector3 velocity) {
+    if (source.childCount() != destination.childCount()) {
+        Log::Warning("Invalid transform copy, they need to match transform hierarchies");
+        return;
+    }
+    for (int i = 0; i < source.childCount(); ++i) {
+        Transform& from = *source.GetChild(i);
+        Transform& to = *destination.GetChild(i);
+        to.SetPosition(from.position());
+        to.SetRotation(from.rotation());
+        if (auto* body = to.gameObject().GetComponent<Rigidbody>())
+            body->SetVelocity(velocity);
+        CopyTransformData(from, to, velocity);
+    }
+}
+
+void Character::SetColor(Color colour, float alpha) {
+    if (mMaterial)
+        mMaterial->SetColor(Material::kMainColor, {colour.r, colour.g, colour.b, alpha});
+}
+
+void Character::KillColorTweens() {
+    if (mMaterial)
+        engine().Service<TweenManager>().Kill(mMaterial, false);
+}
+
+void Character::PlaySound(GameObject* owner) {
+    if (!owner)
+        return;
+    if (auto* sound = owner->GetComponent<AudioSource>())
+        sound->Play();
+}
+
+void Character::PlayParticles(ParticleSystem* particles) {
+    if (particles)
+        particles->Play();
+}
+
+}  // namespace vt

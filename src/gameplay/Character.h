@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundations/Timer.h"
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+
+namespace vt {
+
+class Animator;
+class AudioSource;
+class GameObject;
+class Material;
+class ParticleSystem;
+class Transform;
+
+// The player's rider on the motorbike. It steers sideways with the finger's movement and leans
+// the bike into it, reports deadly contacts (onCollisionWithObstacle) unless its shield is up,
+// collects collectible obstacles, and shows the run's feedback on its own body: a colour flash on
+// every beat, a half-transparent shield for 3 s after a hit, sparkles on a perfect pass. On death
+// the animated model gives way to a ragdoll thrown into the air from the pose of that moment.
+class Character : public Component {
+public:
+    enum class STATE { NONE = 0, INACTIVE = 1, INIT = 2, RUN = 3, VICTORY = 4, DEAD = 5 };
+
+    // Raised on a deadly contact, only while someone listens.
+    static inline Event<> onCollisionWithObstacle;
+
+    // Set in the scene.
+    GameObject* MotoBike = nullptr;        // its turn about the travel axis shows the lean
+    GameObject* CharacterModel = nullptr;  // tinted renderer and the hit sound
+    GameObject* CharacterAnimation = nullptr;
+    GameObject* RagdollModel = nullptr;
+    GameObject* RagdollAnimation = nullptr;  // same shape as CharacterAnimation
+    ParticleSystem* ParticleExhaust = nullptr;
+    ParticleSystem* ParticleCoin = nullptr;
+    ParticleSystem* ParticleExplosion = nullptr;   // its object carries the crash sound
+    std::vector<ParticleSystem*> ParticlePerfect;  // [0] on a hit, [1] on every beat flash
+    // The session's pause flag; no steering happens while it is set.
+    std::function<bool()> IsGamePause = [] { return false; };
+
+    void Init() { SetState(STATE::INIT); }
+    void Run() { SetState(STATE::RUN); }
+    void Dead() { SetState(STATE::DEAD); }
+    void Victory() { mState = STATE::VICTORY; }
+    void SetState(STATE value);
+    void Flash(Color colour);
+    void HeartBreak(bool isDead);
+    void GotCoin();
+    void SetAnimation(const std::string& animation);
+    void UpdatePosition(float dt);
+    // Gives every bone of destination the world pose of the bone at the same place in source,
+    // depth first, and every bone with a rigid body the velocity.
+    void CopyTransformData(Transform& source, Transform& destination, Vector3 velocity);
+
+    STATE state() const { return mState; }
+    const Timer& shield() const { return mTimerShield; }
+    Material* material() const { return mMaterial; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+
+private:
+    void SetColor(Color colour, float alpha);
+    void KillColorTweens();
+    static void PlaySound(GameObject* owner);
+    static void PlayParticles(ParticleSystem* particles);
+
+    Color mColor = Color::White();
+    Material* mMaterial = nullptr;
+    Animator* mAnimator = nullptr;
+    STATE mState = STATE::NONE;
+    Timer mTimerShield;
+};
+
+}  // namespace vt

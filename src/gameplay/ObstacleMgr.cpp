@@ -1,0 +1,292 @@
+#include "gameplay/ObstacleMgr.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "foundations/Config.h"
+#include "gameplay/Boss.h"
+#include "gameplay/Character.h"
+#include "gameplay/Ground.h"
+#include "gameplay/Obstacle.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+
+namespace vt {
+namespace {
+
+// A note with more than this gap on both sides is room enough for a large vehicle.
+constexpr float kLargeGap = 0.85f;
+// A perfect pass is a near miss: at least this far beside the obstacle's centre line...
+constexpr double kPerfectMin = 0.38;
+// ...and less than this.
+constexpr float kPerfectMax = 0.5f;
+constexpr Color kBeatFlash{0, 1, 0, 1};
+
+constexpr std::array kSmallVehicles{
+    ObstacleType::VEHICLE_SMALL_FUTURE, ObstacleType::VEHICLE_SMALL_HOVER,
+    ObstacleType::VEHICLE_SMALL_POLICE, ObstacleType::VEHICLE_SMALL_SWEEPO,
+    ObstacleType::VEHICLE_SMALL_TAXI};
+// Two small types mixed with the two large ones, each a quarter of the draws.
+constexpr std::array kLargeVehicles{
+    ObstacleType::VEHICLE_SMALL_FUTURE, ObstacleType::VEHICLE_SMALL_SWEEPO,
+    ObstacleType::VEHICLE_LARGE_TRUCK, ObstacleType::VEHICLE_LARGE_GARBAGE};
+constexpr std::array kAttacks{ObstacleType::ATTACK_RING};
+
+std::span<const ObstacleType> Candidates(ObstacleGroup group) {
+    switch (group) {
+        case ObstacleGroup::VEHICLE_SMALL:
+            return kSmallVehicles;
+        case ObstacleGroup::VEHICLE_LARGE:
+            return kLargeVehicles;
+        case ObstacleGroup::ATTACK:
+            return kAttacks;
+        case ObstacleGroup::COLLECTIBLE:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+void ObstacleMgr::Awake() {
+    mBeatSubscription = Subscription(Obstacle::onBeat, [this](Obstacle& o) { OnBeat(o); });
+    mAttackSubscription = Subscription(Obstacle::onAttack, [this](Obstacle& o) { OnAttack(o); });
+    mChargeSubscription = Subscription(Obstacle::onCharge, [this](Obstacle& o) { OnCharge(o); });
+    // The attack delay is never reset by a new run: what is left of it carries over.
+    mTimerAttackDelay.SetDuration(random().Range(1.0f, 3.0f));
+    mFeature |= FEATURE_METEOR;
+}
+
+void ObstacleMgr::Init(int index) {
+    if (NoteCount() == 0) {
+        Log::Error("ObstacleMgr can not start a run without notes");
+        return;
+    }
+    mNoteIndex = std::clamp(index, 0, NoteCount() - 1);
+    SetState(STATE::INIT);
+}
+
+void ObstacleMgr::SetState(STATE state) {
+    mState = state;
+    switch (state) {
+        case STATE::INIT:
+            EnterInit();
+            break;
+        case STATE::DEAD:
+            for (Obstacle* obstacle : mPoolObstacles)
+                obstacle->Dead();
+            if (Ground)
+                Ground->StopRunning();
+            break;
+        case STATE::ACTIVE:
+            break;
+    }
+}
+
+void ObstacleMgr::EnterInit() {
+    mBeatIndex = 0;
+    mLaneIndex = GetLane();
+    mCurrentTime = static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime;
+    mLastFrameTime = time().time();
+    StartAudio();
+    if (Ground)
+        Ground->StartRunning();
+    SetState(STATE::ACTIVE);
+}
+
+void ObstacleMgr::StartAudio() {
+    // From here on the audio position is the clock plus the delay. A start note earlier than
+    // the move time leaves the clock below -delay: the audio then waits and starts from 0.
+    const double delay = Config::AudioDelayTime;
+    const double start = std::max(mCurrentTime, -delay);
+    if (!MainAudio) {
+        Log::Warning("ObstacleMgr has no audio source to play the song");
+        return;
+    }
+    MainAudio->SetTime(start + delay);
+    MainAudio->PlayDelayed(start - mCurrentTime);
+}
+
+void ObstacleMgr::Update() {
+    // The frame time in double precision, from the engine's scaled clock (0 while paused, and
+    // 0 in the frame of Init, whose audio starts with the next frame's samples).
+    const double now = time().time();
+    const double deltaTime = now - mLastFrameTime;
+    mLastFrameTime = now;
+    if (mState == STATE::ACTIVE)
+        UpdateMakeObstacle(deltaTime);
+}
+
+void ObstacleMgr::UpdateMakeObstacle(double deltaTime) {
+    mCurrentTime += deltaTime;
+    mTimerAttackDelay.Update(static_cast<float>(deltaTime));
+    if (mNoteIndex >= NoteCount())
+        return;
+    if (mCurrentTime < static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime)
+        return;
+    if (mTimerAttackDelay.IsDone()) {
+        mTimerAttackDelay.SetDuration(random().Range(2.0f, 4.0f));
+        AddBeatObstacle(true);
+    } else {
+        AddBeatObstacle(false);
+    }
+}
+
+bool ObstacleMgr::IsLargeGap(int i) const {
+    if (i <= 0 || i >= NoteCount() - 1)
+        return false;
+    return TimeOf(i) - TimeOf(i - 1) > kLargeGap && TimeOf(i + 1) - TimeOf(i) > kLargeGap;
+}
+
+void ObstacleMgr::AddBeatObstacle(bool allowAttack) {
+    const int i = mNoteIndex;
+    const int count = NoteCount();
+    if (i >= count)
+        return;
+    const bool large = IsLargeGap(i);
+    // The boss is asked every time, whether or not this note may be an attack.
+    const bool bossCanAttack = Boss && Boss->CanAttack();
+    ObstacleGroup group = ObstacleGroup::VEHICLE_SMALL;
+    if (allowAttack && bossCanAttack)
+        group = ObstacleGroup::ATTACK;
+    else if (large)
+        group = ObstacleGroup::VEHICLE_LARGE;
+    const ObstacleType type = GetRandomObstacleByGroup(group);
+    const int lane = GetLane();
+    AddObstacle(type, (*mNotes)[i], lane, false);
+    mNoteIndex += 1;
+    if (mNoteIndex > count / 2 && Boss)
+        Boss->Appear();
+}
+
+ObstacleType ObstacleMgr::GetRandomObstacleByGroup(ObstacleGroup group) {
+    const std::span<const ObstacleType> candidates = Candidates(group);
+    if (candidates.empty()) {
+        Log::Error("ObstacleMgr has no obstacle types for group " +
+                   std::to_string(static_cast<int>(group)));
+        return kSmallVehicles.front();
+    }
+    return candidates[random().Range(0, static_cast<int>(candidates.size()))];
+}
+
+int ObstacleMgr::GetLane() {
+    const int r = random().Range(0, 100);
+    const int dir = r < 50 ? 1 : -1;
+    int lane = 0;
+    if (mNoteIndex <= 0) {
+        lane = random().Range(-2, 3);
+    } else {
+        // One step left or right; off either edge the walk wraps, skipping the centre.
+        lane = mLaneIndex + dir;
+        if (lane >= 3)
+            lane -= r < 50 ? 4 : 5;
+        if (lane <= -3)
+            lane += r < 50 ? 4 : 5;
+    }
+    if (lane == 0)
+        lane = dir;
+    mLaneIndex = lane;
+    return lane;
+}
+
+int ObstacleMgr::GetOtherLane(int lane) {
+    int other = random().Range(-2, 2);
+    if (other >= lane)
+        other += 1;
+    return other;
+}
+
+GameObject* ObstacleMgr::GetObjectObstacle(ObstacleType type) const {
+    for (size_t i = 0; i < mPoolObstacles.size(); ++i) {
+        const Obstacle& obstacle = *mPoolObstacles[i];
+        if (obstacle.GetObstacleType() == type && obstacle.IsHidden())
+            return mObjectObstacles[i];
+    }
+    return nullptr;
+}
+
+void ObstacleMgr::AddObstacle(ObstacleType type, const NoteData& note, int lane,
+                              bool /*allowAttack*/) {
+    Obstacle* obstacle = nullptr;
+    if (GameObject* pooled = GetObjectObstacle(type))
+        obstacle = pooled->GetComponent<Obstacle>();
+    else
+        obstacle = MakeObstacle(type);
+    if (obstacle)
+        obstacle->Spawn(note, lane, {0, 0, 0});
+}
+
+Obstacle* ObstacleMgr::MakeObstacle(ObstacleType type) {
+    const size_t index = static_cast<size_t>(type);
+    if (index >= ObstacleTemplates.size() || !ObstacleTemplates[index]) {
+        Log::Error("ObstacleMgr has no template for obstacle type " + std::to_string(index));
+        return nullptr;
+    }
+    GameObject& object = engine().Instantiate(ObstacleTemplates[index], &transform());
+    Obstacle* obstacle = object.GetComponent<Obstacle>();
+    if (!obstacle) {
+        Log::Error("The template for obstacle type " + std::to_string(index) +
+                   " has no Obstacle component");
+        object.Destroy();
+        return nullptr;
+    }
+    mObjectObstacles.push_back(&object);
+    mPoolObstacles.push_back(obstacle);
+    return obstacle;
+}
+
+void ObstacleMgr::Reset() {
+    for (Obstacle* obstacle : mPoolObstacles)
+        obstacle->Reset();
+}
+
+float ObstacleMgr::GetPercentCompleted() const {
+    const int count = NoteCount();
+    return count > 0 ? static_cast<float>(mBeatIndex) / static_cast<float>(count) : 0.0f;
+}
+
+void ObstacleMgr::OnBeat(Obstacle& obstacle) {
+    const int count = NoteCount();
+    const int order = obstacle.GetNoteData().noteOrder;
+    if (onProgress.HasSubscribers()) {
+        const float last = static_cast<float>(std::max(count - 1, 1));
+        onProgress.Invoke(static_cast<float>(order) / last);
+    }
+    const bool ring = obstacle.GetObstacleType() == ObstacleType::ATTACK_RING;
+    if (onScore.HasSubscribers()) {
+        const float riderX = Character ? Character->transform().position().x : 0.0f;
+        const float d = std::abs(obstacle.transform().position().x - riderX);
+        // The lower bound in double precision: a float distance of 0.38 falls just short.
+        const bool isPerfect = d < kPerfectMax && static_cast<double>(d) >= kPerfectMin && !ring;
+        onScore.Invoke(isPerfect);
+    }
+    if (ring && Boss)
+        Boss->AttackSound();
+    if (order == count - 1 && onWin.HasSubscribers())
+        onWin.Invoke();
+    mBeatIndex = order;
+    if (Character)
+        Character->Flash(kBeatFlash);
+}
+
+void ObstacleMgr::OnCharge(Obstacle& obstacle) {
+    // The ring marks the spot where the rider is now; the boss aims there.
+    if (Character)
+        obstacle.transform().SetPosition(Character->transform().position());
+    if (Boss)
+        Boss->Charge(obstacle.transform().position(), obstacle.GetLane());
+}
+
+void ObstacleMgr::OnAttack(Obstacle& obstacle) {
+    if (Boss)
+        Boss->Attack(obstacle.GetLane());
+}
+
+}  // namespace vt
