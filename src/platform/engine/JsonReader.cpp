@@ -156,15 +156,15 @@ JsonReader JsonReader::Child(std::string_view name) {
     return JsonReader(member, mContext, Name(name) + ".", mProblems);
 }
 
-std::vector<JsonReader> JsonReader::Elements(std::string_view name) {
-    std::vector<JsonReader> elements;
+std::optional<std::vector<JsonReader>> JsonReader::Elements(std::string_view name) {
     const nlohmann::json* member = Member(name);
     if (!member || member->is_null())
-        return elements;
+        return std::nullopt;
     if (!member->is_array()) {
         Report(Name(name) + " is " + Kind(*member) + ", not an array");
-        return elements;
+        return std::nullopt;
     }
+    std::vector<JsonReader> elements;
     for (size_t i = 0; i < member->size(); ++i) {
         const std::string element = Name(name) + "[" + std::to_string(i) + "]";
         const nlohmann::json& value = (*member)[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,9 @@ public:
     // (the latter is a problem).
     JsonReader Child(std::string_view name);
     // The readers of the elements of an array member, in order; elements that are not objects are
-    // problems and are left out.
-    std::vector<JsonReader> Elements(std::string_view name);
+    // problems and are left out. Nothing when the member is absent, null or not an array (the
+    // last is a problem).
+    std::optional<std::vector<JsonReader>> Elements(std::string_view name);
 
     void Report(const std::string& problem);
     const std::vector<std::string>& problems() const { return *mProblems; }

@@ -41,6 +41,7 @@ public:
     // Compact text of a value. Strings that are not valid UTF-8 are written with replacement
     // characters instead of failing.
     static std::string Dump(const nlohmann::json& value, int indent = -1);
+    static std::string Dump(const nlohmann::ordered_json& value, int indent = -1);
 };
 
 }  // namespace vt

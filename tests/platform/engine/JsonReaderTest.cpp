@@ -147,18 +147,23 @@ TEST(JsonReaderTest, AValueThatIsNotAnObjectReadsNothing) {
 }
 
 TEST(JsonReaderTest, ElementsAreTheObjectsOfAnArrayInOrder) {
-    const json value = json::parse(R"({"List": [{"Id": "a"}, 7, {"Id": "b"}], "None": null})");
+    const json value =
+        json::parse(R"({"List": [{"Id": "a"}, 7, {"Id": "b"}], "None": null, "Number": 4})");
     JsonReader reader(value, "Songs");
     std::vector<std::string> ids;
-    for (JsonReader& element : reader.Elements("List")) {
+    auto elements = reader.Elements("List");
+    ASSERT_TRUE(elements);
+    for (JsonReader& element : *elements) {
         std::string id;
         element.Read("Id", id);
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(reader.Elements("None").empty());
-    EXPECT_TRUE(reader.Elements("Absent").empty());
-    EXPECT_EQ(reader.Summary(), "Songs: List[1] is a number, not an object");
+    EXPECT_FALSE(reader.Elements("None"));
+    EXPECT_FALSE(reader.Elements("Absent"));
+    EXPECT_FALSE(reader.Elements("Number"));
+    EXPECT_EQ(reader.Summary(),
+              "Songs: List[1] is a number, not an object; Number is a number, not an array");
 }
 
 }  // namespace
