@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundations/RemoteGameConfig.h"
+
+namespace vt {
+
+// Every tuning value of the game: the road geometry and timing built into the game, and Remote,
+// the tree the remote configuration replaces once at start-up. Readers go through Config::Remote
+// at the moment of use and never keep a copy of a record, so the replaced tree counts at once.
+// This is the one global of the game.
+class Config {
+public:
+    // Added to the song's playback position when the scheduler starts the audio.
+    static constexpr float AudioDelayTime = 0.05f;
+    // Between neighbouring lanes; lane L lies at x = L * LaneDistance.
+    static constexpr float LaneDistance = 0.35f;
+    // An obstacle travels ObstacleMoveDistance in ObstacleMoveTime from its spawn point to the
+    // rider; the road scrolls at the same speed.
+    static constexpr float ObstacleMoveTime = 4;
+    static constexpr float ObstacleMoveDistance = 40;
+    // The boss starts this far behind the rider and runs to half of it ahead.
+    static constexpr float MonsterDistance = 10;
+    // How long before an attack ring's beat the boss fires; also its projectile's flight time.
+    static constexpr float MonsterAnimationDelay = 0.15f;
+
+    // A test build: rewarded videos pay out without an ad, no interstitials, no download cache.
+    static inline bool IsTestBuild = false;
+    static inline RemoteGameConfig Remote;
+};
+
+}  // namespace vt

@@ -1,0 +1,35 @@
+#include "foundations/SongInfo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace vt {
+namespace {
+
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+bool SongInfo::IsTagHidden() const {
+    return Trimmed(Tag) == "hidden";
+}
+
+bool SongInfo::IsNew() const {
+    constexpr std::string_view kNew = "new";
+    return std::equal(Tag.begin(), Tag.end(), kNew.begin(), kNew.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+}  // namespace vt
