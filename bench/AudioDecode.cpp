@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "platform/audio/Mp3Decoder.h"
@@ -22,9 +23,9 @@ const std::vector<uint8_t>& Song() {
         for (size_t i = 0; i < pcm.size() / 2; ++i) {
             const double t = static_cast<double>(i) / kRate;
             const double root = 220.0 * std::pow(2.0, static_cast<int>(t) % 5 / 12.0);
-            const double chord = std::sin(2 * M_PI * root * t) +
-                                 std::sin(2 * M_PI * root * 1.25 * t) +
-                                 std::sin(2 * M_PI * root * 1.5 * t);
+            const double chord = std::sin(2 * std::numbers::pi * root * t) +
+                                 std::sin(2 * std::numbers::pi * root * 1.25 * t) +
+                                 std::sin(2 * std::numbers::pi * root * 1.5 * t);
             pcm[2 * i] = static_cast<int16_t>((0.2 * chord + noise(random)) * 32767);
             pcm[2 * i + 1] = static_cast<int16_t>((0.2 * chord + noise(random)) * 32767);
         }

@@ -27,7 +27,7 @@ public:
 
     // Opens the default output and starts it; false, with a log line, if there is none.
     bool Open(const Options& options);
-    void Open() { Open(Options{}); }
+    bool Open() { return Open(Options{}); }
     void Close();
 
     bool isOpen() const { return mDevice != 0; }
