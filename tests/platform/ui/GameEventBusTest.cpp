@@ -32,6 +32,11 @@ private:
 class GameEventBusTest : public EngineFixture {
 protected:
     GameEventBus& bus() { return engine->Service<GameEventBus>(); }
+    // The bus goes with the engine; a subscription must end before it.
+    void TearDown() override {
+        graph.Reset();
+        EngineFixture::TearDown();
+    }
 
     // A stand-in for the flow graph: hears everything for as long as the subscription lives.
     std::vector<std::string> graphHeard;
@@ -80,7 +85,8 @@ TEST_F(GameEventBusTest, GraphHearsAnEventBeforeTheListeners) {
 }
 
 // The decline of a revival raises "no_thanks" and then "result" while "revival_no_thanks" is
-// still being delivered: the graph must still hear the three in the order they were raised.
+// still being delivered: a listener after the router must still hear the three in the order
+// they were raised, and so must the graph.
 TEST_F(GameEventBusTest, EventsRaisedDuringADeliveryFollowIt) {
     Subscription router = bus().AddListener([&](const GameEventMessage& message) {
         if (message.eventName == "revival_no_thanks") {
@@ -88,8 +94,13 @@ TEST_F(GameEventBusTest, EventsRaisedDuringADeliveryFollowIt) {
             bus().Send("result");
         }
     });
+    std::vector<std::string> laterHeard;
+    Subscription later = bus().AddListener(
+        [&](const GameEventMessage& message) { laterHeard.push_back(message.eventName); });
     bus().Send("revival_no_thanks");
-    EXPECT_EQ(graphHeard, (std::vector<std::string>{"revival_no_thanks", "no_thanks", "result"}));
+    const std::vector<std::string> raised{"revival_no_thanks", "no_thanks", "result"};
+    EXPECT_EQ(laterHeard, raised);
+    EXPECT_EQ(graphHeard, raised);
 }
 
 TEST_F(GameEventBusTest, ThrowingReceiverDoesNotStopTheOthers) {
