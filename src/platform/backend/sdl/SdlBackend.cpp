@@ -1,0 +1,178 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <thread>
+
+#include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/render/Renderer.h"
+
+namespace vt {
+namespace {
+
+constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+// Sleeping is coarse: the last stretch of a wait is spent yielding instead.
+constexpr double kSpinSeconds = 0.0015;
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options) {
+    std::unique_ptr<SdlWindow> window = SdlWindow::Open(options.window);
+    if (!window)
+        return nullptr;
+    return std::unique_ptr<SdlBackend>(new SdlBackend(options, std::move(window)));
+}
+
+SdlBackend::SdlBackend(const Options& options, std::unique_ptr<SdlWindow> window)
+    : mOptions(options), mWindow(std::move(window)) {}
+
+SdlBackend::~SdlBackend() {
+    // The sound stops before the mixer it plays goes away with the engine; the renderer's GL
+    // objects go before the context.
+    mAudio.reset();
+    mRenderer.reset();
+}
+
+double SdlBackend::Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+}
+
+void SdlBackend::Attach(Engine& engine) {
+    mRenderer = std::make_unique<Renderer>(engine, engine.application().streamingAssetsPath());
+    if (mOptions.audio) {
+        mAudio = std::make_unique<SdlAudioDevice>(engine.Service<Mixer>());
+        if (!mAudio->Open())
+            mAudio.reset();  // logged by the device; the game runs silent
+    }
+    UpdateSizes(engine);
+}
+
+void SdlBackend::UpdateSizes(Engine& engine) {
+    int windowWidth = 1, windowHeight = 1;
+    mWindow->WindowSize(windowWidth, windowHeight);
+    mWindow->DrawableSize(mPixelWidth, mPixelHeight);
+    mInput.SetSizes(windowWidth, windowHeight, mPixelWidth, mPixelHeight);
+    engine.screen().SetSize(mPixelWidth, mPixelHeight);
+}
+
+void SdlBackend::HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event) {
+    if (event.windowID != mWindow->id())
+        return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateSizes(engine);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            mInput.ReleaseAll();
+            engine.SetApplicationPaused(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SetApplicationPaused(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            mMinimised = true;
+            mInput.ReleaseAll();
+            engine.SetApplicationPaused(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            mMinimised = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            engine.application().Quit();
+            break;
+        default:
+            break;
+    }
+}
+
+double SdlBackend::BeginFrame(Engine& engine) {
+    const double now = Now();
+    double seconds = mLastBegin < 0 ? kFirstFrameSeconds : now - mLastBegin;
+    if (mOptions.fixedFrameSeconds > 0)
+        seconds = mOptions.fixedFrameSeconds;
+    mLastBegin = now;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                engine.application().Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindowEvent(engine, event.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                mInput.ReleaseAll();
+                engine.SetApplicationPaused(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                engine.SetApplicationPaused(false);
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat)
+                    mWindow->ToggleFullscreen();
+                mInput.Handle(event);
+                break;
+            default:
+                mInput.Handle(event);
+                break;
+        }
+    }
+    mInput.Feed(engine.input());
+    const bool fixed = mOptions.fixedFrameSeconds > 0;
+    mWindow->SetSwapInterval(fixed ? 0 : std::max(engine.application().vSyncCount(), 0));
+    return seconds;
+}
+
+void SdlBackend::Render(Engine& engine) {
+    if (mMinimised)
+        return;
+    mRenderer->Render(mPixelWidth, mPixelHeight);
+    const bool screenshotDue = !mOptions.screenshotPath.empty() && !mScreenshotDone &&
+                               engine.time().unscaledTime() >= mOptions.screenshotAt - 1e-6;
+    if (screenshotDue || mCaptureNext) {
+        mCapture = mRenderer->ReadScreen(mPixelWidth, mPixelHeight);
+        mCaptureNext = false;
+    }
+    if (screenshotDue) {
+        mScreenshotDone = true;
+        mScreenshotWritten = mCapture.SavePng(mOptions.screenshotPath);
+        if (mScreenshotWritten)
+            Log::Info("Screenshot written to " + mOptions.screenshotPath);
+        engine.application().Quit();
+    }
+    mWindow->Swap();
+}
+
+void SdlBackend::Wait(double seconds) const {
+    if (seconds <= 0)
+        return;
+    const double until = Now() + seconds;
+    if (seconds > kSpinSeconds)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds - kSpinSeconds));
+    while (Now() < until)
+        std::this_thread::yield();
+}
+
+double SdlBackend::PacingRate(Engine& engine) const {
+    const Application& application = engine.application();
+    const int vSync = application.vSyncCount();
+    if (vSync > 0 && !mMinimised) {
+        // The swap waits for the display, unless there is none.
+        return mWindow->headless() ? static_cast<double>(mWindow->refreshRate()) / vSync : 0;
+    }
+    if (application.targetFrameRate() > 0)
+        return application.targetFrameRate();
+    // Nothing to wait on while minimised: do not spin through frames nobody sees.
+    return mMinimised ? mWindow->refreshRate() : 0;
+}
+
+void SdlBackend::EndFrame(Engine& engine) {
+    if (mOptions.fixedFrameSeconds > 0)
+        return;
+    Wait(mPacer.SecondsToWait(Now(), PacingRate(engine)));
+}
+
+}  // namespace vt

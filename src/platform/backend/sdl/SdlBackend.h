@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/backend/sdl/FramePacer.h"
+#include "platform/backend/sdl/SdlInput.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/engine/Backend.h"
+#include "platform/render/Bitmap.h"
+
+namespace vt {
+
+class Renderer;
+class SdlAudioDevice;
+
+// The windowed backend: an SDL2 window drawn by the OpenGL ES renderer, real input, the sound
+// card, and the frame loop's pacing. Each frame: window and input events (the window losing focus
+// or being minimised pauses the application, coming back resumes it; F11 toggles fullscreen;
+// closing the window quits), the engine's frame, the drawing, then a wait for the frame's slot:
+// with vertical sync on, the swap waits for the display (and, on a driver without a display, the
+// pacer waits for the display's rate instead); with it off, the pacer keeps to the application's
+// target frame rate (none: as fast as it goes).
+//
+// For screenshots without a display (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy), it runs
+// frames of a fixed length as fast as they can be drawn and writes the frame at the asked game
+// time to a PNG file, then asks the application to quit.
+class SdlBackend : public Backend {
+public:
+    struct Options {
+        SdlWindow::Options window;
+        bool audio = true;
+        // Fixed frame length in seconds instead of the real clock (0: real clock, paced).
+        double fixedFrameSeconds = 0;
+        // Where and at which game time (unscaled seconds) to write the screenshot; empty: never.
+        std::string screenshotPath;
+        double screenshotAt = 0;
+    };
+
+    // Null (with a log line) when no window with a GLES 3 context can be opened.
+    static std::unique_ptr<SdlBackend> Create(const Options& options);
+    ~SdlBackend() override;
+
+    void Attach(Engine& engine) override;
+    double BeginFrame(Engine& engine) override;
+    void Render(Engine& engine) override;
+    void EndFrame(Engine& engine) override;
+
+    SdlWindow& window() { return *mWindow; }
+    // Exists once the backend is attached to an engine.
+    Renderer* renderer() const { return mRenderer.get(); }
+    SdlAudioDevice* audio() const { return mAudio.get(); }
+    bool screenshotWritten() const { return mScreenshotWritten; }
+    // Keeps a copy of the next frame drawn, read back before the buffers are swapped.
+    void CaptureNextFrame() { mCaptureNext = true; }
+    const Bitmap& capture() const { return mCapture; }
+
+private:
+    SdlBackend(const Options& options, std::unique_ptr<SdlWindow> window);
+    void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event);
+    void UpdateSizes(Engine& engine);
+    double PacingRate(Engine& engine) const;
+    double Now() const;
+    void Wait(double seconds) const;
+
+    Options mOptions;
+    std::unique_ptr<SdlWindow> mWindow;
+    std::unique_ptr<Renderer> mRenderer;
+    std::unique_ptr<SdlAudioDevice> mAudio;
+    SdlInput mInput;
+    FramePacer mPacer;
+    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
+    double mLastBegin = -1;
+    int mPixelWidth = 1, mPixelHeight = 1;
+    bool mMinimised = false;
+    bool mScreenshotWritten = false;
+    bool mScreenshotDone = false;
+    bool mCaptureNext = false;
+    Bitmap mCapture;
+};
+
+}  // namespace vt

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
+
+namespace vt {
+
+// Turns SDL's input events into the engine's touches and keys. The left mouse button dragging
+// is the first finger (id 0); real touches take the lowest free finger ids, so on a phone the
+// first finger is 0 as well. Escape and the Android back key are the back key. A tap that goes
+// down and up between two frames still shows as a touch that began, and ends one frame later.
+// Positions become screen pixels with the origin at the bottom left.
+class SdlInput {
+public:
+    // Window size in SDL's units and the drawable size in pixels (they differ on high-DPI
+    // screens); touch positions arrive as fractions of the window.
+    void SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+    // True when the event was input (consumed here).
+    bool Handle(const SDL_Event& event);
+    // The window lost focus: fingers and keys are let go, so nothing stays held.
+    void ReleaseAll();
+    // Reports this frame's fingers and keys; called once per frame between the engine's
+    // Input::BeginFrame and Input::EndFeed.
+    void Feed(Input& input);
+
+    // The key of the engine an SDL key stands for, or KeyCode::Count for none.
+    static KeyCode Map(SDL_Keycode key);
+
+private:
+    struct Finger {
+        bool mouse;
+        SDL_FingerID touch;
+        int id;
+        Vector2 position;
+        bool down;
+        bool reported;  // reported down at least once
+    };
+
+    Vector2 FromWindow(float x, float y) const;
+    Vector2 FromTouch(float x, float y) const;
+    Finger* Find(bool mouse, SDL_FingerID touch);
+    void Press(bool mouse, SDL_FingerID touch, Vector2 position);
+    void Move(bool mouse, SDL_FingerID touch, Vector2 position);
+    void Lift(bool mouse, SDL_FingerID touch, Vector2 position);
+    int FreeId() const;
+
+    std::vector<Finger> mFingers;
+    std::array<bool, static_cast<int>(KeyCode::Count)> mHeld{};
+    std::array<bool, static_cast<int>(KeyCode::Count)> mPressed{};
+    float mWindowWidth = 540, mWindowHeight = 960;
+    float mPixelWidth = 540, mPixelHeight = 960;
+};
+
+}  // namespace vt

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Font.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/TextureCache.h"
+#include "platform/ui/UiDrawItem.h"
+
+namespace vt {
+
+struct RenderStats;
+
+// Draws the UI on top of the 3D picture, back to front as the UI system lists it: images as
+// tinted quads (their pictures from the packaged ui/ folder), texts through the packaged font,
+// and a scroll list's contents cut to its window. Neighbouring items that share a texture and a
+// clip go out in one draw call.
+class UiPass {
+public:
+    // fontPath: the TrueType file; pictureFolder: where named pictures are found.
+    UiPass(const std::string& fontPath, const std::string& pictureFolder);
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+    ~UiPass();
+
+    void Draw(const std::vector<UiDrawItem>& items, int width, int height, RenderStats& stats);
+    Font* font() const { return mFont.get(); }
+
+private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    struct Command {
+        GLuint texture;
+        bool text;
+        bool clipped;
+        Rect clip;
+        uint32_t first;  // index
+        uint32_t count;
+    };
+
+    void AddImage(const UiDrawItem& item);
+    void AddText(const UiDrawItem& item);
+    void AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
+                 const Color& color);
+    void BeginCommand(GLuint texture, bool text, const UiDrawItem& item);
+    void UploadAtlas();
+    void EnsureIndices(size_t quads);
+    void Submit(int width, int height, RenderStats& stats);
+
+    std::shared_ptr<Font> mFont;
+    TextureCache mTextures;
+    GlProgram mProgram;
+    GLint mScreen = -1, mMode = -1, mTexture = -1;
+    GLuint mVertexArray = 0, mVertexBuffer = 0, mIndexBuffer = 0;
+    GLuint mAtlas = 0;
+    uint64_t mAtlasVersion = ~0ull;
+    size_t mIndexQuads = 0;
+    GLsizeiptr mVertexCapacity = 0;
+    std::vector<Vertex> mVertices;
+    std::vector<Command> mCommands;
+    std::vector<Font::Quad> mGlyphs;
+};
+
+}  // namespace vt
