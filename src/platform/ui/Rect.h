@@ -34,6 +34,11 @@ struct Rect {
         return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
     }
 
+    // Whether the two share some area (touching edges do not count).
+    bool Overlaps(const Rect& other) const {
+        return x < other.xMax() && other.x < xMax() && y < other.yMax() && other.y < yMax();
+    }
+
     static Rect MinMax(Vector2 min, Vector2 max) {
         return {min.x, min.y, max.x - min.x, max.y - min.y};
     }

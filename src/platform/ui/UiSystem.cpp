@@ -72,10 +72,14 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
     RefreshLayout();
     std::vector<UiDrawItem> items;
     Walk([&](const Visit& visit) {
+        // A cell scrolled out of its list's window would be clipped away entirely.
+        const Rect bounds = visit.placement.Bounds();
+        if (visit.clipped && !visit.clip.Overlaps(bounds))
+            return;
         UiDrawItem item;
         item.object = &visit.object;
         item.corners = visit.placement.Corners();
-        item.bounds = visit.placement.Bounds();
+        item.bounds = bounds;
         item.rotation = ScreenRotation(visit.placement);
         item.clipped = visit.clipped;
         item.clip = visit.clip;

@@ -45,7 +45,8 @@ public:
 
     // Lays out the scroll lists (cells added since the last layout get their places).
     void RefreshLayout();
-    // Everything visible, back to front; lays out first.
+    // Everything visible, back to front; lays out first. Elements wholly outside the window of
+    // the scroll list they are in are left out.
     std::vector<UiDrawItem> DrawList();
 
     // The topmost element that takes touches at a screen point, or none.

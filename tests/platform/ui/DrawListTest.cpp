@@ -81,10 +81,17 @@ TEST_F(DrawListTest, ScrollListContentIsClippedToItsWindow) {
     GameObject& window = Element("List", nullptr, {0.5f, 0.5f}, {0, 0}, {800, 1000});
     auto& list = window.AddComponent<ScrollList>();
     Element("Cell", &list.contentTransform(), {0.5f, 1}, {0, 0}, {700, 200}).AddComponent<Image>();
+    // The second cell lies below the window: nothing of it would show.
+    Element("Below", &list.contentTransform(), {0.5f, 1}, {0, 0}, {700, 1000})
+        .AddComponent<Image>();
+    Element("Outside", &list.contentTransform(), {0.5f, 1}, {0, 0}, {700, 200})
+        .AddComponent<Image>();
     const std::vector<UiDrawItem> items = ui().DrawList();
-    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Names(items), (std::vector<std::string>{"Cell", "Below"}));
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_TRUE(items[0].clipped);
     EXPECT_EQ(items[0].clip, (Rect{140, 460, 800, 1000}));
+    EXPECT_EQ(items[1].order, 1);
 }
 
 }  // namespace
