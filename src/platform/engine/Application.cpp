@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/engine/Log.h"
@@ -18,6 +19,22 @@ void Application::SetPersistentDataPath(std::string path) {
     if (error)
         Log::Error("Cannot create the data folder " + path + ": " + error.message());
     mDataPath = std::move(path);
+}
+
+std::optional<std::string> Application::LoadPackagedText(const std::string& name) const {
+    constexpr std::uintmax_t kMaxBytes = 16 * 1024 * 1024;
+    for (const char* extension : {".json", ".txt"}) {
+        const std::filesystem::path path = std::filesystem::path(mAssetsPath) / (name + extension);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error || size > kMaxBytes)
+            continue;
+        std::ifstream file(path, std::ios::binary);
+        std::string text(size, '\0');
+        if (file.read(text.data(), static_cast<std::streamsize>(size)))
+            return text;
+    }
+    return std::nullopt;
 }
 
 void Application::OpenURL(const std::string& url) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vt {
@@ -30,6 +31,10 @@ public:
     // The desktop opener starts the browser; tests and the headless game replace it.
     void SetUrlOpener(UrlOpener opener) { mOpener = std::move(opener); }
     static void OpenWithSystemBrowser(const std::string& url);
+
+    // A named text shipped with the game, <assets>/<name>.json or <assets>/<name>.txt; nothing when
+    // there is no such file or it is larger than the cap.
+    std::optional<std::string> LoadPackagedText(const std::string& name) const;
 
     void Quit() { mQuitRequested = true; }
     bool quitRequested() const { return mQuitRequested; }

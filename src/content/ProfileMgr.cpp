@@ -1,0 +1,152 @@
+#include "content/ProfileMgr.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "content/SongMgr.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/KeyValueStore.h"
+#include "platform/engine/Log.h"
+
+namespace vt {
+
+void ProfileMgr::Init() {
+    if (engine().prefs().HasKey(KEY_PROFILES)) {
+        Load();
+        return;
+    }
+    StartFresh();
+}
+
+void ProfileMgr::StartFresh() {
+    mProfiles.Songs = SongMgr->GetSongs();
+    mIsLoaded = true;
+    Save();
+}
+
+void ProfileMgr::Load() {
+    KeyValueStore& store = engine().prefs();
+    const std::string text = store.GetString(KEY_PROFILES);
+    auto stored = Profiles::FromJsonText(text);
+    if (!stored) {
+        // The player's progress must not be lost to a damaged text: it is kept aside, and the
+        // game goes on with a fresh profile.
+        Log::Error("profiles: the stored profile cannot be read; it is kept under \"" +
+                   std::string(KEY_PROFILES_UNREADABLE) + "\" and a fresh profile starts");
+        store.SetString(KEY_PROFILES_UNREADABLE, text);
+        mProfiles = Profiles{};
+        StartFresh();
+        return;
+    }
+    mProfiles.LastSongId = stored->LastSongId;
+    mProfiles.IsFirstLaunch = stored->IsFirstLaunch;
+    const SongListRef& catalogue = SongMgr->GetSongs();
+    SongVector storedSongs;
+    for (const SongInfo& song : stored->Songs)
+        storedSongs.push_back(std::make_shared<SongInfo>(song));
+    for (size_t i = 0; i < catalogue->size(); ++i) {
+        if (SongRef saved = GetSongById(storedSongs, (*catalogue)[i]->Id)) {
+            SongMgr->SetSong(static_cast<int>(i), *saved);
+        }
+    }
+    mProfiles.Songs = catalogue;
+    TrackingSongBuy();
+    mIsLoaded = true;
+}
+
+void ProfileMgr::Save() {
+    if (!mIsLoaded)
+        return;
+    engine().prefs().SetString(KEY_PROFILES, mProfiles.ToJsonText());
+}
+
+SongRef ProfileMgr::GetSongById(const SongVector& songs, const std::string& id) {
+    for (const SongRef& song : songs) {
+        if (song->Id == id)
+            return song;
+    }
+    return nullptr;
+}
+
+bool ProfileMgr::Contains(const SongRef& songInfo) const {
+    return songInfo && mProfiles.Songs &&
+           std::find(mProfiles.Songs->begin(), mProfiles.Songs->end(), songInfo) !=
+               mProfiles.Songs->end();
+}
+
+void ProfileMgr::UnlockSong(const SongRef& songInfo) {
+    if (Contains(songInfo))
+        songInfo->Locked = false;
+    Save();
+}
+
+bool ProfileMgr::IsSongLocked(int index) const {
+    if (!mProfiles.Songs)
+        throw std::out_of_range("the profile is not loaded");
+    return mProfiles.Songs->at(index)->Locked;
+}
+
+bool ProfileMgr::UpdateSongProcess(const SongRef& songInfo, int star, int percent) {
+    if (!Contains(songInfo))
+        return false;
+    bool improved = false;
+    if (star > songInfo->Star) {
+        songInfo->Star = star;
+        improved = true;
+    }
+    if (percent > songInfo->Percent) {
+        songInfo->Percent = percent;
+        improved = true;
+    }
+    if (improved)
+        Save();
+    return improved;
+}
+
+void ProfileMgr::UpdateSongComplete(const SongRef& songInfo) {
+    if (!Contains(songInfo))
+        return;
+    songInfo->Completed = true;
+    Save();
+}
+
+void ProfileMgr::UpdateSongTag(const SongRef& songInfo) {
+    if (!Contains(songInfo) || songInfo->IsTagHidden())
+        return;
+    songInfo->Tag = "hidden";
+    Save();
+}
+
+void ProfileMgr::AddSong(const SongRef& songInfo) {
+    if (!mProfiles.Songs)
+        mProfiles.Songs = std::make_shared<SongVector>();
+    mProfiles.Songs->insert(mProfiles.Songs->begin(), songInfo);
+    Save();
+}
+
+void ProfileMgr::DeleteSong(const SongRef& songInfo) {
+    if (mProfiles.Songs)
+        std::erase(*mProfiles.Songs, songInfo);
+    Save();
+}
+
+void ProfileMgr::TrackingSongBuy() {
+    int unlocked = 0;
+    if (mProfiles.Songs) {
+        for (const SongRef& song : *mProfiles.Songs)
+            unlocked += song->Locked ? 0 : 1;
+    }
+    engine().prefs().SetInt(KEY_SONG_BUY, unlocked);
+}
+
+void ProfileMgr::SetLastSongId(const std::string& id) {
+    mProfiles.LastSongId = id;
+    Save();
+}
+
+void ProfileMgr::SetIsFirstLaunch(bool value) {
+    mProfiles.IsFirstLaunch = value;
+    Save();
+}
+
+}  // namespace vt

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "content/SongList.h"
+#include "platform/engine/Component.h"
+
+namespace vt {
+
+// The catalogue: the songs the game offers, in menu order, read from the catalogue text (the
+// remote value "Songs"). SongList is shared with the profile, which keeps the player's progress
+// in its records; SongListDefault is a second, untouched copy of the songs as delivered. It also
+// chooses the song to suggest next.
+class SongMgr : public Component {
+public:
+    // Reads the catalogue. A text that is not a catalogue falls back to the packaged "Songs" text
+    // (logged as an error); when that cannot be read either, the catalogue is empty.
+    void LoadSong(const std::string& data);
+    void SetSong(int index, const SongInfo& song);
+    // Fails with std::out_of_range for a position outside the list.
+    SongRef GetSong(int index) const;
+    const SongListRef& GetSongs() const { return SongList; }
+    SongRef GetSongDefaultById(const std::string& id) const;
+    int GetSongIndexById(const std::string& id) const;
+    // The song to suggest next; null only when the catalogue is empty.
+    SongRef GetSuggestSongs(const SongRef& songInfo) const;
+    int GetCompleteSongCount() const;
+    bool IsEmpty() const { return !SongList || SongList->empty(); }
+
+    SongListRef SongList;
+    SongListRef SongListDefault;
+
+private:
+    static bool Matches(const std::string& rule, const SongInfo& song);
+};
+
+}  // namespace vt

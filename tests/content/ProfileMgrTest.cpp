@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "content/CatalogueFixture.h"
+#include "content/Profiles.h"
+#include "platform/engine/LogCapture.h"
+
+namespace vt {
+namespace {
+
+using Spec = test::CatalogueFixture::Spec;
+
+class ProfileMgrTest : public test::CatalogueFixture {};
+
+TEST_F(ProfileMgrTest, FirstStartStoresTheCatalogueAsDelivered) {
+    Start(Songs({{false}, {true, 0, "new"}}));
+    const KeyValueStore store = Reopened();
+    ASSERT_TRUE(store.HasKey("profiles"));
+    auto stored = Profiles::FromJsonText(store.GetString("profiles"));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->IsFirstLaunch);
+    EXPECT_EQ(stored->LastSongId, "");
+    ASSERT_EQ(stored->Songs.size(), 2u);
+    EXPECT_EQ(stored->Songs[1].Tag, "new");
+    EXPECT_FALSE(store.HasKey("song_buy"));  // only a loaded profile counts
+}
+
+TEST_F(ProfileMgrTest, TheProfileSharesTheCataloguesList) {
+    Start(Songs({{true}, {true}}));
+    EXPECT_EQ(profile->profiles().Songs, songs->GetSongs());
+    profile->UnlockSong(songs->GetSong(1));
+    EXPECT_FALSE(songs->GetSongs()->at(1)->Locked);
+    EXPECT_FALSE(profile->IsSongLocked(1));
+    EXPECT_THROW(profile->IsSongLocked(2), std::out_of_range);
+}
+
+TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndDropsRemovedOnes) {
+    Start(Songs({{false}, {true}, {true}}));
+    profile->UnlockSong(songs->GetSong(1));
+    profile->UpdateSongProcess(songs->GetSong(1), 2, 60);
+    profile->SetLastSongId("s1");
+    // The next catalogue drops s2 and adds s3 (as s2 is renamed below).
+    std::string next = Songs({{false}, {true}, {true}, {true, 4}});
+    const std::string from = "\"Id\":\"s2\"";
+    next.replace(next.find(from), from.size(), "\"Id\":\"s9\"");
+    Restart(next);
+    EXPECT_FALSE(songs->GetSong(1)->Locked);
+    EXPECT_EQ(songs->GetSong(1)->Star, 2);
+    EXPECT_EQ(songs->GetSong(1)->Percent, 60);
+    EXPECT_TRUE(songs->GetSong(3)->Locked);  // new songs arrive as delivered
+    EXPECT_EQ(profile->LastSongId(), "s1");
+    profile->Save();
+    auto stored = Profiles::FromJsonText(Reopened().GetString("profiles"));
+    ASSERT_TRUE(stored);
+    for (const SongInfo& song : stored->Songs)
+        EXPECT_NE(song.Id, "s2");
+    EXPECT_EQ(Reopened().GetInt("song_buy"), 2);
+}
+
+struct ProcessCase {
+    int bestStar, bestPercent, star, percent;
+    bool improved;
+    int nowStar, nowPercent;
+};
+
+class ProcessTest : public test::CatalogueFixture,
+                    public ::testing::WithParamInterface<ProcessCase> {};
+
+TEST_P(ProcessTest, StarsAndPercentOnlyRiseEachOnItsOwn) {
+    Start(Songs({{false}}));
+    SongRef song = songs->GetSong(0);
+    song->Star = GetParam().bestStar;
+    song->Percent = GetParam().bestPercent;
+    profile->Save();
+    const std::string before = Reopened().GetString("profiles");
+    EXPECT_EQ(profile->UpdateSongProcess(song, GetParam().star, GetParam().percent),
+              GetParam().improved);
+    EXPECT_EQ(song->Star, GetParam().nowStar);
+    EXPECT_EQ(song->Percent, GetParam().nowPercent);
+    EXPECT_EQ(Reopened().GetString("profiles") != before, GetParam().improved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ProcessTest,
+                         ::testing::Values(ProcessCase{2, 60, 1, 80, true, 2, 80},
+                                           ProcessCase{1, 90, 3, 10, true, 3, 90},
+                                           ProcessCase{2, 60, 1, 50, false, 2, 60},
+                                           ProcessCase{2, 60, 2, 60, false, 2, 60}));
+
+TEST_F(ProfileMgrTest, ACopyOfASongRecordIsNotFound) {
+    Start(Songs({{true}}));
+    auto copy = std::make_shared<SongInfo>(*songs->GetSong(0));
+    const std::string before = Reopened().GetString("profiles");
+    profile->UnlockSong(copy);
+    EXPECT_TRUE(songs->GetSong(0)->Locked);
+    EXPECT_FALSE(profile->UpdateSongProcess(copy, 3, 100));
+    profile->UpdateSongComplete(copy);
+    EXPECT_FALSE(songs->GetSong(0)->Completed);
+    EXPECT_TRUE(Reopened().HasKey("profiles"));
+    (void)before;
+}
+
+TEST_F(ProfileMgrTest, EmptyStoredTagKeepsTheCataloguesAndNewStaysNew) {
+    Start(Songs({{true, 0, "new"}, {true, 0, "hot"}}));
+    songs->GetSong(0)->Tag = "";
+    profile->Save();
+    Restart(Songs({{true, 0, "new"}, {true, 0, "hot"}}));
+    EXPECT_EQ(songs->GetSong(0)->Tag, "new");
+    profile->UpdateSongTag(songs->GetSong(1));
+    EXPECT_EQ(songs->GetSong(1)->Tag, "hidden");
+}
+
+TEST_F(ProfileMgrTest, NothingIsSavedBeforeInit) {
+    songs->LoadSong(Songs({{true}}));
+    profile->SetLastSongId("s0");
+    EXPECT_FALSE(Reopened().HasKey("profiles"));
+}
+
+TEST_F(ProfileMgrTest, SongBuyCountsUnlockedSongsOfALoadedProfile) {
+    std::vector<Spec> twelve(12);
+    for (int i = 0; i < 3; ++i)
+        twelve[i].locked = false;
+    Start(Songs(twelve));
+    Restart(Songs(twelve));
+    EXPECT_EQ(Reopened().GetInt("song_buy"), 3);
+}
+
+TEST_F(ProfileMgrTest, AnUnreadableStoredProfileIsKeptAsideAndAFreshOneStarts) {
+    engine->prefs().SetString("profiles", "{\"Songs\": [ {\"Id\": \"s0\", \"Star\": 3");
+    LogCapture log;
+    Start(Songs({{false}, {true}}));
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    const KeyValueStore store = Reopened();
+    EXPECT_EQ(store.GetString("profiles.unreadable"), "{\"Songs\": [ {\"Id\": \"s0\", \"Star\": 3");
+    EXPECT_TRUE(Profiles::FromJsonText(store.GetString("profiles")).has_value());
+    EXPECT_TRUE(profile->IsFirstLaunch());
+}
+
+TEST_F(ProfileMgrTest, ProgressSurvivesADamagedMemberNextToIt) {
+    Start(Songs({{false}, {true}}));
+    songs->GetSong(0)->Star = 3;
+    profile->Save();
+    std::string text = Reopened().GetString("profiles");
+    const std::string from = "\"Star\":0";
+    text.replace(text.rfind(from), from.size(), "\"Star\":\"many\"");
+    engine->prefs().SetString("profiles", text);
+    LogCapture log;
+    Restart(Songs({{false}, {true}}));
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);  // names the damaged member
+    EXPECT_EQ(songs->GetSong(0)->Star, 3);
+    EXPECT_EQ(songs->GetSong(1)->Star, 0);
+    EXPECT_TRUE(songs->GetSong(1)->Locked);
+}
+
+}  // namespace
+}  // namespace vt
