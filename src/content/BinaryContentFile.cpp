@@ -109,16 +109,13 @@ public:
 
     // An empty text when the track was read to its end event, the reason otherwise.
     std::string Read() {
-        // An event takes at least two bytes (a delta time and a data byte).
-        mTrack.midiEvents.reserve(mData.size() / 3);
+        mTrack.midiEvents.reserve(CountEvents());
         while (mPosition < mData.size()) {
-            BinaryContentEvent event;
+            BinaryContentEvent& event = mTrack.midiEvents.emplace_back();
             if (std::string error = ReadEvent(event); !error.empty()) {
                 return error;
             }
-            const bool end = event.midiMetaEvent == MetaEvent::End_of_Track;
-            mTrack.midiEvents.push_back(std::move(event));
-            if (end) {
+            if (event.midiMetaEvent == MetaEvent::End_of_Track) {
                 mTrack.totalTime = mTick;
                 return {};
             }
@@ -128,6 +125,44 @@ public:
 
 private:
     std::size_t Remaining() const { return mData.size() - mPosition; }
+
+    // How many events the track holds, by a quick walk over their lengths that stops at the
+    // first thing it does not understand (the real reading then says what): the events vector
+    // is made once at its size, which saves growing it event by event.
+    std::size_t CountEvents() const {
+        std::size_t count = 0;
+        std::size_t at = 0;
+        std::uint8_t running = 0;
+        int length = 0;
+        while (at < mData.size()) {
+            BinaryContentFile::ReadDeltaTime(mData, at, length);
+            at += static_cast<std::size_t>(length);
+            if (length == 0 || at >= mData.size()) {
+                break;
+            }
+            std::uint8_t status = mData[at];
+            if (status & 0x80) {
+                ++at;
+            } else {
+                status = running;
+            }
+            ++count;
+            if (status == 0xFF || status == 0xF0 || status == 0xF7) {
+                at += status == 0xFF ? 1 : 0;
+                const std::uint32_t size = BinaryContentFile::ReadDeltaTime(mData, at, length);
+                if (length == 0 || (status == 0xFF && mData[at - 1] == 0x2F)) {
+                    break;
+                }
+                at += static_cast<std::size_t>(length) + size;
+            } else if (status >= 0x80 && status < 0xF0) {
+                running = status;
+                at += (status & 0xE0) == 0xC0 ? 1 : 2;
+            } else {
+                break;
+            }
+        }
+        return count;
+    }
 
     std::string ReadEvent(BinaryContentEvent& event) {
         int length = 0;
@@ -384,10 +419,11 @@ void BinaryContentFile::BuildTempoMaps(std::vector<std::vector<TempoChange>> tem
         all.insert(all.end(), track.begin(), track.end());
     }
     mTempoChanges = all.size();
-    std::stable_sort(all.begin(), all.end(),
-                     [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
-    if (!all.empty()) {
-        MicroSecondsPerQuarterNote(all.front().microsecondsPerQuarterNote);
+    const auto first = std::min_element(
+        all.begin(), all.end(),
+        [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+    if (first != all.end()) {
+        MicroSecondsPerQuarterNote(first->microsecondsPerQuarterNote);
     }
     if (mheader.TimeFormat == BinaryContentHelper::MidiTimeFormat::FamesPerSecond) {
         // 29 stands for 30 drop-frame, which runs at 29.97 frames a second.
@@ -413,8 +449,8 @@ bool BinaryContentFile::TimeEvents() {
         std::size_t hint = 0;
         for (BinaryContentEvent& event : tracks[t].midiEvents) {
             event.seconds = map.Seconds(event.deltaTimeFromStart, hint);
-            const double samples = std::round(event.seconds * SampleRate);
-            if (!(samples <= LastSample)) {
+            const double samples = event.seconds * SampleRate + 0.5;
+            if (!(samples < LastSample)) {
                 return Fail("track " + std::to_string(t) +
                             ": delta times add up past the longest song the reader can time");
             }

@@ -9,8 +9,12 @@ BinaryContentTempoMap::BinaryContentTempoMap()
 
 BinaryContentTempoMap BinaryContentTempoMap::ForTicks(int ticksPerQuarterNote,
                                                       std::vector<Change> changes) {
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.tick < b.tick; });
+    const auto earlier = [](const Change& a, const Change& b) { return a.tick < b.tick; };
+    // Usually the changes come in order (one conductor track); sorting them anyway would cost
+    // more than the rest of the map.
+    if (!std::is_sorted(changes.begin(), changes.end(), earlier)) {
+        std::stable_sort(changes.begin(), changes.end(), earlier);
+    }
     const double ticksPerMicrosecond = 1e6 * ticksPerQuarterNote;
     BinaryContentTempoMap map;
     map.mSegments.clear();
