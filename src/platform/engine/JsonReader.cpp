@@ -65,86 +65,66 @@ std::string JsonReader::Summary() const {
     return line;
 }
 
-bool JsonReader::Convert(const nlohmann::json& value, const std::string& name, int& out) {
-    if (!value.is_number()) {
-        Report(name + " is " + Kind(value) + ", not an int");
-        return false;
-    }
+std::string JsonReader::Convert(const nlohmann::json& value, int& out) {
+    if (!value.is_number())
+        return "is " + Kind(value) + ", not an int";
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            Report(name + " is too large for an int");
-            return false;
-        }
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return "is too large for an int";
         out = static_cast<int>(number);
-        return true;
+        return {};
     }
     const double number = value.get<double>();
-    if (value.is_number_float() && std::trunc(number) != number) {
-        Report(name + " is " + value.dump() + ", not an int");
-        return false;
-    }
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-        Report(name + " is too large for an int");
-        return false;
-    }
+    if (value.is_number_float() && std::trunc(number) != number)
+        return "is " + value.dump() + ", not an int";
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        return "is too large for an int";
     out = value.is_number_integer() ? static_cast<int>(value.get<std::int64_t>())
                                     : static_cast<int>(number);
-    return true;
+    return {};
 }
 
-bool JsonReader::Convert(const nlohmann::json& value, const std::string& name, float& out) {
-    if (!value.is_number()) {
-        Report(name + " is " + Kind(value) + ", not a number");
-        return false;
-    }
+std::string JsonReader::Convert(const nlohmann::json& value, float& out) {
+    if (!value.is_number())
+        return "is " + Kind(value) + ", not a number";
     const double number = value.get<double>();
-    if (std::abs(number) > std::numeric_limits<float>::max()) {
-        Report(name + " is too large for a float");
-        return false;
-    }
+    if (std::abs(number) > std::numeric_limits<float>::max())
+        return "is too large for a float";
     out = static_cast<float>(number);
-    return true;
+    return {};
 }
 
-bool JsonReader::Convert(const nlohmann::json& value, const std::string& name, bool& out) {
-    if (!value.is_boolean()) {
-        Report(name + " is " + Kind(value) + ", not a bool");
-        return false;
-    }
+std::string JsonReader::Convert(const nlohmann::json& value, bool& out) {
+    if (!value.is_boolean())
+        return "is " + Kind(value) + ", not a bool";
     out = value.get<bool>();
-    return true;
+    return {};
 }
 
-bool JsonReader::Convert(const nlohmann::json& value, const std::string& name, std::string& out) {
+std::string JsonReader::Convert(const nlohmann::json& value, std::string& out) {
     if (value.is_null())
-        return false;
-    if (!value.is_string()) {
-        Report(name + " is " + Kind(value) + ", not a string");
-        return false;
-    }
+        return std::string(kNoValue);
+    if (!value.is_string())
+        return "is " + Kind(value) + ", not a string";
     out = value.get<std::string>();
-    return true;
+    return {};
 }
 
 bool JsonReader::Read(std::string_view name, int& field) {
-    const nlohmann::json* member = Member(name);
-    return member && Convert(*member, Name(name), field);
+    return ReadScalar(name, field);
 }
 
 bool JsonReader::Read(std::string_view name, float& field) {
-    const nlohmann::json* member = Member(name);
-    return member && Convert(*member, Name(name), field);
+    return ReadScalar(name, field);
 }
 
 bool JsonReader::Read(std::string_view name, bool& field) {
-    const nlohmann::json* member = Member(name);
-    return member && Convert(*member, Name(name), field);
+    return ReadScalar(name, field);
 }
 
 bool JsonReader::Read(std::string_view name, std::string& field) {
-    const nlohmann::json* member = Member(name);
-    return member && Convert(*member, Name(name), field);
+    return ReadScalar(name, field);
 }
 
 JsonReader JsonReader::Child(std::string_view name) {

@@ -57,14 +57,20 @@ private:
     JsonReader(const nlohmann::json* object, std::string context, std::string path,
                std::shared_ptr<std::vector<std::string>> problems);
 
+    // What Convert says of a JSON null for a string: no value, and no problem either.
+    static constexpr std::string_view kNoValue = "-";
     // "a string", "an object": the kind of a JSON value, for the problems.
     static std::string Kind(const nlohmann::json& value);
     const nlohmann::json* Member(std::string_view name) const;
     std::string Name(std::string_view member) const;
-    bool Convert(const nlohmann::json& value, const std::string& name, int& out);
-    bool Convert(const nlohmann::json& value, const std::string& name, float& out);
-    bool Convert(const nlohmann::json& value, const std::string& name, bool& out);
-    bool Convert(const nlohmann::json& value, const std::string& name, std::string& out);
+    // Each assigns out and returns nothing, or returns what is wrong with the value ("is a
+    // string, not an int"); the member's name is put in front only when there is a problem.
+    static std::string Convert(const nlohmann::json& value, int& out);
+    static std::string Convert(const nlohmann::json& value, float& out);
+    static std::string Convert(const nlohmann::json& value, bool& out);
+    static std::string Convert(const nlohmann::json& value, std::string& out);
+    template <typename T>
+    bool ReadScalar(std::string_view name, T& field);
 
     const nlohmann::json* mObject;  // null: nothing to read
     std::string mContext;
@@ -77,18 +83,34 @@ bool JsonReader::Read(std::string_view name, std::vector<T>& field) {
     const nlohmann::json* member = Member(name);
     if (!member)
         return false;
-    const std::string fullName = Name(name);
     if (!member->is_array()) {
-        Report(fullName + " is " + Kind(*member) + ", not an array");
+        Report(Name(name) + " is " + Kind(*member) + ", not an array");
         return false;
     }
     std::vector<T> values(member->size());
     for (size_t i = 0; i < values.size(); ++i) {
-        if (!Convert((*member)[i], fullName + "[" + std::to_string(i) + "]", values[i]))
+        if (std::string problem = Convert((*member)[i], values[i]); !problem.empty()) {
+            if (problem == kNoValue)
+                problem = "is null";
+            Report(Name(name) + "[" + std::to_string(i) + "] " + problem);
             return false;
+        }
     }
     field = std::move(values);
     return true;
+}
+
+template <typename T>
+bool JsonReader::ReadScalar(std::string_view name, T& field) {
+    const nlohmann::json* member = Member(name);
+    if (!member)
+        return false;
+    const std::string problem = Convert(*member, field);
+    if (problem.empty())
+        return true;
+    if (problem != kNoValue)
+        Report(Name(name) + " " + problem);
+    return false;
 }
 
 }  // namespace vt

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"list", MemberCase{"ListEmpty", R"({"m": []})", WithList({}), ""}},
         std::pair{"list", MemberCase{"ListWithAString", R"({"m": [1, "2"]})", Fields{},
                                      "m[1] is a string, not an int"}},
+        std::pair{"list", MemberCase{"ListWithANull", R"({"m": [1, null]})", Fields{},
+                                     "m[1] is null, not an int"}},
         std::pair{"list", MemberCase{"ListFromNumber", R"({"m": 5})", Fields{},
                                      "m is a number, not an array"}}),
     [](const auto& info) { return std::string(info.param.second.label); });
