@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "platform/tween/TweenFixture.h"
@@ -27,6 +28,10 @@ struct PunchCase {
     Vector3 rest;
     bool swingsBack;  // past the rest
 };
+
+void PrintTo(const PunchCase& c, std::ostream* out) {
+    *out << c.duration << " s, vibrato " << c.vibrato << ", elasticity " << c.elasticity;
+}
 
 class Punch : public PunchScaleTest, public ::testing::WithParamInterface<PunchCase> {};
 

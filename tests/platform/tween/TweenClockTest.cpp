@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct TimeScaleCase {
     bool unscaled;
     float afterHalfSecond;  // of real time, on a linear 0..1 tween of one second
 };
+
+void PrintTo(const TimeScaleCase& c, std::ostream* out) {
+    *out << "time scale " << c.timeScale << (c.unscaled ? ", unscaled" : ", scaled");
+}
 
 class TimeScale : public TweenFixture, public ::testing::WithParamInterface<TimeScaleCase> {};
 
@@ -102,6 +107,10 @@ struct LoopCase {
     float expected;
     int completions;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Loops : public TweenFixture, public ::testing::WithParamInterface<LoopCase> {};
 
