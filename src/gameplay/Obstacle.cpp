@@ -137,6 +137,9 @@ void Obstacle::StepPass(float dt) {
     if (mTimer.IsDone()) {
         if (!mIsCollected && onPass.HasSubscribers())
             onPass.Invoke(*this);
+        // Far behind the rider nothing can touch it any more; a pooled object off the road
+        // should not cost the contact search either.
+        SetCollider(false);
         SetState(STATE::HIDDEN);
         return;
     }
