@@ -294,6 +294,7 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::RunFrame() {
     mInput.BeginFrame();
     const double frameSeconds = mBackend.BeginFrame(*this);
+    if (mInputInjector) mInputInjector(mInput);
     mInput.EndFeed();
     const int steps = mTime.BeginFrame(frameSeconds);
     Phase(FramePhase::Input);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -92,6 +93,12 @@ public:
     template <typename T>
     T* FindService() const;
 
+    // Input made by the program itself (the autoplay rider), fed after the backend's own input
+    // in every frame, as if a player had touched the screen.
+    void SetInputInjector(std::function<void(Input&)> injector) {
+        mInputInjector = std::move(injector);
+    }
+
     // The application went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
 
@@ -135,6 +142,7 @@ private:
     std::vector<EngineSystem*> mSystems;  // owned in mOwnedServices
     std::unordered_map<std::type_index, void*> mServices;
     std::vector<std::shared_ptr<void>> mOwnedServices;
+    std::function<void(Input&)> mInputInjector;
     int mBatchDepth = 0;
     bool mHoles = false;
     uint64_t mNextObjectId = 1;
