@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "platform/engine/Light.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RenderSettings.h"
+#include "platform/render/GameSizeScene.h"
 #include "platform/render/MeshBuilder.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -15,60 +18,175 @@
 namespace vt {
 namespace {
 
+constexpr Color kNight{0.05f, 0.05f, 0.1f, 1};
+
+// Scenes drawn in the offscreen window: a camera above the road looking ahead and a little down,
+// a sun from the upper left, night fog from 5 to 40 units.
 class WindowSceneTest : public test::WindowFixture {
 protected:
-    GameObject& AddBox(const std::string& name, Vector3 position, Vector3 euler, float size,
-                       Color color = Color::White()) {
+    void SetUp() override {
+        WindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RenderSettings& settings = engine->Service<RenderSettings>();
+        settings.fog = true;
+        settings.fogColor = kNight;
+        settings.fogStartDistance = 5;
+        settings.fogEndDistance = 40;
+        camera = &AddCamera({0, 3, -6}, {15, 0, 0});
+        camera->SetBackgroundColor(kNight);
+        GameObject& sun = Create("Sun");
+        // Travelling down and to the right: faces that look left and up catch it.
+        sun.transform().SetEulerAngles({50, 60, 0});
+        sun.AddComponent<Light>(Light::Type::Directional);
+    }
+
+    GameObject& AddBox(Vector3 position, float size, Color color = Color::White()) {
         static const MeshPtr box = MeshBuilder().Box({1, 1, 1}).Build("box");
-        GameObject& object = Create(name);
+        GameObject& object = Create("Box");
         object.transform().SetPosition(position);
-        object.transform().SetEulerAngles(euler);
+        object.transform().SetEulerAngles({0, 45, 0});
         object.transform().SetLocalScale(Vector3(size));
         object.AddComponent<MeshRenderer>(box, Material(color));
         return object;
     }
-    Light& AddSun(Vector3 euler, float intensity = 1) {
-        GameObject& object = Create("Sun");
-        object.transform().SetEulerAngles(euler);
-        Light& light = object.AddComponent<Light>(Light::Type::Directional);
-        light.SetIntensity(intensity);
-        return light;
+    // The pixel showing a point given in a box's own units (its faces lie at +-0.5).
+    Bitmap::Pixel PixelOn(const Bitmap& picture, GameObject& box, Vector3 local) {
+        const Vector3 screen = camera->WorldToScreenPoint(box.transform().TransformPoint(local));
+        return picture.AtScreen({screen.x, screen.y});
     }
-    Vector2 ScreenOf(Vector3 world) {
-        const Vector3 point = Camera::main(*engine)->WorldToScreenPoint(world);
-        return {point.x, point.y};
+    GameObject& AddText(const std::string& text, Vector2 position, Vector2 size) {
+        engine->Service<UiSystem>();
+        GameObject& object = Create("Text");
+        auto& rect = object.AddComponent<RectTransform>();
+        rect.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rect.SetAnchoredPosition(position);
+        rect.SetSizeDelta(size);
+        object.AddComponent<Text>(text, 120);
+        return object;
     }
+    // Pixels in a screen rectangle brighter than a level.
+    static int BrightPixels(const Bitmap& picture, const Rect& area, float level) {
+        int count = 0;
+        for (int y = static_cast<int>(area.yMin()); y < static_cast<int>(area.yMax()); ++y) {
+            for (int x = static_cast<int>(area.xMin()); x < static_cast<int>(area.xMax()); ++x) {
+                if (Brightness(picture.AtScreen({x + 0.5f, y + 0.5f})) > level)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    Camera* camera = nullptr;
 };
 
-TEST_F(WindowSceneTest, Look) {
-    RenderSettings& settings = engine->Service<RenderSettings>();
-    settings.fog = true;
-    settings.fogColor = {0.05f, 0.05f, 0.1f, 1};
-    settings.fogStartDistance = 5;
-    settings.fogEndDistance = 40;
-    AddCamera({0, 3, -6}, {15, 0, 0}).SetBackgroundColor({0.05f, 0.05f, 0.1f, 1});
-    AddSun({50, 60, 0});
-    AddBox("Near", {-1, 1, 1}, {0, 45, 0}, 1.5f);
-    AddBox("Far", {2, 1, 25}, {0, 45, 0}, 4);
-    GameObject& burst = Create("Burst");
-    burst.transform().SetPosition({1.5f, 4, 4});
-    ParticleSystem::Settings sparks;
-    sparks.burst = 60;
-    sparks.speed = 1;
-    sparks.lifetime = 2;
-    sparks.size = 0.4f;
-    sparks.color = {1, 0.5f, 0.1f, 1};
-    burst.AddComponent<ParticleSystem>(sparks).Play();
-    engine->Service<UiSystem>();
-    GameObject& title = Create("Title");
-    auto& rect = title.AddComponent<RectTransform>();
-    rect.SetAnchors({0.5f, 1}, {0.5f, 1});
-    rect.SetAnchoredPosition({0, -150});
-    rect.SetSizeDelta({1000, 200});
-    title.AddComponent<Text>("Vromtune 123", 120);
-    Frames(10);
+TEST_F(WindowSceneTest, ABoxIsLitOnTheSidesFacingTheSun) {
+    GameObject& box = AddBox({-1, 1, 1}, 1.5f);
     const Bitmap& picture = FramePicture();
-    picture.SavePng("/tmp/look.png");
+    // Turned by 45 degrees, it shows the camera two faces: the left one (its -z) looks towards
+    // the sun, the right one (its +x) away from it.
+    const float lit = Brightness(PixelOn(picture, box, {0, 0, -0.5f}));
+    const float top = Brightness(PixelOn(picture, box, {0, 0.5f, 0}));
+    const float shaded = Brightness(PixelOn(picture, box, {0.5f, 0, 0}));
+    const float sky = Brightness(picture.AtScreen({5, 5}));
+    EXPECT_GT(lit, shaded + 60);
+    EXPECT_GT(top, shaded + 30);
+    EXPECT_GT(shaded, sky + 30);  // the ambient light still shows it
+    EXPECT_GT(lit, 200);
+}
+
+TEST_F(WindowSceneTest, FogDarkensDistantObjectsUnlessTheCameraRendersWithoutIt) {
+    GameObject& near = AddBox({-1, 1, 1}, 1.5f);
+    GameObject& far = AddBox({2, 1, 25}, 4);
+    const auto faces = [&](const Bitmap& picture, GameObject& box) {
+        return Brightness(PixelOn(picture, box, {0, 0, -0.5f}));
+    };
+    const Bitmap fogged = FramePicture();
+    EXPECT_GT(faces(fogged, near), faces(fogged, far) + 80);
+
+    camera->SetRendersWithoutFog(true);
+    const Bitmap clear = FramePicture();
+    EXPECT_NEAR(faces(clear, far), faces(clear, near), 12);
+    EXPECT_TRUE(engine->Service<RenderSettings>().fog);  // the scene keeps its fog
+}
+
+TEST_F(WindowSceneTest, ACameraCanSwitchTheFogOffAroundItsOwnDrawing) {
+    GameObject& far = AddBox({2, 1, 25}, 4);
+    RenderSettings& settings = engine->Service<RenderSettings>();
+    bool saved = false;
+    std::vector<bool> seen;
+    camera->onPreRender.Subscribe([&] {
+        saved = settings.fog;
+        settings.fog = false;
+        seen.push_back(settings.fog);
+    });
+    camera->onPostRender.Subscribe([&] { settings.fog = saved; });
+    const Bitmap picture = FramePicture();
+    EXPECT_GT(Brightness(PixelOn(picture, far, {0, 0, -0.5f})), 200);
+    EXPECT_TRUE(settings.fog);
+    EXPECT_EQ(seen, (std::vector<bool>{false}));
+}
+
+TEST_F(WindowSceneTest, AParticleBurstGlowsUntilItsParticlesDie) {
+    GameObject& burst = Create("Burst");
+    burst.transform().SetPosition({1, 4, 4});
+    ParticleSystem::Settings sparks;
+    sparks.burst = 6;
+    sparks.duration = 0.1f;
+    sparks.speed = 0.5f;
+    sparks.lifetime = 0.5f;
+    sparks.size = 0.5f;
+    sparks.color = {1, 0.3f, 0.1f, 0.5f};
+    auto& effect = burst.AddComponent<ParticleSystem>(sparks);
+    effect.Play();
+    const Vector3 centre = camera->WorldToScreenPoint(burst.transform().position());
+    const Bitmap::Pixel sky = FramePicture().AtScreen({centre.x + 60, centre.y});
+
+    const Bitmap::Pixel glow = FramePicture().AtScreen({centre.x, centre.y});
+    EXPECT_GT(glow.r, sky.r + 150);
+    EXPECT_GT(glow.r, glow.b + 60);  // the colour of the sparks, added onto the night
+
+    Frames(40);  // past the particles' lifetime
+    EXPECT_FALSE(effect.isPlaying());
+    const Bitmap::Pixel after = FramePicture().AtScreen({centre.x, centre.y});
+    EXPECT_NEAR(after.r, sky.r, 2);
+}
+
+TEST_F(WindowSceneTest, ATextLineIsDrawnInItsRectangle) {
+    AddText("Vromtune 123", {0, 600}, {1000, 200});
+    const Bitmap& picture = FramePicture();
+    // The canvas is 1080 x 1920 reference units on a 270 x 480 window: a quarter pixel each.
+    const Rect box{(135 - 125), 240 + 150 - 25, 250, 50};
+    const int inked = BrightPixels(picture, box, 200);
+    EXPECT_GT(inked, 400);                                           // letters are there...
+    EXPECT_LT(inked, static_cast<int>(box.width * box.height / 2));  // ...with gaps between strokes
+    EXPECT_EQ(BrightPixels(picture, {0, 0, 270, 300}, 200), 0);      // and nothing below them
+}
+
+TEST_F(WindowSceneTest, AMissingPictureIsAPlainPanelOfItsColour) {
+    engine->Service<UiSystem>();
+    GameObject& panel = Create("Panel");
+    auto& rect = panel.AddComponent<RectTransform>();
+    rect.SetSizeDelta({400, 400});
+    panel.AddComponent<Image>(Color{0, 1, 0, 1}, "no_such_picture");
+    LogCapture log;
+    const Bitmap& picture = FramePicture();
+    const Bitmap::Pixel middle = picture.AtScreen({135, 240});
+    EXPECT_EQ(middle, (Bitmap::Pixel{0, 255, 0, 255}));
+    FramePicture();
+    EXPECT_EQ(log.Count(Log::Level::Warning), 1);  // said once, not every frame
+}
+
+TEST_F(WindowSceneTest, TheGameSizedSceneDrawsInAFewDozenCalls) {
+    test::GameSizeScene::Build(*engine);
+    Frames(2);
+    const RenderStats& stats = backend->renderer()->stats();
+    // Two cameras: the fixture's and the scene's own.
+    EXPECT_EQ(stats.cameras, 2);
+    EXPECT_GT(stats.meshInstances, test::GameSizeScene::kVehicles * 2);
+    EXPECT_LT(stats.drawCalls, 40);
+    EXPECT_GT(stats.particles, 200);
+    EXPECT_GE(stats.uiDrawCalls, 1);
 }
 
 }  // namespace
