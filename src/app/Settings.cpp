@@ -1,0 +1,92 @@
+#include "app/Settings.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/JsonText.h"
+#include "platform/engine/Log.h"
+
+namespace vt {
+namespace {
+
+bool ParseBool(const std::string& text, bool& out) {
+    if (text == "1" || text == "true") {
+        out = true;
+        return true;
+    }
+    if (text == "0" || text == "false") {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Settings Settings::Load(const std::string& path) {
+    Settings settings;
+    std::ifstream file(path);
+    if (!file) {
+        Log::Error("Settings: cannot read " + path + "; using built-in values");
+        return settings;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto parsed = JsonText::Parse(text.str());
+    if (!parsed.value) {
+        Log::Error("Settings: " + path + " is not JSON (" + parsed.error + ")");
+        return settings;
+    }
+    JsonReader reader(*parsed.value, path);
+    reader.Read("storeUrl", settings.storeUrl);
+    reader.Read("privacyUrl", settings.privacyUrl);
+    reader.Read("adAppKey", settings.adAppKey);
+    reader.Read("connectivityUrl", settings.connectivityUrl);
+    reader.Read("remoteConfigUrl", settings.remoteConfigUrl);
+    reader.Read("contentKey", settings.contentKey);
+    reader.Read("adFill", settings.adFill);
+    reader.Read("adFail", settings.adFail);
+    reader.Read("adSeconds", settings.adSeconds);
+    if (!reader.ok())
+        Log::Error("Settings: " + reader.Summary());
+    return settings;
+}
+
+bool Settings::Override(const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        Log::Error("Settings: expected name=value, got " + assignment);
+        return false;
+    }
+    const std::string name = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    std::map<std::string, std::string*> texts = {{"storeUrl", &storeUrl},
+                                                 {"privacyUrl", &privacyUrl},
+                                                 {"adAppKey", &adAppKey},
+                                                 {"connectivityUrl", &connectivityUrl},
+                                                 {"remoteConfigUrl", &remoteConfigUrl},
+                                                 {"contentKey", &contentKey}};
+    if (auto found = texts.find(name); found != texts.end()) {
+        *found->second = value;
+        return true;
+    }
+    bool ok = false;
+    if (name == "adFill")
+        ok = ParseBool(value, adFill);
+    if (name == "adFail")
+        ok = ParseBool(value, adFail);
+    if (name == "adSeconds") {
+        try {
+            adSeconds = std::stof(value);
+            ok = adSeconds >= 0;
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok)
+        Log::Error("Settings: cannot set " + assignment);
+    return ok;
+}
+
+}  // namespace vt

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vt {
+
+// The build's settings: web addresses, the ad network's key, the content key, and the stand-in
+// ad network's behaviour. Read from assets/settings.json; any member can be overridden from the
+// command line with --setting name=value.
+struct Settings {
+    std::string storeUrl;
+    std::string privacyUrl;
+    std::string adAppKey;
+    std::string connectivityUrl;
+    std::string remoteConfigUrl;
+    std::string contentKey;  // 64 hexadecimal digits
+    bool adFill = true;
+    bool adFail = false;
+    float adSeconds = 3;
+
+    // Reads the file; a missing or damaged file, or a member of the wrong type, is logged and
+    // leaves the defaults in place.
+    static Settings Load(const std::string& path);
+    // Applies "name=value"; false (and a log line) for an unknown name or a bad value.
+    bool Override(const std::string& assignment);
+};
+
+}  // namespace vt
