@@ -1,0 +1,47 @@
+#include "screens/Loading.h"
+
+#include "flow/GameMgr.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/Text.h"
+#include "screens/ViewKit.h"
+
+namespace vt {
+
+std::string Loading::ProgressText(const std::string& info, float progress) {
+    return info + " ... " + std::to_string(ViewKit::WholePercent(progress)) + "%";
+}
+
+void Loading::Start() {
+    ViewKit::BindClick(ButtonReload, *this, [] {
+        if (GameMgr* game = GameMgr::Instance())
+            game->GameReload();
+    });
+}
+
+void Loading::SetProgressInfo(const std::string& info, float progress) {
+    if (LoadingBar)
+        LoadingBar->SetFraction(progress);
+    if (TextInfo)
+        TextInfo->SetText(ProgressText(info, progress));
+    // The error handling may have hidden the line.
+    ShowInfo(true);
+}
+
+void Loading::ShowLoadingError() {
+    ShowInfo(false);
+    ViewKit::Show(ObjectError, true);
+}
+
+void Loading::HideLoadingError() {
+    // The line comes back with the next progress report of the new attempt.
+    ShowInfo(false);
+    ViewKit::Show(ObjectError, false);
+}
+
+void Loading::ShowInfo(bool visible) {
+    if (TextInfo)
+        ViewKit::Show(&TextInfo->gameObject(), visible);
+}
+
+}  // namespace vt

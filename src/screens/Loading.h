@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace vt {
+
+class Button;
+class GameObject;
+class ProgressBar;
+class Text;
+
+// The loading view of a run: a progress bar with a line such as "Loading audio ... 42%", and,
+// when loading fails, an error panel whose reload button starts the song's loading again.
+class Loading : public Component {
+public:
+    // References set in the view layout.
+    ProgressBar* LoadingBar = nullptr;
+    Button* ButtonReload = nullptr;
+    Text* TextInfo = nullptr;
+    GameObject* ObjectError = nullptr;
+
+    void SetProgressInfo(const std::string& info, float progress);
+    void ShowLoadingError();
+    void HideLoadingError();
+    // "Loading audio ... 42%" for ("Loading audio", 0.426).
+    static std::string ProgressText(const std::string& info, float progress);
+
+protected:
+    void Start() override;
+
+private:
+    void ShowInfo(bool visible);
+};
+
+}  // namespace vt

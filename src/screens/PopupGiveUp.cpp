@@ -1,0 +1,30 @@
+#include "screens/PopupGiveUp.h"
+
+#include "flow/GameMgr.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/PopupManager.h"
+#include "screens/ViewKit.h"
+
+namespace vt {
+
+void PopupGiveUp::Start() {
+    ViewKit::BindClick(ButtonBack, *this, [this] { Back(); });
+    ViewKit::BindClick(ButtonGiveUp, *this, [this] { GiveUp(); });
+}
+
+void PopupGiveUp::Back() {
+    engine().Service<PopupManager>().Hide(kPopupName);
+    if (GameMgr* game = GameMgr::Instance())
+        game->Resume();
+}
+
+void PopupGiveUp::GiveUp() {
+    engine().Service<PopupManager>().Hide(kPopupName);
+    // Time runs again first, so that the lose delay of the give-up counts down.
+    if (GameMgr* game = GameMgr::Instance()) {
+        game->Resume();
+        game->GiveUp();
+    }
+}
+
+}  // namespace vt

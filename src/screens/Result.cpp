@@ -1,0 +1,155 @@
+#include "screens/Result.h"
+
+#include "flow/GameEventMgr.h"
+#include "flow/GameMgr.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PopupManager.h"
+#include "platform/ui/Text.h"
+#include "screens/SelectSong.h"
+#include "screens/ViewKit.h"
+
+namespace vt {
+
+void Result::SetInfo(const std::string& title, int score, int star, int /*diamond*/,
+                     const SongRef& suggestSongInfo) {
+    mStar = star;
+    mScore = score;
+    CountScore(score);
+    if (ObjectTitle)
+        ObjectTitle->SetText(ViewKit::Upper(title));
+    ShowSuggestion(suggestSongInfo);
+    ViewKit::Show(ObjectFlow1, star < 3);
+    ViewKit::Show(ObjectFlow2, star > 2);
+}
+
+void Result::CountScore(int score) {
+    if (!ObjectScore)
+        return;
+    AudioSource* sound = ObjectScore->GetComponentInChildren<AudioSource>(true);
+    Text* text = ObjectScore->GetComponentInChildren<Text>(true);
+    if (sound)
+        sound->Play();
+    engine()
+        .Service<TweenManager>()
+        .Count(0, score, kScoreCountSeconds,
+               [text](int value) {
+                   if (text)
+                       text->SetText(std::to_string(value));
+               })
+        .SetLink(ObjectScore->lifetime())
+        .OnComplete([sound] {
+            if (sound)
+                sound->Stop();
+        });
+}
+
+void Result::ShowSuggestion(const SongRef& suggestSongInfo) {
+    mSuggestSongInfo = suggestSongInfo;
+    if (!SuggestSong)
+        return;
+    SuggestSong->SetActive(suggestSongInfo != nullptr);
+    if (!suggestSongInfo)
+        return;
+    if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
+        cell->SetSongInfo(suggestSongInfo);
+        if (suggestSongInfo->Locked)
+            cell->Lock();
+        else
+            cell->UnLock();
+    }
+    // One binding for the view's life, on the suggestion of the latest SetInfo: a click after
+    // several results plays the suggestion shown now, once.
+    if (!mIsSuggestionBound) {
+        mIsSuggestionBound = true;
+        ViewKit::BindClick(SuggestSong->GetComponent<Button>(), *this, [this] {
+            if (mSuggestSongInfo)
+                PlayFree(mSuggestSongInfo);
+        });
+    }
+}
+
+void Result::PlayFree(const SongRef& songInfo) {
+    if (!SuggestSong) {
+        Play(songInfo);
+        return;
+    }
+    TweenManager& tweens = engine().Service<TweenManager>();
+    Transform& cell = SuggestSong->transform();
+    std::weak_ptr<void> alive = gameObject().lifetime();
+    tweens.Scale(cell, {kPressScale, kPressScale, 1}, kPressSeconds)
+        .SetEase(Ease::InSine)
+        .OnComplete([this, &tweens, &cell, alive, songInfo] {
+            if (alive.expired())
+                return;
+            tweens.Scale(cell, {kReleaseScale, kReleaseScale, 1}, kPressSeconds)
+                .SetEase(Ease::InSine)
+                .OnComplete([this, alive, songInfo] {
+                    if (!alive.expired())
+                        Play(songInfo);
+                });
+        });
+}
+
+void Result::Play(const SongRef& songInfo) {
+    if (GameMgr* game = GameMgr::Instance())
+        game->SetSong(songInfo);
+    if (!SuggestSong)
+        return;
+    if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
+        cell->SetTag("hidden");
+        cell->Play();
+    }
+}
+
+void Result::OnEnable() {
+    if (!mIsStarted) {
+        mIsStarted = true;
+        return;
+    }
+    mTimerStars.assign(ObjectStars.size(), std::nullopt);
+    for (size_t i = 0; i < ObjectStars.size(); ++i) {
+        if (!ObjectStars[i])
+            continue;
+        if (auto* effect = ObjectStars[i]->GetComponentInChildren<ParticleSystem>(true))
+            effect->Stop();
+        if (static_cast<int>(i) < mStar) {
+            mTimerStars[i].emplace();
+            mTimerStars[i]->SetDuration(kFirstStarSeconds +
+                                        kStarStepSeconds * static_cast<float>(i));
+        }
+    }
+    if (GameMgr* game = GameMgr::Instance())
+        game->ShowInterstitial();
+    ViewKit::DisableGameCamera(engine());
+}
+
+void Result::Update() {
+    UpdateStars(time().deltaTime());
+    if (!input().backKeyDown())
+        return;
+    // With a popup up the key belongs to it (it closes if it hides on back).
+    if (!engine().Service<PopupManager>().HandleBack())
+        GameEventMgr::SendEvent("home_finish");
+}
+
+void Result::UpdateStars(float dt) {
+    for (size_t i = 0; i < mTimerStars.size() && i < ObjectStars.size(); ++i) {
+        if (!mTimerStars[i])
+            continue;
+        mTimerStars[i]->Update(dt);
+        if (!mTimerStars[i]->JustFinished() || !ObjectStars[i])
+            continue;
+        if (auto* effect = ObjectStars[i]->GetComponentInChildren<ParticleSystem>(true))
+            effect->Play();
+        if (auto* sound = ObjectStars[i]->GetComponentInChildren<AudioSource>(true))
+            sound->Play();
+    }
+}
+
+}  // namespace vt

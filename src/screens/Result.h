@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/SongList.h"
+#include "foundations/Timer.h"
+#include "platform/engine/Component.h"
+
+namespace vt {
+
+class GameObject;
+class Text;
+
+// The result of every run, won or lost: the song's title, the score counted up from 0, the
+// earned stars lit one after another, the controls for fewer than three stars or for all three,
+// and a suggested next song in a song cell. Each showing gives the ad rules a chance to show an
+// interstitial; the back key leaves through "home_finish".
+class Result : public Component {
+public:
+    static constexpr float kScoreCountSeconds = 2;
+    // Star i lights kFirstStarSeconds + kStarStepSeconds x i after the view is shown.
+    static constexpr float kFirstStarSeconds = 1;
+    static constexpr float kStarStepSeconds = 0.5f;
+    // The suggestion's press: down to 0.8, back to 0.85, each step 0.15 s.
+    static constexpr float kPressScale = 0.8f;
+    static constexpr float kReleaseScale = 0.85f;
+    static constexpr float kPressSeconds = 0.15f;
+
+    // References set in the view layout.
+    GameObject* SuggestSong = nullptr;  // carries a SelectSong and a Button
+    Text* ObjectTitle = nullptr;
+    GameObject* ObjectScore = nullptr;     // carries the score Text and the counting sound
+    std::vector<GameObject*> ObjectStars;  // each carries a ParticleSystem and an AudioSource
+    GameObject* ObjectFlow1 = nullptr;     // fewer than three stars
+    GameObject* ObjectFlow2 = nullptr;     // three stars
+
+    // The delay of each earned star; empty for a star not earned.
+    std::vector<std::optional<Timer>> mTimerStars;
+    int mStar = 0;
+    int mScore = 0;
+    bool mIsStarted = false;
+
+    // The diamond count is not shown. A missing suggestion hides the suggestion cell.
+    void SetInfo(const std::string& title, int score, int star, int diamond,
+                 const SongRef& suggestSongInfo);
+    int GetScore() const { return mScore; }
+    void PlayFree(const SongRef& songInfo);
+    void Play(const SongRef& songInfo);
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void CountScore(int score);
+    void ShowSuggestion(const SongRef& suggestSongInfo);
+    void UpdateStars(float dt);
+
+    // The suggestion now shown: the cell's click plays it, and only it.
+    SongRef mSuggestSongInfo;
+    bool mIsSuggestionBound = false;
+};
+
+}  // namespace vt

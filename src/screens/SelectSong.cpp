@@ -1,0 +1,90 @@
+#include "screens/SelectSong.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "flow/GameEventMgr.h"
+#include "flow/GameMgr.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/ui/Text.h"
+#include "screens/ViewKit.h"
+
+namespace vt {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+void SelectSong::Start() {
+    ViewKit::BindClick(ButtonPlay, *this, [this] { onPlay.Invoke(*this); });
+}
+
+void SelectSong::SetSongInfo(const SongRef& songInfo) {
+    if (!songInfo) {
+        Log::Warning("SelectSong: no song to show on " + gameObject().name());
+        return;
+    }
+    mSongInfo = songInfo;
+    if (Title)
+        Title->SetText(ViewKit::Upper(songInfo->Name));
+    SetStar(songInfo->Star);
+    SetTag(songInfo->Tag);
+}
+
+void SelectSong::Lock() {
+    ViewKit::Show(ObjectPlay, false);
+    ViewKit::Show(ObjectUnlock, true);
+    // Whether the caption shows is left as it was (an unlock hid it).
+    if (ObjectWatchAds)
+        ObjectWatchAds->SetText(kWatchAdsText);
+    ViewKit::Show(ObjectStarContainer, false);
+    mIsLocked = true;
+}
+
+void SelectSong::UnLock() {
+    ViewKit::Show(ObjectPlay, true);
+    ViewKit::Show(ObjectUnlock, false);
+    ViewKit::Show(ObjectStarContainer, true);
+    if (ObjectWatchAds)
+        ViewKit::Show(&ObjectWatchAds->gameObject(), false);
+    mIsLocked = false;
+}
+
+void SelectSong::SetStar(int star) {
+    for (int i = 0; i < static_cast<int>(m_ObjectStars.size()); ++i)
+        ViewKit::Show(m_ObjectStars[i], i < star);
+}
+
+void SelectSong::SetTag(const std::string& tag) {
+    if (Trimmed(tag) == "hidden") {
+        ViewKit::Show(ObjectTag, false);
+        return;
+    }
+    ViewKit::Show(ObjectTag, true);
+    if (ObjectTagText)
+        ObjectTagText->SetText(tag);
+}
+
+void SelectSong::Play(const std::string& /*location*/) {
+    if (!mIsLocked) {
+        GameEventMgr::SendEvent("select_song");
+        return;
+    }
+    if (GameMgr* game = GameMgr::Instance())
+        game->ShowRewardVideoForUnlock(mSongInfo);
+}
+
+void SelectSong::Listen() {
+    if (onListen.HasSubscribers())
+        onListen.Invoke(*this);
+}
+
+}  // namespace vt

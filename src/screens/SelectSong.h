@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "content/SongList.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+
+namespace vt {
+
+class Button;
+class GameObject;
+class Text;
+
+// One song cell: the song's title, its best stars and tag badge, and either the play face or,
+// for a locked song, the unlock face. The main menu makes one per catalogue song from its cell
+// template; the result screen shows its suggested song in one. Cells report to the menu through
+// the static events, each passing the cell.
+class SelectSong : public Component {
+public:
+    static constexpr const char* kWatchAdsText = "WATCH A VIDEO";
+
+    // A play was asked for (the cell's play button).
+    static inline Event<SelectSong&> onPlay;
+    // Nothing raises it; offered for the views.
+    static inline Event<SelectSong&> onSelect;
+    // A preview of the cell's song was asked for.
+    static inline Event<SelectSong&> onListen;
+
+    // References set in the cell template.
+    Text* Title = nullptr;
+    GameObject* ObjectPlay = nullptr;
+    GameObject* ObjectUnlock = nullptr;
+    Text* ObjectWatchAds = nullptr;
+    GameObject* ObjectStarContainer = nullptr;
+    std::array<GameObject*, 3> m_ObjectStars{};
+    GameObject* ObjectTag = nullptr;
+    Text* ObjectTagText = nullptr;
+    // Raises onPlay when clicked. Left unset on the result screen's suggestion cell, whose own
+    // button the result screen binds.
+    Button* ButtonPlay = nullptr;
+
+    SongRef mSongInfo;
+    bool mIsLocked = true;
+
+    void SetSongInfo(const SongRef& songInfo);
+    const SongRef& GetSongInfo() const { return mSongInfo; }
+    bool IsLocked() const { return mIsLocked; }
+    void Lock();
+    void UnLock();
+    void SetStar(int star);
+    void SetTag(const std::string& tag);
+    // An unlocked song raises "select_song"; a locked one asks for a rewarded video that unlocks
+    // it. The location is not used.
+    void Play(const std::string& location = "");
+    void Listen();
+
+protected:
+    void Start() override;
+};
+
+}  // namespace vt
