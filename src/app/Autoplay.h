@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
+
+namespace vt {
+
+class GameMgr;
+class Obstacle;
+
+// The game playing itself, through the same touches a player would make: it picks the song once
+// start-up has finished, taps to start, steers by finger drags, declines the revival, and writes
+// a report of the run when the result screen is reached. Perfect passes every vehicle at a near
+// miss; dodge keeps clear of everything; crash steers into the obstacles; idle only taps.
+class Autoplay : public Component {
+public:
+    enum class Mode { Perfect, Dodge, Crash, Idle };
+
+    struct Options {
+        Mode mode = Mode::Perfect;
+        std::string songId;
+        std::string reportFile;
+        bool quitAtResult = true;
+    };
+
+    explicit Autoplay(Options options) : mOptions(std::move(options)) {}
+    static bool ParseMode(const std::string& text, Mode& mode);
+
+    bool finished() const { return mFinished; }
+    // The report as written (JSON text).
+    const std::string& report() const { return mReport; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct StateChange {
+        int state;
+        double time;
+    };
+    struct Danger {
+        float x;
+        float halfWidth;
+    };
+
+    void SelectSong();
+    void Steer();
+    float SteerTarget(float riderX) const;
+    std::vector<Danger> Dangers(const Obstacle* target) const;
+    void OnBeat(Obstacle& obstacle);
+    void WriteReport();
+    GameMgr* game() const;
+
+    Options mOptions;
+    bool mInitCompleted = false;
+    bool mSongChosen = false;
+    bool mFingerDown = false;
+    bool mFingerLift = false;
+    Vector2 mFinger{0, 0};
+    float mDrag = 0;
+    double mLoseSeen = -1;
+    bool mWon = false;
+    bool mFinished = false;
+    std::string mReport;
+    int mLastState = -1;
+    std::vector<StateChange> mStates;
+    int mBeats = 0;
+    int mVehicleBeats = 0;
+    int mPerfects = 0;
+    int mCollisions = 0;
+    int mMaxCombo = 0;
+    std::vector<double> mBeatErrors;
+    std::vector<double> mAudioErrors;
+    Subscription mOnBeat;
+    Subscription mOnScore;
+    Subscription mOnCollision;
+    Subscription mOnWin;
+    Subscription mInitListener;
+};
+
+}  // namespace vt
