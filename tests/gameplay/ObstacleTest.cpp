@@ -95,6 +95,8 @@ TEST_P(ObstaclePhases, ApproachAndPassLastTheMoveTimeEach) {
     EXPECT_EQ(beats[0], c.beatStep);
     EXPECT_EQ(passes[0], c.passStep);
     EXPECT_TRUE(obstacle.IsHidden());
+    EXPECT_FALSE(obstacle.GetComponentInChildren<MeshRenderer>(true)->enabled());
+    EXPECT_FALSE(obstacle.GetComponent<BoxCollider>()->enabled()) << "off the road for good";
 }
 
 INSTANTIATE_TEST_SUITE_P(StepLengths, ObstaclePhases,
