@@ -89,7 +89,7 @@ inline void AddBones(Engine& engine, Transform& root, bool bodies) {
     }
 }
 
-// A second of silence in stereo at 44.1 kHz, for sounds that must be able to play.
+// Silence in stereo at 44.1 kHz, for sounds that must be able to play.
 inline std::shared_ptr<AudioClip> SilentClip(double seconds) {
     const auto frames = static_cast<size_t>(seconds * 44100);
     return AudioClip::Create("silence", AudioClip::Samples(frames * 2, 0), 2, 44100);
