@@ -14,6 +14,21 @@
 
 namespace vt::test {
 
+// SDL's offscreen video and dummy sound drivers. Video and the GL libraries stay loaded for the
+// rest of the test program instead of being unloaded and loaded again for every window
+// (unloading them would also hide what they still hold from the leak checker).
+inline void UseOffscreenDrivers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    static const bool kept = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)kept;
+}
+
 // A real window on SDL's offscreen video driver (no display needed) and the dummy sound driver,
 // drawn by Mesa's software rasteriser, with an engine on fixed 60 Hz frames and the packaged
 // assets of the source tree. Tests build a scene, run frames and read the picture back.
@@ -23,8 +38,7 @@ protected:
     static constexpr int kHeight = 480;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UseOffscreenDrivers();
         SdlBackend::Options options;
         options.window.width = kWidth;
         options.window.height = kHeight;

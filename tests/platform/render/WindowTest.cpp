@@ -77,7 +77,7 @@ TEST_F(WindowTest, ClosingTheWindowQuits) {
 
 // The screenshot run of the program: fixed 60 Hz frames, the picture at the asked game time.
 TEST(ScreenshotRunTest, WritesThePictureAtTheAskedTimeAndQuits) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::UseOffscreenDrivers();
     test::TempDir dir;
     SdlBackend::Options options;
     options.window.width = 120;
@@ -101,7 +101,7 @@ TEST(ScreenshotRunTest, WritesThePictureAtTheAskedTimeAndQuits) {
 }
 
 TEST(ScreenshotRunTest, AFolderThatCannotBeWrittenIsReported) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::UseOffscreenDrivers();
     test::TempDir dir;
     SdlBackend::Options options;
     options.window.width = 64;

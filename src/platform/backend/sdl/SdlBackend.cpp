@@ -28,9 +28,9 @@ SdlBackend::SdlBackend(const Options& options, std::unique_ptr<SdlWindow> window
     : mOptions(options), mWindow(std::move(window)) {}
 
 SdlBackend::~SdlBackend() {
-    // The sound stops before the mixer it plays goes away with the engine; the renderer's GL
-    // objects go before the context.
+    // The sound stops before the mixer goes; the renderer's GL objects go before the context.
     mAudio.reset();
+    mMixer.reset();
     mRenderer.reset();
 }
 
@@ -39,9 +39,13 @@ double SdlBackend::Now() const {
 }
 
 void SdlBackend::Attach(Engine& engine) {
+    mAudio.reset();
+    mMixer.reset();
     mRenderer = std::make_unique<Renderer>(engine, engine.application().streamingAssetsPath());
-    if (mOptions.audio) {
-        mAudio = std::make_unique<SdlAudioDevice>(engine.Service<Mixer>());
+    if (mOptions.audio && !engine.FindService<Mixer>()) {
+        mMixer = std::make_shared<Mixer>(engine);
+        engine.SetService<Mixer>(mMixer);
+        mAudio = std::make_unique<SdlAudioDevice>(*mMixer);
         if (!mAudio->Open())
             mAudio.reset();  // logged by the device; the game runs silent
     }

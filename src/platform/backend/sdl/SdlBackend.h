@@ -12,6 +12,7 @@
 
 namespace vt {
 
+class Mixer;
 class Renderer;
 class SdlAudioDevice;
 
@@ -67,6 +68,9 @@ private:
     Options mOptions;
     std::unique_ptr<SdlWindow> mWindow;
     std::unique_ptr<Renderer> mRenderer;
+    // The sound card's thread renders the mixer until the device closes, which may be after the
+    // engine is gone: the backend shares the mixer with the engine so it lives until then.
+    std::shared_ptr<Mixer> mMixer;
     std::unique_ptr<SdlAudioDevice> mAudio;
     SdlInput mInput;
     FramePacer mPacer;
