@@ -7,7 +7,7 @@
 
 namespace vt {
 
-void ParticleSystem::Awake() {
+void ParticleSystem::OnEnable() {
     if (mSettings.playOnAwake)
         Play();
 }

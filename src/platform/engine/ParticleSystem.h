@@ -24,7 +24,7 @@ public:
         float radius = 0;       // particles start this far from the centre
         Vector3 gravity{0, 0, 0};
         Color color{1, 1, 1, 1};
-        bool playOnAwake = false;
+        bool playOnAwake = false;  // plays each time its object is switched on
         int maxParticles = 200;
     };
     struct Particle {
@@ -46,7 +46,7 @@ public:
     const std::vector<Particle>& particles() const { return mParticles; }
 
 protected:
-    void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:
