@@ -12,6 +12,7 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Scene.h"
+#include "platform/ui/RectTransform.h"
 
 namespace vt {
 namespace {
@@ -70,6 +71,7 @@ void RenderQueue::Collect(Engine& engine) {
     mLights.clear();
     mCameras.clear();
     mParticleSystems.clear();
+    mUiParticles.clear();
     mParticleCount = 0;
     for (Scene* scene : engine.scenes().loadedScenes()) {
         for (const auto& object : scene->objects()) {
@@ -106,10 +108,14 @@ void RenderQueue::CollectObject(Component& component, Kind kind) {
         }
         case Kind::ParticleSystem: {
             auto& system = static_cast<ParticleSystem&>(component);
-            if (!system.particles().empty()) {
+            if (system.particles().empty())
+                break;
+            if (auto* rect = component.gameObject().GetComponentInParent<RectTransform>()) {
+                mUiParticles.push_back({&system, rect});
+            } else {
                 mParticleSystems.push_back(&system);
-                mParticleCount += static_cast<int>(system.particles().size());
             }
+            mParticleCount += static_cast<int>(system.particles().size());
             break;
         }
         case Kind::Camera:

@@ -16,6 +16,7 @@ class Camera;
 class Component;
 class Engine;
 class ParticleSystem;
+class RectTransform;
 
 // What the loaded scenes show in one frame, gathered once, then culled and batched for each
 // camera: the mesh renderers with their world matrices and colours, the lights, the particle
@@ -47,6 +48,12 @@ public:
         Vector3 color;  // times intensity
         float range = 10;
     };
+    // A particle effect placed in the UI (on a UI element or below one): drawn on top of the UI
+    // in the element's own units instead of by the cameras.
+    struct UiParticles {
+        ParticleSystem* system;
+        RectTransform* rect;
+    };
     struct View {
         Matrix4 view{1};
         Matrix4 projection{1};
@@ -63,6 +70,7 @@ public:
     // Cameras that draw this frame, in scene order.
     const std::vector<Camera*>& cameras() const { return mCameras; }
     const std::vector<ParticleSystem*>& particleSystems() const { return mParticleSystems; }
+    const std::vector<UiParticles>& uiParticleSystems() const { return mUiParticles; }
     int particleCount() const { return mParticleCount; }
 
     // For the prepared view.
@@ -107,6 +115,7 @@ private:
     std::vector<LightItem> mLights;
     std::vector<Camera*> mCameras;
     std::vector<ParticleSystem*> mParticleSystems;
+    std::vector<UiParticles> mUiParticles;
     int mParticleCount = 0;
     long mFrames = 0;
 

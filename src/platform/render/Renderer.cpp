@@ -63,7 +63,7 @@ void Renderer::DrawUi(int width, int height) {
     UiSystem* ui = mEngine.FindService<UiSystem>();
     if (!ui)
         return;
-    mUi.Draw(ui->DrawList(), width, height, mStats);
+    mUi.Draw(ui->DrawList(), mQueue.uiParticleSystems(), width, height, mStats);
 }
 
 Bitmap Renderer::ReadScreen(int width, int height) const {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/engine/ParticleSystem.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace vt {
@@ -27,7 +29,8 @@ void main() {
 )";
 
 // Mode 0: a picture tinted by the colour. Mode 1: a glyph of the distance-field atlas, whose
-// edge lies at one half; the edge is smoothed over about a pixel at any text size.
+// edge lies at one half; the edge is smoothed over about a pixel at any text size. Mode 2: a
+// soft round glow, premultiplied for adding onto the picture.
 const char* const kFragmentShader = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -40,6 +43,10 @@ void main() {
         float d = texture(uTexture, vUv).r;
         float w = clamp(fwidth(d) * 0.7, 0.01, 0.25);
         fragColor = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+    } else if (uMode == 2) {
+        vec2 p = vUv * 2.0 - 1.0;
+        float glow = clamp(1.0 - dot(p, p), 0.0, 1.0);
+        fragColor = vec4(vColor.rgb * (vColor.a * glow * glow), 1.0);
     } else {
         fragColor = texture(uTexture, vUv) * vColor;
     }
@@ -80,16 +87,15 @@ UiPass::~UiPass() {
     glDeleteTextures(1, &mAtlas);
 }
 
-void UiPass::BeginCommand(GLuint texture, bool text, const UiDrawItem& item) {
+void UiPass::BeginCommand(GLuint texture, Mode mode, bool clipped, const Rect& clip) {
     const auto first = static_cast<uint32_t>(mVertices.size() / 4 * 6);
     if (!mCommands.empty()) {
         const Command& last = mCommands.back();
-        const bool sameClip =
-            last.clipped == item.clipped && (!item.clipped || last.clip == item.clip);
-        if (last.texture == texture && last.text == text && sameClip)
+        const bool sameClip = last.clipped == clipped && (!clipped || last.clip == clip);
+        if (last.texture == texture && last.mode == mode && sameClip)
             return;
     }
-    mCommands.push_back({texture, text, item.clipped, item.clip, first, 0});
+    mCommands.push_back({texture, mode, clipped, clip, first, 0});
 }
 
 void UiPass::AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
@@ -105,7 +111,7 @@ void UiPass::AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vecto
 
 void UiPass::AddImage(const UiDrawItem& item) {
     const std::string& name = item.image->imageName();
-    BeginCommand(mTextures.Get(name), false, item);
+    BeginCommand(mTextures.Get(name), Mode::Picture, item.clipped, item.clip);
     // Pictures are stored top row first.
     AddQuad(item.corners, {0, 1}, {1, 0}, item.color);
 }
@@ -122,13 +128,32 @@ void UiPass::AddText(const UiDrawItem& item) {
     mGlyphs.clear();
     TextLayout::Lay(*mFont, item.text->text(), item.fontSize, {width, height},
                     item.text->alignment(), mGlyphs);
-    BeginCommand(mAtlas, true, item);
+    BeginCommand(mAtlas, Mode::Text, item.clipped, item.clip);
     const auto place = [&](float x, float y) { return origin + u * x + v * y; };
     for (const Font::Quad& glyph : mGlyphs) {
         const std::array<Vector2, 4> corners = {
             place(glyph.min.x, glyph.min.y), place(glyph.min.x, glyph.max.y),
             place(glyph.max.x, glyph.max.y), place(glyph.max.x, glyph.min.y)};
         AddQuad(corners, glyph.uvMin, glyph.uvMax, item.color);
+    }
+}
+
+void UiPass::AddParticles(const RenderQueue::UiParticles& effect) {
+    // Particles move in the units of the element they were emitted from, around its pivot.
+    const RectTransform::Placement placement = effect.rect->placement();
+    const float scale = glm::length(glm::vec2(placement.toScreen[1]));
+    const Vector3 origin = effect.rect->transform().position();
+    const ParticleSystem::Settings& settings = effect.system->settings();
+    BeginCommand(mTextures.white(), Mode::Glow);
+    for (const ParticleSystem::Particle& p : effect.system->particles()) {
+        const float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 0;
+        const float half = settings.size * life * scale * 0.5f;
+        if (half <= 0)
+            continue;
+        const Vector2 at = placement.ToScreen(Vector2(p.position - origin));
+        AddQuad({at + Vector2(-half, -half), at + Vector2(-half, half), at + Vector2(half, half),
+                 at + Vector2(half, -half)},
+                {0, 0}, {1, 1}, settings.color);
     }
 }
 
@@ -161,7 +186,9 @@ void UiPass::EnsureIndices(size_t quads) {
                  indices.data(), GL_STATIC_DRAW);
 }
 
-void UiPass::Draw(const std::vector<UiDrawItem>& items, int width, int height, RenderStats& stats) {
+void UiPass::Draw(const std::vector<UiDrawItem>& items,
+                  const std::vector<RenderQueue::UiParticles>& particles, int width, int height,
+                  RenderStats& stats) {
     mVertices.clear();
     mCommands.clear();
     for (const UiDrawItem& item : items) {
@@ -172,6 +199,8 @@ void UiPass::Draw(const std::vector<UiDrawItem>& items, int width, int height, R
         if (item.text)
             AddText(item);
     }
+    for (const RenderQueue::UiParticles& effect : particles)
+        AddParticles(effect);
     stats.uiItems += static_cast<int>(items.size());
     if (mVertices.empty() || !mProgram.valid())
         return;
@@ -195,7 +224,6 @@ void UiPass::Submit(int width, int height, RenderStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const Command& command : mCommands) {
         if (command.count == 0)
             continue;
@@ -209,7 +237,13 @@ void UiPass::Submit(int width, int height, RenderStats& stats) {
             glDisable(GL_SCISSOR_TEST);
         }
         glBindTexture(GL_TEXTURE_2D, command.texture);
-        glUniform1i(mMode, command.text ? 1 : 0);
+        glUniform1i(mMode, static_cast<GLint>(command.mode));
+        if (command.mode == Mode::Glow) {
+            glBlendFunc(GL_ONE, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<size_t>(command.first) * 4));
         ++stats.drawCalls;

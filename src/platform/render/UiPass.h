@@ -8,6 +8,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/RenderQueue.h"
 #include "platform/render/TextureCache.h"
 #include "platform/ui/UiDrawItem.h"
 
@@ -17,8 +18,8 @@ struct RenderStats;
 
 // Draws the UI on top of the 3D picture, back to front as the UI system lists it: images as
 // tinted quads (their pictures from the packaged ui/ folder), texts through the packaged font,
-// and a scroll list's contents cut to its window. Neighbouring items that share a texture and a
-// clip go out in one draw call.
+// and a scroll list's contents cut to its window; then the particle effects placed in the UI,
+// glowing on top. Neighbouring items that share a texture and a clip go out in one draw call.
 class UiPass {
 public:
     // fontPath: the TrueType file; pictureFolder: where named pictures are found.
@@ -27,16 +28,19 @@ public:
     UiPass& operator=(const UiPass&) = delete;
     ~UiPass();
 
-    void Draw(const std::vector<UiDrawItem>& items, int width, int height, RenderStats& stats);
+    void Draw(const std::vector<UiDrawItem>& items,
+              const std::vector<RenderQueue::UiParticles>& particles, int width, int height,
+              RenderStats& stats);
     Font* font() const { return mFont.get(); }
 
 private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
+    enum class Mode { Picture, Text, Glow };
     struct Command {
         GLuint texture;
-        bool text;
+        Mode mode;
         bool clipped;
         Rect clip;
         uint32_t first;  // index
@@ -45,9 +49,10 @@ private:
 
     void AddImage(const UiDrawItem& item);
     void AddText(const UiDrawItem& item);
+    void AddParticles(const RenderQueue::UiParticles& effect);
     void AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
                  const Color& color);
-    void BeginCommand(GLuint texture, bool text, const UiDrawItem& item);
+    void BeginCommand(GLuint texture, Mode mode, bool clipped = false, const Rect& clip = {});
     void UploadAtlas();
     void EnsureIndices(size_t quads);
     void Submit(int width, int height, RenderStats& stats);

@@ -163,6 +163,26 @@ TEST_F(WindowSceneTest, ATextLineIsDrawnInItsRectangle) {
     EXPECT_EQ(BrightPixels(picture, {0, 0, 270, 300}, 200), 0);      // and nothing below them
 }
 
+TEST_F(WindowSceneTest, AParticleEffectInTheUiGlowsAtItsElement) {
+    engine->Service<UiSystem>();
+    GameObject& star = Create("Star");
+    auto& rect = star.AddComponent<RectTransform>();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetAnchoredPosition({200, 400});  // reference units: (50, 100) on the 270 x 480 window
+    ParticleSystem::Settings sparkle;
+    sparkle.burst = 1;
+    sparkle.speed = 0;
+    sparkle.size = 80;  // reference units too
+    sparkle.color = {0.2f, 0.6f, 1, 1};
+    star.AddComponent<ParticleSystem>(sparkle).Play();
+    const Bitmap& picture = FramePicture();
+    const Bitmap::Pixel centre = picture.AtScreen({50, 100});
+    EXPECT_GT(centre.b, 200);
+    EXPECT_GT(centre.b, centre.r + 100);
+    EXPECT_LT(Brightness(picture.AtScreen({50 + 15, 100})), 40);  // 20 pixels across, no more
+    EXPECT_EQ(backend->renderer()->stats().particles, 0);         // not drawn by the camera
+}
+
 TEST_F(WindowSceneTest, AMissingPictureIsAPlainPanelOfItsColour) {
     engine->Service<UiSystem>();
     GameObject& panel = Create("Panel");

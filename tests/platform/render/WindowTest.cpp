@@ -79,13 +79,9 @@ TEST_F(WindowTest, ClosingTheWindowQuits) {
 TEST(ScreenshotRunTest, WritesThePictureAtTheAskedTimeAndQuits) {
     test::UseOffscreenDrivers();
     test::TempDir dir;
-    SdlBackend::Options options;
+    SdlBackend::Options options = SdlBackend::ScreenshotOptions(dir.File("shot.png"), 0.5);
     options.window.width = 120;
     options.window.height = 200;
-    options.audio = false;
-    options.fixedFrameSeconds = 1.0 / 60.0;
-    options.screenshotPath = dir.File("shot.png");
-    options.screenshotAt = 0.5;
     auto backend = SdlBackend::Create(options);
     ASSERT_TRUE(backend);
     Engine engine(*backend, {test::SourceDir().string() + "/assets", dir.str()});
@@ -103,12 +99,10 @@ TEST(ScreenshotRunTest, WritesThePictureAtTheAskedTimeAndQuits) {
 TEST(ScreenshotRunTest, AFolderThatCannotBeWrittenIsReported) {
     test::UseOffscreenDrivers();
     test::TempDir dir;
-    SdlBackend::Options options;
+    SdlBackend::Options options =
+        SdlBackend::ScreenshotOptions(dir.File("missing/folder/shot.png"), 0);
     options.window.width = 64;
     options.window.height = 64;
-    options.audio = false;
-    options.fixedFrameSeconds = 1.0 / 60.0;
-    options.screenshotPath = dir.File("missing/folder/shot.png");
     auto backend = SdlBackend::Create(options);
     ASSERT_TRUE(backend);
     LogCapture log;

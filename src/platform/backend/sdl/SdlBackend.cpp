@@ -12,10 +12,19 @@ namespace vt {
 namespace {
 
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
 // Sleeping is coarse: the last stretch of a wait is spent yielding instead.
 constexpr double kSpinSeconds = 0.0015;
 
 }  // namespace
+
+SdlBackend::Options SdlBackend::ScreenshotOptions(std::string path, double atSeconds) {
+    Options options;
+    options.fixedFrameSeconds = kScreenshotFrameSeconds;
+    options.screenshotPath = std::move(path);
+    options.screenshotAt = atSeconds > 0 ? atSeconds : 0;
+    return options;
+}
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options) {
     std::unique_ptr<SdlWindow> window = SdlWindow::Open(options.window);

@@ -39,6 +39,10 @@ public:
         double screenshotAt = 0;
     };
 
+    // What `vromtune --screenshot FILE --at SECONDS` runs with: 60 Hz frames of game time, drawn
+    // as fast as they can be, the frame at that time written to the file, then quit.
+    static Options ScreenshotOptions(std::string path, double atSeconds);
+
     // Null (with a log line) when no window with a GLES 3 context can be opened.
     static std::unique_ptr<SdlBackend> Create(const Options& options);
     ~SdlBackend() override;
