@@ -1,0 +1,129 @@
+#include "content/AssetCache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace vt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longer names are refused by the file systems the game runs on.
+constexpr size_t MaxFileNameBytes = 255;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A percent sign not followed by two hexadecimal digits stays as it is.
+std::string PercentDecoded(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+bool IsUsableFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > MaxFileNameBytes)
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> AssetCache::FileNameOf(std::string_view url) {
+    url = url.substr(0, url.find('#'));
+    url = url.substr(0, url.find('?'));
+    // The path begins after the host; an address without a path has no file name.
+    if (const size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+        const size_t path = url.find('/', scheme + 3);
+        if (path == std::string_view::npos)
+            return std::nullopt;
+        url.remove_prefix(path);
+    }
+    const size_t slash = url.rfind('/');
+    std::string name =
+        PercentDecoded(slash == std::string_view::npos ? url : url.substr(slash + 1));
+    if (!IsUsableFileName(name))
+        return std::nullopt;
+    return name;
+}
+
+bool AssetCache::Has(const std::string& fileName) const {
+    std::error_code error;
+    return fs::is_regular_file(PathOf(fileName), error);
+}
+
+// The file is not flushed to the disk before the rename: this happens on the main thread inside
+// one frame, and the worst a power cut can leave is an empty or damaged file, which the loader
+// removes as soon as it fails to read it.
+bool AssetCache::Write(const std::string& fileName, std::span<const uint8_t> bytes) const {
+    std::error_code error;
+    fs::create_directories(mFolder, error);
+    std::string temporary = mFolder + "/.download-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        Log::Warning("StreamingAssetLoader could not write the cache file " + fileName + ": " +
+                     std::strerror(errno));
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), PathOf(fileName).c_str()) != 0) {
+        const int problem = !written ? writeErrno : errno;
+        ::unlink(temporary.c_str());
+        Log::Warning("StreamingAssetLoader could not write the cache file " + fileName + ": " +
+                     std::strerror(problem));
+        return false;
+    }
+    return true;
+}
+
+void AssetCache::Remove(const std::string& fileName) const {
+    std::error_code error;
+    if (fs::remove(PathOf(fileName), error))
+        Log::Warning("StreamingAssetLoader removed the damaged cache file " + fileName);
+}
+
+}  // namespace vt

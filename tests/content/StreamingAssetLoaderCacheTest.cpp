@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "content/AssetCache.h"
+#include "content/NoteGeneration.h"
+#include "content/StreamingAssetLoaderFixture.h"
+#include "platform/net/SilentServer.h"
+
+// The loader without a web server: the cache's file names and writes, the packaged assets, the
+// cache lookup, damaged cached files, failed connections and the connectivity test.
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LoadAnswer;
+using test::StreamingAssetLoaderFixture;
+
+struct NameCase {
+    const char* url;
+    std::optional<std::string> name;
+};
+
+class CacheFileNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(CacheFileNames, AreTheLastSegmentOrNothing) {
+    EXPECT_EQ(AssetCache::FileNameOf(GetParam().url), GetParam().name) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, CacheFileNames,
+    ::testing::Values(NameCase{"https://songs.example/songs/song1.mp3", "song1.mp3"},
+                      NameCase{"https://songs.example/a/song1.mp3?token=x/y#part", "song1.mp3"},
+                      NameCase{"https://songs.example/my%20song.mp3", "my song.mp3"},
+                      NameCase{"https://songs.example/100%.mp3", "100%.mp3"},
+                      NameCase{"https://songs.example/a%zz%4", "a%zz%4"},
+                      NameCase{"https://songs.example", std::nullopt},
+                      NameCase{"https://songs.example/", std::nullopt},
+                      NameCase{"https://songs.example/songs/", std::nullopt},
+                      NameCase{"https://songs.example?q=/song1.mp3", std::nullopt},
+                      NameCase{"https://songs.example#/song1.mp3", std::nullopt},
+                      NameCase{"https://songs.example/songs/..", std::nullopt},
+                      NameCase{"https://songs.example/songs/.", std::nullopt},
+                      NameCase{"https://songs.example/songs/%2e%2e", std::nullopt},
+                      NameCase{"https://songs.example/songs/%2E", std::nullopt},
+                      NameCase{"https://songs.example/songs/a%2Fb", std::nullopt},
+                      NameCase{"https://songs.example/songs/a%5cb", std::nullopt},
+                      NameCase{"https://songs.example/songs/a%00b", std::nullopt},
+                      NameCase{"https://songs.example/songs/a%0Ab", std::nullopt},
+                      NameCase{"https://songs.example/songs/a%7Fb", std::nullopt}));
+
+TEST(CacheFileNames, TooLongForAFileSystemIsNothing) {
+    EXPECT_TRUE(AssetCache::FileNameOf("https://x.example/" + std::string(255, 'a')));
+    EXPECT_FALSE(AssetCache::FileNameOf("https://x.example/" + std::string(256, 'a')));
+}
+
+TEST(AssetCacheWrite, ReplacesTheFileAndLeavesNothingElse) {
+    test::TempDir dir;
+    const AssetCache cache(dir.File("cache"));
+    const std::vector<uint8_t> first{1, 2, 3}, second{4, 5};
+    ASSERT_TRUE(cache.Write("song1.mp3", first));
+    ASSERT_TRUE(cache.Write("song1.mp3", second));
+    EXPECT_TRUE(cache.Has("song1.mp3"));
+    EXPECT_EQ(test::ReadBytes(cache.PathOf("song1.mp3")), second);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(cache.folder())) {
+        ++files;
+        EXPECT_EQ(entry.path().filename(), "song1.mp3");
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(AssetCacheWrite, FailureIsLoggedAndLeavesNoPartialFile) {
+    test::TempDir dir;
+    LogCapture log;
+    // The cache folder cannot be made where a file stands, and a folder is no cached file.
+    test::WriteBytes(dir.File("cache"), {1});
+    EXPECT_FALSE(AssetCache(dir.File("cache")).Write("song1.mp3", std::vector<uint8_t>{1, 2}));
+    fs::create_directories(dir.path() / "folder" / "song1.mp3");
+    const AssetCache cache(dir.File("folder"));
+    EXPECT_FALSE(cache.Has("song1.mp3"));
+    EXPECT_FALSE(cache.Write("song1.mp3", std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(log.Count(Log::Level::Warning), 2);
+    for (const auto& entry : fs::directory_iterator(cache.folder()))
+        EXPECT_EQ(entry.path().filename(), "song1.mp3");
+}
+
+class StreamingAssetLoaderLocalTest : public StreamingAssetLoaderFixture {};
+
+TEST_F(StreamingAssetLoaderLocalTest, PlainNameComesFromThePackagedFolder) {
+    EXPECT_EQ(Loader().GetPath("Audios", "song1.mp3"), assets.str() + "/Audios/song1.mp3");
+    EXPECT_TRUE(
+        log.Contains("StreamingAssetLoader load file from streaming assets path song1.mp3"));
+    LoadAnswer audio, content;
+    LoadAudio("song1.mp3", audio);
+    LoadContent("song1.bin", content);
+    Wait(audio);
+    Wait(content);
+    ASSERT_TRUE(audio.clip);
+    EXPECT_EQ(audio.clip->name(), "song1.mp3");
+    ASSERT_TRUE(content.notes);
+    EXPECT_EQ(content.notes->size(), 3u);
+    EXPECT_FALSE(fs::exists(Loader().cache().folder()));
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, FileAddressIsLoadedUnchangedWithoutALogLine) {
+    const std::string url = "file:///" + assets.File("Audios/song1.bin");
+    EXPECT_EQ(Loader().GetPath("Audios", url), url);
+    EXPECT_TRUE(log.Lines().empty());
+    LoadAnswer content;
+    LoadContent(url, content);
+    Wait(content);
+    EXPECT_TRUE(content.notes);
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, CapitalSchemeIsLookedUpInThePackagedAssets) {
+    const std::string url = test::SilentServer::RefusedUrl("/songs/song1.mp3");
+    const std::string capital = "HTTP" + url.substr(4);
+    EXPECT_EQ(Loader().GetPath("Audios", capital), assets.str() + "/Audios/" + capital);
+    EXPECT_TRUE(
+        log.Contains("StreamingAssetLoader load file from streaming assets path " + capital));
+    LoadAnswer audio;
+    LoadAudio(capital, audio);
+    Wait(audio);
+    EXPECT_FALSE(audio.clip);
+}
+
+// Whatever the session passes, the reader is asked for the Easy layer.
+TEST_F(StreamingAssetLoaderLocalTest, DifficultyChangesNothing) {
+    NoteList easy;
+    NoteGeneration::GetNotes(
+        Content(), NoteTab::Easy, [&easy](NoteList notes, float) { easy = std::move(notes); },
+        [](const std::string&) {});
+    ASSERT_TRUE(easy);
+    for (Difficulty difficulty : {Difficulty::SuperEasy, Difficulty::SuperHard}) {
+        LoadAnswer content;
+        LoadContent("song1.bin", content, difficulty);
+        Wait(content);
+        ASSERT_TRUE(content.notes);
+        EXPECT_EQ(*content.notes, *easy);
+    }
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, CachedFileIsUsedWithoutAskingTheServer) {
+    const std::string url = test::SilentServer::RefusedUrl("/songs/song1.mp3");
+    ASSERT_TRUE(Loader().cache().Write("song1.mp3", Mp3()));
+    EXPECT_EQ(Loader().GetPath("Audios", url), "file:///" + CachePath("song1.mp3"));
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cache song1.mp3"));
+    LoadAnswer audio;
+    LoadAudio(url, audio);
+    Wait(audio);
+    EXPECT_TRUE(audio.clip);
+}
+
+struct DamagedCase {
+    const char* name;
+    bool audio;
+};
+
+class DamagedCacheFiles : public StreamingAssetLoaderFixture,
+                          public ::testing::WithParamInterface<DamagedCase> {};
+
+// Otherwise the song could never load again: nothing else ever removes a cached file.
+TEST_P(DamagedCacheFiles, AreRemovedAndTheLoadFails) {
+    const std::string name = GetParam().name;
+    ASSERT_TRUE(Loader().cache().Write(name, std::vector<uint8_t>(600, 0x55)));
+    LoadAnswer answer;
+    const std::string url = test::SilentServer::RefusedUrl("/songs/" + name);
+    if (GetParam().audio) {
+        LoadAudio(url, answer);
+    } else {
+        LoadContent(url, answer);
+    }
+    Wait(answer);
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cache " + name));
+    EXPECT_FALSE(answer.clip);
+    EXPECT_FALSE(answer.notes);
+    EXPECT_FALSE(Cached(name));
+    log.Clear();
+    EXPECT_EQ(Loader().GetPath("Audios", url), url);
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cloud " + url));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedCacheFiles,
+                         ::testing::Values(DamagedCase{"song1.mp3", true},
+                                           DamagedCase{"song1.bin", false}));
+
+TEST_F(StreamingAssetLoaderLocalTest, RefusedConnectionGivesNullOnceAndCachesNothing) {
+    LoadAnswer audio, content, text;
+    LoadAudio(test::SilentServer::RefusedUrl("/songs/song1.mp3"), audio);
+    LoadContent(test::SilentServer::RefusedUrl("/songs/song1.bin"), content);
+    LoadText(test::SilentServer::RefusedUrl("/notes.txt"), text);
+    Wait(audio);
+    Wait(content);
+    Wait(text);
+    EXPECT_FALSE(audio.clip);
+    EXPECT_FALSE(content.notes);
+    EXPECT_FALSE(text.text);
+    EXPECT_FALSE(fs::exists(Loader().cache().folder()));
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, PackagedFileThatIsMissingGivesNull) {
+    LoadAnswer audio;
+    LoadAudio("nothing.mp3", audio);
+    Wait(audio);
+    EXPECT_FALSE(audio.clip);
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, PendingLoadsOfAGoneLoaderNeverCallBack) {
+    test::SilentServer silent;
+    LoadAnswer audio;
+    LoadAudio(silent.Url("/songs/song1.mp3"), audio);
+    Frames(2);
+    Loader().gameObject().Destroy();
+    test::RunFramesFor(*engine, std::chrono::milliseconds(100));
+    EXPECT_EQ(audio.calls, 0);
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, CheckInternetGivesUpOnASilentServer) {
+    test::SilentServer silent;
+    Loader().SetConnectivityUrl(silent.Url("/"));
+    LoadAnswer ping;
+    Ping(ping);
+    Wait(ping);
+    EXPECT_FALSE(ping.status);
+}
+
+TEST_F(StreamingAssetLoaderLocalTest, CheckInternetWithoutAnAddressIsFalse) {
+    LoadAnswer ping;
+    Ping(ping);
+    Wait(ping);
+    EXPECT_FALSE(ping.status);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/ContentEnvelope.h"
+#include "content/ContentKeyGuard.h"
+#include "content/ContentNoteGenerator.h"
+#include "content/MidiBytes.h"
+#include "content/StreamingAssetLoader.h"
+#include "foundations/Config.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Mp3Fixture.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/net/NetFrames.h"
+#include "support/EngineFixture.h"
+
+namespace vt::test {
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// What one load reported: how often its callback ran, with what, and the progress it heard
+// (with the frame of each report).
+struct LoadAnswer {
+    int calls = 0;
+    std::shared_ptr<AudioClip> clip;
+    NoteList notes;
+    std::optional<std::string> text;
+    bool status = false;
+    std::vector<float> progress;
+    std::vector<long> progressFrames;
+};
+
+// The loader on a headless engine, with a packaged-asset folder of its own holding song1.mp3
+// (a short tone made by LAME) and song1.bin (a two-note chart sealed with the test's key).
+class StreamingAssetLoaderFixture : public EngineFixture {
+protected:
+    StreamingAssetLoaderFixture() {
+        std::filesystem::create_directories(assets.path() / "Audios");
+        WriteBytes(assets.File("Audios/song1.mp3"), Mp3());
+        WriteBytes(assets.File("Audios/song1.bin"), Content());
+        engine->application().SetStreamingAssetsPath(assets.str());
+    }
+
+    StreamingAssetLoader& Loader() { return *StreamingAssetLoader::Instance(); }
+
+    static const std::vector<uint8_t>& Mp3() {
+        static const std::vector<uint8_t> mp3 = EncodeMp3(SineTone(440, 0.3, 44100, 1), 44100, 1);
+        return mp3;
+    }
+    std::vector<uint8_t> Content() const { return ContentEnvelope::Seal(Chart(), key.Key()); }
+    static std::vector<uint8_t> Chart() {
+        MidiBytes midi(1, 480);
+        midi.Track().Tempo(0, 500000).NoteOn(0, 0, 60).End();
+        const int easy = ContentNoteGenerator::lowestNotes[1];
+        midi.Track()
+            .Name(0, std::string(ContentNoteGenerator::ChartTrackName))
+            .NoteOn(480, 15, easy)
+            .NoteOn(480, 15, easy + 1)
+            .NoteOn(480, 15, easy + 2)
+            .End();
+        return midi.Bytes();
+    }
+
+    std::string CachePath(const std::string& name) { return Loader().cache().PathOf(name); }
+    bool Cached(const std::string& name) { return std::filesystem::exists(CachePath(name)); }
+
+    void LoadAudio(const std::string& url, LoadAnswer& answer) {
+        Loader().LoadAudioClip(url, "Audios", Progress(answer), [&answer](auto clip) {
+            ++answer.calls;
+            answer.clip = std::move(clip);
+        });
+    }
+    void LoadContent(const std::string& url, LoadAnswer& answer,
+                     Difficulty difficulty = Difficulty::Easy) {
+        Loader().LoadVelorinContentFile(url, "Audios", difficulty, Progress(answer),
+                                        [&answer](NoteList notes) {
+                                            ++answer.calls;
+                                            answer.notes = std::move(notes);
+                                        });
+    }
+    void LoadText(const std::string& url, LoadAnswer& answer) {
+        Loader().LoadString(url, "Audios", [&answer](std::optional<std::string> text) {
+            ++answer.calls;
+            answer.text = std::move(text);
+        });
+    }
+    void Ping(LoadAnswer& answer) {
+        Loader().CheckInternet([&answer](bool status) {
+            ++answer.calls;
+            answer.status = status;
+        });
+    }
+
+    // Runs frames until the callback came, and a few more, to show that it comes once.
+    void Wait(const LoadAnswer& answer) {
+        ASSERT_TRUE(RunFramesUntil(*engine, [&answer] { return answer.calls > 0; }));
+        Frames(3);
+        EXPECT_EQ(answer.calls, 1);
+    }
+
+    ContentKeyGuard key;
+    TempDir assets;
+    LogCapture log;
+
+private:
+    StreamingAssetLoader::ProgressCallback Progress(LoadAnswer& answer) {
+        return [this, &answer](float share) {
+            answer.progress.push_back(share);
+            answer.progressFrames.push_back(engine->time().frameCount());
+        };
+    }
+};
+
+// Makes the next loader a test build's (no cache lookups) for the life of the guard.
+class TestBuildGuard {
+public:
+    TestBuildGuard() : mWas(Config::IsTestBuild) { Config::IsTestBuild = true; }
+    ~TestBuildGuard() { Config::IsTestBuild = mWas; }
+    TestBuildGuard(const TestBuildGuard&) = delete;
+    TestBuildGuard& operator=(const TestBuildGuard&) = delete;
+
+private:
+    bool mWas;
+};
+
+}  // namespace vt::test

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "content/StreamingAssetLoaderFixture.h"
+#include "platform/net/LocalHttpServer.h"
+
+// The loader against a real web server on 127.0.0.1: downloads, the cache, HTTP errors,
+// progress, texts and the connectivity test.
+
+namespace vt {
+namespace {
+
+#if VT_TEST_HTTP_SERVER
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::LoadAnswer;
+
+std::string AsText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class StreamingAssetLoaderWebTest : public test::StreamingAssetLoaderFixture {
+protected:
+    StreamingAssetLoaderWebTest() {
+        auto& routes = server.routes();
+        const std::string mp3 = AsText(Mp3());
+        const std::string content = AsText(sealedContent);
+        const auto serve = [](std::string body) {
+            return [body](const httplib::Request&, httplib::Response& response) {
+                response.set_content(body, "application/octet-stream");
+            };
+        };
+        routes.Get("/songs/song1.mp3", serve(mp3));
+        routes.Get("/other/song1.mp3", serve(mp3));
+        routes.Get("/songs/song1.bin", serve(content));
+        routes.Get("/songs/bad.bin", serve("not a song"));
+        routes.Get("/notes.txt", serve("la la la"));
+        routes.Get("/songs/missing.mp3", [](const httplib::Request&, httplib::Response& response) {
+            response.status = 404;
+            response.set_content("<html>no such song</html>", "text/html");
+        });
+        // The song in slices of 512 bytes, one every 30 ms.
+        routes.Get("/slow/song1.mp3",
+                   [this, mp3](const httplib::Request&, httplib::Response& response) {
+                       response.set_content_provider(
+                           mp3.size(), "audio/mpeg",
+                           [this, mp3](size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (!server.Pause(30ms))
+                                   return false;
+                               sink.write(mp3.data() + offset, std::min<size_t>(length, 512));
+                               return true;
+                           });
+                   });
+        // Every other address (the hostile names) answers with the song.
+        routes.Get(".*", serve(mp3));
+        server.Start();
+    }
+
+    const std::vector<uint8_t> sealedContent = Content();  // sealing picks a new nonce each time
+    test::LocalHttpServer server;
+};
+
+struct KindCase {
+    const char* name;
+    bool audio;
+};
+
+class StreamingAssetLoaderKinds : public StreamingAssetLoaderWebTest,
+                                  public ::testing::WithParamInterface<KindCase> {
+protected:
+    std::string FileName() const { return GetParam().audio ? "song1.mp3" : "song1.bin"; }
+    void Load(const std::string& url, LoadAnswer& answer) {
+        if (GetParam().audio) {
+            LoadAudio(url, answer);
+        } else {
+            LoadContent(url, answer);
+        }
+    }
+    static bool Loaded(const LoadAnswer& answer) { return answer.clip || answer.notes; }
+};
+
+TEST_P(StreamingAssetLoaderKinds, MissThenHitTheCache) {
+    const std::string path = "/songs/" + FileName();
+    const std::string url = server.Url(path);
+    LoadAnswer first;
+    Load(url, first);
+    Wait(first);
+    EXPECT_TRUE(Loaded(first));
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cloud " + url));
+    EXPECT_EQ(test::ReadBytes(CachePath(FileName())), GetParam().audio ? Mp3() : sealedContent);
+
+    log.Clear();
+    LoadAnswer second;
+    Load(url, second);
+    Wait(second);
+    EXPECT_TRUE(Loaded(second));
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cache " + FileName()));
+    EXPECT_EQ(server.Hits(path), 1);
+}
+
+TEST_P(StreamingAssetLoaderKinds, DisabledCacheStillWritesEveryDownload) {
+    test::TestBuildGuard testBuild;
+    const std::string path = "/songs/" + FileName();
+    const std::string url = server.Url(path);
+    for (int i = 0; i < 2; ++i) {
+        LoadAnswer answer;
+        Load(url, answer);
+        Wait(answer);
+        EXPECT_TRUE(Loaded(answer));
+    }
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file with cache is disabled " + url));
+    EXPECT_EQ(server.Hits(path), 2);
+    EXPECT_TRUE(Cached(FileName()));
+}
+
+TEST_P(StreamingAssetLoaderKinds, HttpErrorGivesNullOnceAndIsNeverCached) {
+    LoadAnswer answer;
+    Load(server.Url("/songs/missing.mp3"), answer);
+    Wait(answer);
+    EXPECT_FALSE(Loaded(answer));
+    EXPECT_FALSE(Cached("missing.mp3"));
+}
+
+TEST_P(StreamingAssetLoaderKinds, DamagedCachedFileIsFetchedAgainNextTime) {
+    ASSERT_TRUE(Loader().cache().Write(FileName(), std::vector<uint8_t>(600, 0x55)));
+    const std::string url = server.Url("/songs/" + FileName());
+    LoadAnswer damaged;
+    Load(url, damaged);
+    Wait(damaged);
+    EXPECT_FALSE(Loaded(damaged));
+    EXPECT_FALSE(Cached(FileName()));
+    LoadAnswer again;
+    Load(url, again);
+    Wait(again);
+    EXPECT_TRUE(Loaded(again));
+    EXPECT_TRUE(Cached(FileName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StreamingAssetLoaderKinds,
+                         ::testing::Values(KindCase{"Audio", true}, KindCase{"Content", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StreamingAssetLoaderWebTest, AddressesEndingInOneNameShareACacheFile) {
+    LoadAnswer first, second;
+    LoadAudio(server.Url("/songs/song1.mp3"), first);
+    Wait(first);
+    log.Clear();
+    LoadAudio(server.Url("/other/song1.mp3"), second);
+    Wait(second);
+    EXPECT_TRUE(second.clip);
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cache song1.mp3"));
+    EXPECT_EQ(server.Hits("/other/song1.mp3"), 0);
+}
+
+TEST_F(StreamingAssetLoaderWebTest, CapitalSchemeNeverReachesTheServer) {
+    const std::string url = server.Url("/songs/song1.mp3");
+    LoadAnswer answer;
+    LoadAudio("HTTP" + url.substr(4), answer);
+    Wait(answer);
+    EXPECT_FALSE(answer.clip);
+    EXPECT_EQ(server.Hits("/songs/song1.mp3"), 0);
+}
+
+TEST_F(StreamingAssetLoaderWebTest, SlowDownloadReportsProgressOnSeveralFrames) {
+    LoadAnswer answer;
+    LoadAudio(server.Url("/slow/song1.mp3"), answer);
+    Wait(answer);
+    EXPECT_TRUE(answer.clip);
+    const std::set<long> frames(answer.progressFrames.begin(), answer.progressFrames.end());
+    EXPECT_EQ(frames.size(), answer.progressFrames.size()) << "one report a frame";
+    EXPECT_GE(frames.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(answer.progress.begin(), answer.progress.end()));
+    EXPECT_GT(answer.progress.back(), 0.0f);
+    EXPECT_LE(answer.progress.back(), 1.0f);
+}
+
+TEST_F(StreamingAssetLoaderWebTest, RejectedContentIsNotCached) {
+    LoadAnswer answer;
+    LoadContent(server.Url("/songs/bad.bin"), answer);
+    Wait(answer);
+    EXPECT_FALSE(answer.notes);
+    EXPECT_FALSE(Cached("bad.bin"));
+    EXPECT_EQ(server.Hits("/songs/bad.bin"), 1);
+}
+
+// Such names load; they are only never used as file names.
+TEST_F(StreamingAssetLoaderWebTest, HostileNamesWriteNothingOutsideTheCache) {
+    const fs::path outside = dataDir.path();
+    for (const char* path : {"/songs/..", "/songs/%2e%2e", "/songs/a%2Fb", "/songs/%2E",
+                             "/songs/..%2F..%2Fprefs.json", "/songs/a%00b"}) {
+        LoadAnswer answer;
+        LoadAudio(server.Url(path), answer);
+        Wait(answer);
+        EXPECT_TRUE(answer.clip) << path;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(outside))
+        ADD_FAILURE() << "written: " << entry.path();
+}
+
+TEST_F(StreamingAssetLoaderWebTest, FailedCacheWriteStillAnswers) {
+    test::WriteBytes(Loader().cache().folder(), {1});  // a file where the folder should be
+    LoadAnswer answer;
+    LoadAudio(server.Url("/songs/song1.mp3"), answer);
+    Wait(answer);
+    EXPECT_TRUE(answer.clip);
+    EXPECT_GE(log.Count(Log::Level::Warning), 1);
+}
+
+TEST_F(StreamingAssetLoaderWebTest, TextsAreReadAndNeverCached) {
+    LoadAnswer found, missing;
+    LoadText(server.Url("/notes.txt"), found);
+    LoadText(server.Url("/songs/missing.mp3"), missing);
+    Wait(found);
+    Wait(missing);
+    EXPECT_EQ(found.text, "la la la");
+    EXPECT_FALSE(missing.text);
+    EXPECT_FALSE(Cached("notes.txt"));
+}
+
+TEST_F(StreamingAssetLoaderWebTest, CheckInternetAsksWithHead) {
+    LoadAnswer up, down;
+    Loader().SetConnectivityUrl(server.Url("/notes.txt"));
+    Ping(up);
+    Wait(up);
+    Loader().SetConnectivityUrl(server.Url("/songs/missing.mp3"));
+    Ping(down);
+    Wait(down);
+    EXPECT_TRUE(up.status);
+    EXPECT_FALSE(down.status);
+    EXPECT_EQ(server.Requests("HEAD"), 2);
+    EXPECT_EQ(server.Requests("GET"), 0);
+}
+
+#else
+
+TEST(StreamingAssetLoaderWeb, NeedsTheLocalHttpServer) {
+    GTEST_SKIP() << "test_content is not linked with cpp-httplib (PkgConfig::HTTPLIB): the "
+                    "loader's tests against a local HTTP server did not run";
+}
+
+#endif  // VT_TEST_HTTP_SERVER
+
+}  // namespace
+}  // namespace vt
