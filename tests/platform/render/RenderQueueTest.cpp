@@ -6,6 +6,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderQueue.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 namespace vt {
@@ -168,6 +169,23 @@ TEST_F(RenderQueueTest, CamerasAndLiveParticleSystemsAreGathered) {
     EXPECT_EQ(queue.cameras(), (std::vector<Camera*>{camera, &second}));
     EXPECT_EQ(queue.particleSystems(), (std::vector<ParticleSystem*>{&burst}));
     EXPECT_EQ(queue.particleCount(), 5);
+}
+
+TEST_F(RenderQueueTest, ParticleEffectsInTheUiAreKeptApartFromTheCamerasOnes) {
+    ParticleSystem::Settings settings;
+    settings.burst = 2;
+    GameObject& bar = Create("Bar");
+    auto& rect = bar.AddComponent<RectTransform>();
+    GameObject& flyer = Create("Flyer", &bar.transform());  // below the element, no rectangle
+    flyer.AddComponent<ParticleSystem>(settings).Play();
+    auto& stars = Create("Stars", &bar.transform());
+    stars.AddComponent<RectTransform>();
+    stars.AddComponent<ParticleSystem>(settings).Play();
+    Prepare();
+    EXPECT_TRUE(queue.particleSystems().empty());
+    ASSERT_EQ(queue.uiParticleSystems().size(), 2u);
+    EXPECT_EQ(queue.uiParticleSystems()[0].rect, &rect);
+    EXPECT_EQ(queue.uiParticleSystems()[1].rect, stars.GetComponent<RectTransform>());
 }
 
 }  // namespace
