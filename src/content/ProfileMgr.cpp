@@ -139,6 +139,14 @@ void ProfileMgr::TrackingSongBuy() {
     engine().prefs().SetInt(KEY_SONG_BUY, unlocked);
 }
 
+bool ProfileMgr::IsFirstLaunchStored() const {
+    if (mIsLoaded) return mProfiles.IsFirstLaunch;
+    KeyValueStore& store = engine().prefs();
+    if (!store.HasKey(KEY_PROFILES)) return true;
+    const auto stored = Profiles::FromJsonText(store.GetString(KEY_PROFILES));
+    return !stored || stored->IsFirstLaunch;
+}
+
 void ProfileMgr::SetLastSongId(const std::string& id) {
     mProfiles.LastSongId = id;
     Save();

@@ -40,6 +40,9 @@ public:
     bool IsFirstLaunch() const { return mProfiles.IsFirstLaunch; }
     void SetIsFirstLaunch(bool value);
     bool isLoaded() const { return mIsLoaded; }
+    // Whether this start is the first launch, also before the profile is initialised: true
+    // unless a stored profile says otherwise.
+    bool IsFirstLaunchStored() const;
     const Profiles& profiles() const { return mProfiles; }
 
     vt::SongMgr* SongMgr = nullptr;

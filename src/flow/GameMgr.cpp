@@ -62,7 +62,9 @@ void GameMgr::Awake() {
     mAdsTime = Now();
     mAdsNumDead = 0;
     mIsWatchedRV = false;
-    mFirstTimeDeadCount = ProfileMgr && ProfileMgr->IsFirstLaunch() ? 0 : 9999;
+    // The session wakes before the profile is loaded: the stored profile says whether this is the
+    // first launch (the in-memory default would make every launch a first one).
+    mFirstTimeDeadCount = ProfileMgr && ProfileMgr->IsFirstLaunchStored() ? 0 : 9999;
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {
