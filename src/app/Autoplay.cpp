@@ -1,0 +1,316 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "content/ProfileMgr.h"
+#include "content/SongMgr.h"
+#include "flow/GameEventMgr.h"
+#include "flow/GameMgr.h"
+#include "foundations/Config.h"
+#include "gameplay/Character.h"
+#include "gameplay/Obstacle.h"
+#include "gameplay/ObstacleMgr.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Screen.h"
+#include "platform/ui/GameEventBus.h"
+#include "platform/ui/GameEventMessage.h"
+#include "screens/Ingame.h"
+#include "screens/IngameProgress.h"
+
+namespace vt {
+namespace {
+
+// A drag of one pixel moves the rider this far (the rider's steering rule, for frames under 1 s).
+constexpr float kUnitsPerPixel = 0.006f;
+// Sideways distance of a perfect pass: at least 0.38, less than 0.5 from the vehicle's centre.
+constexpr float kPerfectOffset = 0.44f;
+constexpr float kClearOffset = 0.62f;
+constexpr float kRiderHalfWidth = 0.1f;
+constexpr float kMargin = 0.03f;
+constexpr float kRiderLimit = 0.98f;
+// How long the revival offer is looked at before it is declined.
+constexpr double kDeclineAfter = 0.5;
+
+const char* StateName(int state) {
+    static const char* const kNames[] = {"NONE",        "LOADING", "LOADING_FAILED",
+                                         "TAP_TO_PLAY", "PLAYING", "WIN",
+                                         "LOSE_DELAY",  "LOSE",    "RESULT"};
+    return state >= 0 && state < 9 ? kNames[state] : "?";
+}
+
+nlohmann::json Stats(const std::vector<double>& values) {
+    double max = 0;
+    double sum = 0;
+    for (double v : values) {
+        max = std::max(max, v);
+        sum += v;
+    }
+    return {{"max", max},
+            {"mean", values.empty() ? 0.0 : sum / static_cast<double>(values.size())}};
+}
+
+bool IsVehicle(const Obstacle& obstacle) {
+    const ObstacleGroup group = obstacle.GetObstacleGroup();
+    return group == ObstacleGroup::VEHICLE_SMALL || group == ObstacleGroup::VEHICLE_LARGE;
+}
+
+}  // namespace
+
+bool Autoplay::ParseMode(const std::string& text, Mode& mode) {
+    if (text == "perfect")
+        mode = Mode::Perfect;
+    else if (text == "dodge")
+        mode = Mode::Dodge;
+    else if (text == "crash")
+        mode = Mode::Crash;
+    else if (text == "idle")
+        mode = Mode::Idle;
+    else
+        return false;
+    return true;
+}
+
+GameMgr* Autoplay::game() const {
+    return GameMgr::Registered();
+}
+
+void Autoplay::Awake() {
+    mInitListener =
+        engine().Service<GameEventBus>().AddListener([this](const GameEventMessage& message) {
+            if (message.eventName == "init_completed")
+                mInitCompleted = true;
+        });
+    mOnBeat = Subscription(Obstacle::onBeat, [this](Obstacle& obstacle) { OnBeat(obstacle); });
+    mOnScore = Subscription(ObstacleMgr::onScore, [this](bool perfect) {
+        if (perfect)
+            ++mPerfects;
+        if (GameMgr* session = game())
+            mMaxCombo = std::max(mMaxCombo, session->mCombo + (perfect ? 1 : 0));
+    });
+    mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
+    mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    engine().SetInputInjector([this](Input& input) {
+        if (mFingerDown || mFingerLift)
+            input.FeedFinger(0, mFinger, !mFingerLift);
+        if (mFingerLift) {
+            mFingerLift = false;
+            mFingerDown = false;
+        }
+    });
+}
+
+void Autoplay::OnDestroy() {
+    engine().SetInputInjector({});
+}
+
+void Autoplay::OnBeat(Obstacle& obstacle) {
+    GameMgr* session = game();
+    if (!session || !session->ObstacleMgr)
+        return;
+    ++mBeats;
+    if (IsVehicle(obstacle))
+        ++mVehicleBeats;
+    const double clock = session->ObstacleMgr->currentTime();
+    mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
+    if (session->MainAudio) {
+        const double audio = session->MainAudio->time();
+        mAudioErrors.push_back(std::abs(audio - clock - Config::AudioDelayTime) * 1000.0);
+    }
+}
+
+void Autoplay::SelectSong() {
+    GameMgr* session = game();
+    if (!session || !session->SongMgr || !session->ProfileMgr)
+        return;
+    SongMgr& songs = *session->SongMgr;
+    const int index = songs.GetSongIndexById(mOptions.songId);
+    if (songs.IsEmpty() ||
+        (!mOptions.songId.empty() && songs.GetSong(index)->Id != mOptions.songId)) {
+        Log::Error("Autoplay: no song with the id " + mOptions.songId);
+        mReport = nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}}.dump();
+        mFinished = true;
+        application().Quit();
+        return;
+    }
+    const SongRef song = songs.GetSong(index);
+    // The menu would start the first song by itself on a first launch; the autoplay chooses.
+    if (session->ProfileMgr->IsFirstLaunch())
+        session->ProfileMgr->SetIsFirstLaunch(false);
+    if (song->Locked)
+        session->ProfileMgr->UnlockSong(song);
+    session->SetSong(song);
+    GameEventMgr::SendEvent("select_song");
+    mSongChosen = true;
+}
+
+void Autoplay::Update() {
+    GameMgr* session = game();
+    if (mFinished || !session)
+        return;
+    const int state = static_cast<int>(session->state());
+    if (state != mLastState) {
+        mStates.push_back({state, time().unscaledTime()});
+        mLastState = state;
+    }
+    if (mInitCompleted && !mSongChosen)
+        SelectSong();
+    switch (session->state()) {
+        case GameMgr::STATE::TAP_TO_PLAY:
+            if (!mFingerDown) {
+                mFinger = {engine().screen().width() * 0.5f, engine().screen().height() * 0.3f};
+                mFingerDown = true;
+            }
+            break;
+        case GameMgr::STATE::PLAYING:
+            Steer();
+            break;
+        case GameMgr::STATE::LOSE:
+            if (mLoseSeen < 0)
+                mLoseSeen = time().unscaledTime();
+            if (time().unscaledTime() - mLoseSeen >= kDeclineAfter) {
+                mLoseSeen = std::numeric_limits<double>::infinity();
+                GameEventMgr::SendEvent("revival_no_thanks");
+            }
+            break;
+        case GameMgr::STATE::RESULT:
+            if (mFingerDown)
+                mFingerLift = true;
+            WriteReport();
+            break;
+        default:
+            break;
+    }
+}
+
+std::vector<Autoplay::Danger> Autoplay::Dangers(const Obstacle* target) const {
+    std::vector<Danger> dangers;
+    GameMgr* session = game();
+    for (GameObject* object : session->ObstacleMgr->pool()) {
+        const Obstacle* obstacle = object->GetComponent<Obstacle>();
+        if (!obstacle || obstacle->IsHidden())
+            continue;
+        const Vector3 at = object->transform().position();
+        if (obstacle->GetObstacleGroup() == ObstacleGroup::ATTACK) {
+            // A ring strikes only in the step of its beat, where it stands.
+            const bool striking =
+                obstacle->state() == Obstacle::STATE::MOVE && obstacle->timer().GetTime() < 0.06f;
+            if (striking)
+                dangers.push_back({at.x, 0.25f + kRiderHalfWidth + kMargin});
+            continue;
+        }
+        if (obstacle == target && obstacle->timer().GetTime() > 0.3f)
+            continue;
+        const float halfLength =
+            obstacle->GetObstacleGroup() == ObstacleGroup::VEHICLE_LARGE ? 0.7f : 0.35f;
+        if (std::abs(at.z) < halfLength + 0.4f + 0.25f) {
+            const float halfWidth =
+                obstacle->GetObstacleGroup() == ObstacleGroup::VEHICLE_LARGE ? 0.15f : 0.125f;
+            dangers.push_back({at.x, halfWidth + kRiderHalfWidth + kMargin});
+        }
+    }
+    return dangers;
+}
+
+float Autoplay::SteerTarget(float riderX) const {
+    GameMgr* session = game();
+    // The next obstacle to reach the rider.
+    const Obstacle* target = nullptr;
+    for (GameObject* object : session->ObstacleMgr->pool()) {
+        const Obstacle* obstacle = object->GetComponent<Obstacle>();
+        if (!obstacle || obstacle->state() != Obstacle::STATE::MOVE)
+            continue;
+        if (!target || obstacle->timer().GetTime() < target->timer().GetTime())
+            target = obstacle;
+    }
+    if (!target)
+        return riderX;
+    const float targetX = target->gameObject().transform().position().x;
+    if (mOptions.mode == Mode::Crash)
+        return targetX;
+
+    const bool ring = target->GetObstacleGroup() == ObstacleGroup::ATTACK;
+    const float offset = ring || mOptions.mode == Mode::Dodge ? kClearOffset : kPerfectOffset;
+    const std::vector<Danger> dangers = Dangers(target);
+    auto blocked = [&](float from, float to) {
+        const float low = std::min(from, to);
+        const float high = std::max(from, to);
+        return std::any_of(dangers.begin(), dangers.end(), [&](const Danger& d) {
+            return d.x + d.halfWidth > low && d.x - d.halfWidth < high;
+        });
+    };
+    float best = riderX;
+    float bestMove = std::numeric_limits<float>::infinity();
+    for (float side : {-1.0f, 1.0f}) {
+        const float candidate = targetX + side * offset;
+        if (std::abs(candidate) > kRiderLimit || blocked(riderX, candidate))
+            continue;
+        if (std::abs(candidate - riderX) < bestMove) {
+            best = candidate;
+            bestMove = std::abs(candidate - riderX);
+        }
+    }
+    return best;
+}
+
+void Autoplay::Steer() {
+    if (mOptions.mode == Mode::Idle || !mFingerDown)
+        return;
+    GameMgr* session = game();
+    if (!session->Character || !session->ObstacleMgr || session->IsGamePause())
+        return;
+    const float riderX = session->Character->transform().position().x;
+    const float target = SteerTarget(riderX);
+    mFinger.x += (target - riderX) / kUnitsPerPixel;
+}
+
+void Autoplay::WriteReport() {
+    if (mFinished)
+        return;
+    mFinished = true;
+    GameMgr* session = game();
+    const IngameProgress* progress =
+        session->UIViewIngame ? session->UIViewIngame->IngameProgress : nullptr;
+    const int notes = session->ObstacleMgr && session->ObstacleMgr->mNotes
+                          ? static_cast<int>(session->ObstacleMgr->mNotes->size())
+                          : 0;
+    nlohmann::json states = nlohmann::json::array();
+    for (const StateChange& change : mStates)
+        states.push_back({{"state", StateName(change.state)}, {"time", change.time}});
+    const nlohmann::json report = {
+        {"song", mOptions.songId},
+        {"result", mWon ? "win" : "lose"},
+        {"score", session->mScore},
+        {"maxCombo", mMaxCombo},
+        {"stars", progress ? progress->mStar : 0},
+        {"percent", static_cast<int>(session->mPercentCompleted * 100)},
+        {"lives", session->mLife},
+        {"notes", notes},
+        {"beats", mBeats},
+        {"vehicleBeats", mVehicleBeats},
+        {"perfects", mPerfects},
+        {"perfectShare", mVehicleBeats > 0 ? static_cast<double>(mPerfects) / mVehicleBeats : 0.0},
+        {"collisions", mCollisions},
+        {"states", states},
+        {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
+    };
+    mReport = report.dump(2);
+    if (!mOptions.reportFile.empty()) {
+        std::ofstream file(mOptions.reportFile, std::ios::trunc);
+        file << mReport << '\n';
+        if (!file)
+            Log::Error("Autoplay: cannot write the report to " + mOptions.reportFile);
+    }
+    Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
+              std::to_string(session->mScore));
+    if (mOptions.quitAtResult)
+        application().Quit();
+}
+
+}  // namespace vt
