@@ -28,25 +28,32 @@ void Result::SetInfo(const std::string& title, int score, int star, int /*diamon
     ViewKit::Show(ObjectFlow2, star > 2);
 }
 
+AudioSource* Result::CountingSound() const {
+    return ObjectScore ? ObjectScore->GetComponentInChildren<AudioSource>(true) : nullptr;
+}
+
 void Result::CountScore(int score) {
     if (!ObjectScore)
         return;
-    AudioSource* sound = ObjectScore->GetComponentInChildren<AudioSource>(true);
+    AudioSource* sound = CountingSound();
     Text* text = ObjectScore->GetComponentInChildren<Text>(true);
-    if (sound)
+    // The view is usually filled before it is shown, and a hidden source cannot play: the
+    // first frame of the showing then starts the sound, if the count still runs.
+    mIsCountingSoundPending = sound && !sound->isActiveAndEnabled();
+    if (sound && !mIsCountingSoundPending)
         sound->Play();
-    engine()
-        .Service<TweenManager>()
-        .Count(0, score, kScoreCountSeconds,
-               [text](int value) {
-                   if (text)
-                       text->SetText(std::to_string(value));
-               })
-        .SetLink(ObjectScore->lifetime())
-        .OnComplete([sound] {
-            if (sound)
-                sound->Stop();
-        });
+    mScoreCount = engine()
+                      .Service<TweenManager>()
+                      .Count(0, score, kScoreCountSeconds,
+                             [text](int value) {
+                                 if (text)
+                                     text->SetText(std::to_string(value));
+                             })
+                      .SetLink(ObjectScore->lifetime())
+                      .OnComplete([sound] {
+                          if (sound)
+                              sound->Stop();
+                      });
 }
 
 void Result::ShowSuggestion(const SongRef& suggestSongInfo) {
@@ -130,6 +137,12 @@ void Result::OnEnable() {
 }
 
 void Result::Update() {
+    if (mIsCountingSoundPending) {
+        mIsCountingSoundPending = false;
+        AudioSource* sound = CountingSound();
+        if (sound && mScoreCount.IsActive())
+            sound->Play();
+    }
     UpdateStars(time().deltaTime());
     if (!input().backKeyDown())
         return;

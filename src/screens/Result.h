@@ -7,9 +7,11 @@
 #include "content/SongList.h"
 #include "foundations/Timer.h"
 #include "platform/engine/Component.h"
+#include "platform/tween/Tween.h"
 
 namespace vt {
 
+class AudioSource;
 class GameObject;
 class Text;
 
@@ -55,9 +57,13 @@ protected:
 
 private:
     void CountScore(int score);
+    AudioSource* CountingSound() const;
     void ShowSuggestion(const SongRef& suggestSongInfo);
     void UpdateStars(float dt);
 
+    Tween mScoreCount;
+    // The counting sound waits for the view to be up: a hidden source cannot play.
+    bool mIsCountingSoundPending = false;
     // The suggestion now shown: the cell's click plays it, and only it.
     SongRef mSuggestSongInfo;
     bool mIsSuggestionBound = false;

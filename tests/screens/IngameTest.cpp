@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ScreenFixture.h"
+#include "foundations/Utils.h"
+#include "platform/tween/TweenManager.h"
+
+namespace vt {
+namespace {
+
+// The HUD shown for a run, with the session and the give-up popup it pauses behind.
+class IngameTest : public test::ScreenFixture {
+protected:
+    IngameTest() : session(MakeGame()), hud(MakeIngame()), giveUp(MakeGiveUpPopup()) {
+        session.UIViewIngame = &hud;
+        session.SetSong(Song(0));
+        Show(hud);
+        Frames(1);
+    }
+
+    Vector3 ComboScale() const { return hud.TextCombo->transform().localScale(); }
+    bool Paused() const { return session.IsGamePause() && engine->time().timeScale() == 0; }
+    bool GiveUpShown() { return popups().Find(PopupGiveUp::kPopupName)->isVisible(); }
+
+    GameMgr& session;
+    Ingame& hud;
+    PopupGiveUp& giveUp;
+};
+
+// ---- Combo word --------------------------------------------------------------------------------
+
+struct ComboCase {
+    int combo;
+    std::string text;
+};
+
+class IngameComboTest : public IngameTest, public ::testing::WithParamInterface<ComboCase> {};
+
+TEST_P(IngameComboTest, ShowsTheWordAndPunchesOnlyForACombo) {
+    const ComboCase& c = GetParam();
+    hud.SetCombo(c.combo);
+    EXPECT_EQ(hud.TextCombo->text(), c.text);
+    Frames(3);
+    const bool punched = ComboScale() != Vector3(1, 1, 1);
+    EXPECT_EQ(punched, !c.text.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, IngameComboTest,
+                         ::testing::Values(ComboCase{0, ""}, ComboCase{-3, ""},
+                                           ComboCase{1, "GREAT"}, ComboCase{2, "AWESOME"},
+                                           ComboCase{3, "BRAVO"}, ComboCase{4, "FANTASTIC"},
+                                           ComboCase{5, "SUPERB"}, ComboCase{6, "INCREDIBLE"},
+                                           ComboCase{7, "INCREDIBLE +1"},
+                                           ComboCase{8, "INCREDIBLE +2"},
+                                           ComboCase{20, "INCREDIBLE +14"}));
+
+TEST_F(IngameTest, ComboTextStartsEmpty) {
+    EXPECT_EQ(hud.TextCombo->text(), "");
+}
+
+TEST_F(IngameTest, ASecondComboEndsTheFirstPunchAndStartsItsOwnFromRest) {
+    hud.SetCombo(1);
+    Seconds(0.1);
+    ASSERT_NE(ComboScale(), Vector3(1, 1, 1));
+    hud.SetCombo(2);
+    EXPECT_EQ(ComboScale(), Vector3(1, 1, 1));
+    Frames(1);
+    EXPECT_NE(ComboScale(), Vector3(1, 1, 1));
+    Seconds(0.35);
+    EXPECT_EQ(ComboScale(), Vector3(1, 1, 1));
+    EXPECT_EQ(hud.TextCombo->text(), "AWESOME");
+}
+
+// ---- Life icons --------------------------------------------------------------------------------
+
+struct LifeCase {
+    std::string name;
+    int max;
+    int count;
+    std::vector<std::string> colors;  // one per icon
+};
+
+class IngameLifeTest : public IngameTest, public ::testing::WithParamInterface<LifeCase> {};
+
+TEST_P(IngameLifeTest, LostLivesFadeFromTheLastIcon) {
+    const LifeCase& c = GetParam();
+    Config::Remote.Life.Max = c.max;
+    hud.InitLife();
+    hud.SetLife(c.max);
+    hud.SetLife(c.count);
+    ASSERT_EQ(hud.ImageLife.size(), c.colors.size());
+    ASSERT_EQ(hud.ObjectLifeContainer->childCount(), static_cast<int>(c.colors.size()));
+    for (size_t i = 0; i < c.colors.size(); ++i) {
+        EXPECT_EQ(hud.ImageLife[i]->color(), Utils::HexToColor(c.colors[i])) << "icon " << i;
+        EXPECT_EQ(hud.ImageLife[i]->transform().localPosition(), Vector3(110.0f * i, 0, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lives, IngameLifeTest,
+    ::testing::Values(LifeCase{"AllKept", 3, 3, {"#FFFFFF", "#FFFFFF", "#FFFFFF"}},
+                      LifeCase{"OneLost", 3, 2, {"#FFFFFF", "#FFFFFF", "#FFFFFF50"}},
+                      LifeCase{"AllLost", 3, 0, {"#FFFFFF50", "#FFFFFF50", "#FFFFFF50"}},
+                      LifeCase{"BelowZero", 3, -1, {"#FFFFFF50", "#FFFFFF50", "#FFFFFF50"}},
+                      LifeCase{"SingleLifeShowsNone", 1, 0, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(IngameTest, LifeIconsAreMadeOnlyAtTheFirstLoading) {
+    for (int loading = 0; loading < 3; ++loading)
+        hud.InitLife();
+    EXPECT_EQ(hud.ObjectLifeContainer->childCount(), 3);
+    EXPECT_EQ(hud.ImageLife.size(), 3u);
+}
+
+// ---- Tutorial and pause button -----------------------------------------------------------------
+
+TEST_F(IngameTest, TutorialHintShowsUntilTheFirstTouch) {
+    hud.ShowTutorial();
+    EXPECT_TRUE(Visible(hud.ObjectTutorial));
+    hud.HideTutorial();
+    EXPECT_FALSE(Visible(hud.ObjectTutorial));
+}
+
+struct PauseButtonCase {
+    bool usePauseButton;
+    bool shown;
+};
+
+class IngamePauseButtonTest : public IngameTest,
+                              public ::testing::WithParamInterface<PauseButtonCase> {};
+
+TEST_P(IngamePauseButtonTest, EachShowingSetsThePauseButtonFromTheConfiguration) {
+    hud.SetPauseButton(false);  // the lose delay of the last run hid it
+    Hide(hud);
+    Config::Remote.General.UsePauseButton = GetParam().usePauseButton;
+    Show(hud);
+    EXPECT_EQ(Visible(hud.ButtonGiveUp), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, IngamePauseButtonTest,
+                         ::testing::Values(PauseButtonCase{true, true},
+                                           PauseButtonCase{false, false}));
+
+// ---- Pausing -----------------------------------------------------------------------------------
+
+TEST_F(IngameTest, PauseButtonPausesBehindTheGiveUpPopup) {
+    TapOn(*hud.ButtonGiveUp);
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(GiveUpShown());
+}
+
+TEST_F(IngameTest, ASecondPauseClickWhilePausedDoesNothing) {
+    TapOn(*hud.ButtonGiveUp);
+    MakeLoadingPopup();
+    popups().Show(PopupLoading::kPopupName);
+    hud.ButtonGiveUp->Click();
+    EXPECT_TRUE(Paused());
+    // The give-up popup was not shown again over the later one.
+    EXPECT_EQ(popups().LastShown()->popupName(), PopupLoading::kPopupName);
+}
+
+struct BackKeyCase {
+    std::string name;
+    bool useBackKey;
+    bool pausedBefore;
+    bool pausedAfter;
+    bool popupAfter;
+};
+
+class IngameBackKeyTest : public IngameTest, public ::testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(IngameBackKeyTest, BackKeyTogglesThePause) {
+    const BackKeyCase& c = GetParam();
+    Config::Remote.General.UsePauseBackKey = c.useBackKey;
+    if (c.pausedBefore) {
+        hud.ButtonGiveUp->Click();
+        Seconds(0.3);
+    }
+    backend.PressBack();
+    Frames(1);
+    Seconds(0.3);  // the popup's own animation runs on unscaled time
+    EXPECT_EQ(Paused(), c.pausedAfter);
+    EXPECT_EQ(engine->time().timeScale(), c.pausedAfter ? 0 : 1);
+    EXPECT_EQ(GiveUpShown(), c.popupAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, IngameBackKeyTest,
+                         ::testing::Values(BackKeyCase{"Pauses", true, false, true, true},
+                                           BackKeyCase{"Resumes", true, true, false, false},
+                                           BackKeyCase{"OffWhilePlaying", false, false, false,
+                                                       false},
+                                           BackKeyCase{"OffWhilePaused", false, true, true, true}),
+                         [](const auto& info) { return info.param.name; });
+
+struct BackgroundCase {
+    std::string name;
+    bool usePauseButton;
+    bool paused;
+};
+
+class IngameBackgroundTest : public IngameTest,
+                             public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(IngameBackgroundTest, GoingToTheBackgroundPausesWhenThePauseButtonIsUsed) {
+    Config::Remote.General.UsePauseButton = GetParam().usePauseButton;
+    engine->SetApplicationPaused(true);
+    EXPECT_EQ(Paused(), GetParam().paused);
+    EXPECT_EQ(GiveUpShown(), GetParam().paused);
+    // Coming back changes nothing: the player resumes from the popup.
+    engine->SetApplicationPaused(false);
+    Frames(2);
+    EXPECT_EQ(Paused(), GetParam().paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, IngameBackgroundTest,
+                         ::testing::Values(BackgroundCase{"PauseButtonUsed", true, true},
+                                           BackgroundCase{"PauseButtonOff", false, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- Give-up popup -----------------------------------------------------------------------------
+
+TEST_F(IngameTest, BackToTheRunResumesWhereItWasPaused) {
+    session.SetState(GameMgr::STATE::PLAYING);
+    TapOn(*hud.ButtonGiveUp);
+    Seconds(0.3);
+    TapOn(*giveUp.ButtonBack);
+    EXPECT_FALSE(session.IsGamePause());
+    EXPECT_EQ(engine->time().timeScale(), 1);
+    EXPECT_EQ(session.state(), GameMgr::STATE::PLAYING);
+    Seconds(0.3);
+    EXPECT_FALSE(GiveUpShown());
+}
+
+TEST_F(IngameTest, GivingUpResumesTimeThenEndsTheRunWithoutARevivalOffer) {
+    session.SetState(GameMgr::STATE::PLAYING);
+    TapOn(*hud.ButtonGiveUp);
+    Seconds(0.3);
+    TapOn(*giveUp.ButtonGiveUp);
+    EXPECT_EQ(engine->time().timeScale(), 1);
+    EXPECT_EQ(session.state(), GameMgr::STATE::LOSE_DELAY);
+    EXPECT_FALSE(Visible(hud.ButtonGiveUp));
+    // The lose delay counts down because time runs again.
+    Seconds(3.1);
+    EXPECT_EQ(session.state(), GameMgr::STATE::RESULT);
+    EXPECT_EQ(Count("revival"), 0);
+    EXPECT_EQ(Count("result"), 1);
+}
+
+}  // namespace
+}  // namespace vt
