@@ -31,6 +31,16 @@ bool Failed(const WebRequest& request) {
     return request.isNetworkError() || request.isHttpError();
 }
 
+// Reports the download fraction while the request runs; false once it has finished.
+bool Downloading(const WebRequest& request,
+                 const StreamingAssetLoader::ProgressCallback& progress) {
+    if (request.isDone())
+        return false;
+    if (progress)
+        progress(request.downloadProgress());
+    return true;
+}
+
 // The name a clip is known by in log lines: the last segment of its address.
 std::string ClipName(const std::string& url) {
     if (auto name = AssetCache::FileNameOf(url))
@@ -146,11 +156,8 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
                                            AudioCallback callback) {
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SendWebRequest();
-    while (!request.isDone()) {
-        if (progress)
-            progress(request.downloadProgress());
+    while (Downloading(request, progress))
         co_await NextFrame{};
-    }
     if (Failed(request)) {
         if (callback)
             callback(nullptr);
@@ -184,11 +191,8 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
                                          ProgressCallback progress, NotesCallback callback) {
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SendWebRequest();
-    while (!request.isDone()) {
-        if (progress)
-            progress(request.downloadProgress());
+    while (Downloading(request, progress))
         co_await NextFrame{};
-    }
     if (Failed(request)) {
         if (callback)
             callback(nullptr);
