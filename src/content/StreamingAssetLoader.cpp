@@ -41,6 +41,16 @@ bool Downloading(const WebRequest& request,
     return true;
 }
 
+// A failed download answers null; true when it did.
+template <typename Callback>
+bool AnsweredFailure(const WebRequest& request, const Callback& callback) {
+    if (!Failed(request))
+        return false;
+    if (callback)
+        callback(nullptr);
+    return true;
+}
+
 // The name a clip is known by in log lines: the last segment of its address.
 std::string ClipName(const std::string& url) {
     if (auto name = AssetCache::FileNameOf(url))
@@ -158,11 +168,8 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
     request.SendWebRequest();
     while (Downloading(request, progress))
         co_await NextFrame{};
-    if (Failed(request)) {
-        if (callback)
-            callback(nullptr);
+    if (AnsweredFailure(request, callback))
         co_return;
-    }
     std::vector<uint8_t> bytes = request.TakeData();
     if (IsWebAddress(source.url))
         WriteToCache(cache(), source.url, bytes);
@@ -193,11 +200,8 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
     request.SendWebRequest();
     while (Downloading(request, progress))
         co_await NextFrame{};
-    if (Failed(request)) {
-        if (callback)
-            callback(nullptr);
+    if (AnsweredFailure(request, callback))
         co_return;
-    }
 
     // The reader may answer later in the frame loop: what its callbacks need lives with them.
     const auto bytes = std::make_shared<const std::vector<uint8_t>>(request.TakeData());
