@@ -9,10 +9,7 @@
 namespace vt {
 
 void PopupLoading::OnEnable() {
-    ViewKit::Show(LoadingIcon, true);
-    if (ButtonClose)
-        ViewKit::Show(&ButtonClose->gameObject(), false);
-    ViewKit::Show(LoadingMessage, false);
+    ShowState(true);
 }
 
 void PopupLoading::Start() {
@@ -21,10 +18,14 @@ void PopupLoading::Start() {
 }
 
 void PopupLoading::ShowError() {
-    ViewKit::Show(LoadingIcon, false);
+    ShowState(false);
+}
+
+void PopupLoading::ShowState(bool waiting) {
+    ViewKit::Show(LoadingIcon, waiting);
     if (ButtonClose)
-        ViewKit::Show(&ButtonClose->gameObject(), true);
-    ViewKit::Show(LoadingMessage, true);
+        ViewKit::Show(&ButtonClose->gameObject(), !waiting);
+    ViewKit::Show(LoadingMessage, !waiting);
 }
 
 void PopupLoading::Update() {

@@ -27,6 +27,10 @@ protected:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+
+private:
+    // Waiting: the spinner; otherwise the error message and the close button.
+    void ShowState(bool waiting);
 };
 
 }  // namespace vt
