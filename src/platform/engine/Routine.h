@@ -48,9 +48,12 @@ public:
             wait = Wait::EndOfFrame;
             return {};
         }
-        std::suspend_always await_transform(WaitUntil until) {
+        // The condition is copied before the routine suspends: a temporary of the co_await
+        // expression is not to be touched after that (GCC 12 mishandles moved-from temporaries
+        // that live across a suspension).
+        std::suspend_always await_transform(const WaitUntil& until) {
             wait = Wait::Until;
-            condition = std::move(until.condition);
+            condition = until.condition;
             return {};
         }
         std::suspend_always await_transform(WaitForSeconds delay) {
