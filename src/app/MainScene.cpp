@@ -1,0 +1,165 @@
+#include "app/MainScene.h"
+
+#include "app/GameplayContent.h"
+#include "app/SplashScene.h"
+#include "app/ui/AdOverlay.h"
+#include "app/ui/AdWaitPopupView.h"
+#include "app/ui/GiveUpPopupView.h"
+#include "app/ui/IngameView.h"
+#include "app/ui/LoadingView.h"
+#include "app/ui/MainMenuView.h"
+#include "app/ui/ResultView.h"
+#include "app/ui/RevivalView.h"
+#include "app/ui/ShareToast.h"
+#include "app/ui/StartView.h"
+#include "app/ui/Style.h"
+#include "content/ProfileMgr.h"
+#include "content/SongMgr.h"
+#include "content/StreamingAssetLoader.h"
+#include "flow/GameEventMgr.h"
+#include "flow/GameMgr.h"
+#include "flow/Init.h"
+#include "flow/ServicesInit.h"
+#include "flow/SocialShare.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/RenderSettings.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/FlowGraphController.h"
+#include "screens/Ingame.h"
+#include "screens/Loading.h"
+#include "screens/MainMenu.h"
+#include "screens/Result.h"
+#include "screens/Revival.h"
+#include "services/RemoteConfigFetcher.h"
+
+namespace vt {
+namespace {
+
+// The night road's look: violet fog that swallows the far end of the road, where the vehicles
+// come from.
+void SetUpFog(Engine& engine) {
+    RenderSettings& render = engine.Service<RenderSettings>();
+    render.fog = true;
+    render.fogColor = Style::kFog;
+    render.fogStartDistance = 16;
+    render.fogEndDistance = 58;
+    render.ambientLight = {0.32f, 0.3f, 0.42f, 1};
+}
+
+// Behind and above the rider, looking down the road: the rider low on the screen, the boss ahead
+// near the middle, the vehicles rising out of the fog.
+Camera& BuildCamera(Engine& engine, Transform& world) {
+    GameObject& object = engine.CreateGameObject("MainCamera", &world);
+    object.SetTag("MainCamera");
+    object.transform().SetPosition({0, 2.1f, -3.4f});
+    object.transform().LookAt({0, 0.4f, 7});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetFieldOfView(60);
+    camera.SetNearClipPlane(0.2f);
+    camera.SetFarClipPlane(90);
+    camera.SetBackgroundColor(Style::kFog);
+    return camera;
+}
+
+// The session's references to everything it drives.
+struct Screens {
+    MainMenu* menu = nullptr;
+    Loading* loading = nullptr;
+    Ingame* ingame = nullptr;
+    Revival* revival = nullptr;
+    Result* result = nullptr;
+};
+
+Screens BuildUi(Scene& scene, FlowGraphController& graph) {
+    GameObject& ui = scene.CreateGameObject("UI");
+    Transform& at = ui.transform();
+    Screens screens;
+    graph.RegisterView(MainScene::kStartView, StartView::Build(at));
+    screens.menu = &MainMenuView::Build(at);
+    graph.RegisterView(MainScene::kMainMenuView, screens.menu->gameObject());
+    screens.loading = &LoadingView::Build(at);
+    graph.RegisterView(MainScene::kLoadingView, screens.loading->gameObject());
+    screens.ingame = &IngameView::Build(at);
+    graph.RegisterView(MainScene::kIngameView, screens.ingame->gameObject());
+    screens.revival = &RevivalView::Build(at);
+    graph.RegisterView(MainScene::kRevivalView, screens.revival->gameObject());
+    screens.result = &ResultView::Build(at);
+    graph.RegisterView(MainScene::kResultView, screens.result->gameObject());
+    // Popups over the views, the stand-in ads and the toast over everything.
+    GiveUpPopupView::Build(at);
+    AdWaitPopupView::Build(at);
+    AdOverlay::Build(at);
+    ShareToast::Build(at);
+    return screens;
+}
+
+}  // namespace
+
+void MainScene::Build(Scene& scene, const SceneSettings& settings) {
+    Engine& engine = scene.engine();
+    SetUpFog(engine);
+
+    // The road. The camera comes first: start-up switches it off when it wakes.
+    GameObject& world = scene.CreateGameObject("World");
+    Camera& camera = BuildCamera(engine, world.transform());
+    GameplayContent::BuildLights(engine, &world.transform());
+    AudioSource& mainAudio =
+        engine.CreateGameObject("MainAudio", &world.transform()).AddComponent<AudioSource>();
+    const GameplayContent::Gameplay gameplay =
+        GameplayContent::BuildGameplay(engine, mainAudio, &world.transform());
+
+    // The catalogue and the profile share one song list.
+    GameObject& songs = scene.CreateGameObject("Songs");
+    SongMgr& songMgr = songs.AddComponent<SongMgr>();
+    ProfileMgr& profileMgr = songs.AddComponent<ProfileMgr>();
+    profileMgr.SongMgr = &songMgr;
+
+    scene.CreateGameObject("StreamingAssetLoader")
+        .AddComponent<StreamingAssetLoader>()
+        .SetConnectivityUrl(settings.connectivityUrl);
+    scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
+        settings.storeUrl;
+
+    // The flow graph hides the views it does not show before any of them starts.
+    FlowGraphController& graph =
+        scene.CreateGameObject("MainGraph").AddComponent<FlowGraphController>();
+    graph.LoadGraph(kFlowGraph);
+
+    GameMgr& game = scene.CreateGameObject("GameMgr").AddComponent<GameMgr>();
+    game.MainCamera = &camera;
+    game.MainAudio = &mainAudio;
+    game.Character = gameplay.character;
+    game.Boss = gameplay.boss;
+    game.ObstacleMgr = gameplay.obstacleMgr;
+    game.SongMgr = &songMgr;
+    game.ProfileMgr = &profileMgr;
+    game.AdAppKey = settings.adAppKey;
+    scene.CreateGameObject("GameEventMgr").AddComponent<GameEventMgr>().PrivacyUrl =
+        settings.privacyUrl;
+
+    const Screens screens = BuildUi(scene, graph);
+    game.UIViewMainMenu = screens.menu;
+    game.UIViewLoading = screens.loading;
+    game.UIViewIngame = screens.ingame;
+    game.UIViewRevival = screens.revival;
+    game.UIViewResult = screens.result;
+
+    // Start-up: the fetcher listens for the services before they can report.
+    GameObject& services = scene.CreateGameObject("Services");
+    services.AddComponent<RemoteConfigFetcher>();
+    services.AddComponent<ServicesInit>();
+    Init& init = scene.CreateGameObject("Init").AddComponent<Init>();
+    init.SongMgr = &songMgr;
+    init.ProfileMgr = &profileMgr;
+    init.MainGraph = &graph;
+}
+
+void RegisterScenes(Engine& engine, const SceneSettings& settings) {
+    engine.scenes().Register(SplashScene::kName, [](Scene& scene) { SplashScene::Build(scene); });
+    engine.scenes().Register(MainScene::kName,
+                             [settings](Scene& scene) { MainScene::Build(scene, settings); });
+}
+
+}  // namespace vt

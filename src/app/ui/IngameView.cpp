@@ -1,0 +1,120 @@
+#include "app/ui/IngameView.h"
+
+#include <string>
+
+#include "app/ui/EffectBadge.h"
+#include "app/ui/Pulse.h"
+#include "app/ui/Style.h"
+#include "app/ui/UiKit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/Ingame.h"
+#include "screens/IngameProgress.h"
+
+namespace vt {
+namespace {
+
+constexpr const char* kStar = "\xE2\x98\x85";
+
+void BuildTopLeft(Ingame& hud, Transform& view) {
+    Button& pause = UiKit::MakeButton(view, "ButtonGiveUp", "II", UiKit::ButtonKind::Secondary,
+                                      Style::kBodySize);
+    UiKit::Pin(pause.gameObject(), {0, 1}, {40, -40}, {130, 130});
+    hud.ButtonGiveUp = &pause;
+
+    UiKit::PinnedLabel(view, "LifeHeart", "\xE2\x99\xA5", Style::kBodySize, Style::kAccent, {0, 1},
+                       {40, -196}, {60, 60});
+    GameObject& lives = UiKit::Element(view, "Lives");
+    UiKit::Pin(lives, {0, 1}, {112, -206}, {96, 40});
+    hud.ObjectLifeContainer = &lives.transform();
+    // One pip per life, placed by the HUD at 110 units from the one before.
+    hud.ObjectLife = [](Engine& engine, Transform* parent) -> GameObject& {
+        Transform& under = parent ? *parent : engine.CreateGameObject("Lives").transform();
+        GameObject& pip = UiKit::Element(under, "Life");
+        RectTransform& rect = UiKit::Rect(pip);
+        rect.SetAnchors({0, 0.5f}, {0, 0.5f});
+        rect.SetPivot({0, 0.5f});
+        rect.SetSizeDelta({96, 40});
+        pip.AddComponent<Image>(Color::White()).SetRaycastTarget(false);
+        return pip;
+    };
+}
+
+void BuildScore(Ingame& hud, Transform& view) {
+    UiKit::PinnedLabel(view, "ScoreLabel", "SCORE", Style::kSmallSize, Style::kTextMuted, {0.5f, 1},
+                       {0, -48}, {500, 50});
+    hud.TextScore = &UiKit::PinnedLabel(view, "TextScore", "0", Style::kScoreSize, Style::kText,
+                                        {0.5f, 1}, {0, -100}, {640, 150});
+    hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
+                                        {0, 430}, {960, 130});
+}
+
+void AddStar(IngameProgress& progress, Transform& bar, int index) {
+    const float along =
+        IngameProgress::StarThreshold(index) * IngameView::kBarLength - IngameView::kBarLength / 2;
+    GameObject& star = UiKit::Element(bar, "Star" + std::to_string(index));
+    UiKit::Pin(star, {0.5f, 0.5f}, {-66, along}, {70, 70});
+    EffectBadge& badge = star.AddComponent<EffectBadge>();
+    badge.Effect = &UiKit::Signal(star);
+    badge.Glyph = &UiKit::Label(star.transform(), "Glyph", kStar, 60, Style::kStarDim);
+    badge.IdleColor = Style::kStarDim;
+    badge.LitColor = Style::kGold;
+    progress.Stars.push_back(badge.Effect);
+}
+
+void BuildProgress(Ingame& hud, Transform& view) {
+    GameObject& holder = UiKit::Element(view, "IngameProgress");
+    UiKit::Pin(holder, {1, 0.5f}, {-56, 120}, {28, IngameView::kBarLength});
+    IngameProgress& progress = holder.AddComponent<IngameProgress>();
+    holder.AddComponent<AudioSource>();  // the star sound
+    Transform& at = holder.transform();
+    ProgressBar& bar = UiKit::Bar(at, "ProgessBar", Style::Hex(0xFFFFFF, 0.18f), Style::kTeal,
+                                  FillDirection::BottomToTop);
+    UiKit::Fill(bar.gameObject());
+    progress.ProgessBar = &bar;
+    for (int i = 0; i < 3; ++i)
+        AddStar(progress, at, i);
+    // The marker: a diamond that rides the bar's tip.
+    GameObject& flyer = UiKit::Element(at, "Flyer");
+    UiKit::Pin(flyer, {0.5f, 0.5f}, {0, -IngameView::kBarLength / 2}, {46, 46});
+    flyer.transform().SetLocalEulerAngles({0, 0, 45});
+    flyer.AddComponent<Image>(Style::kText).SetRaycastTarget(false);
+    progress.Flyer = &UiKit::Signal(flyer);
+    hud.IngameProgress = &progress;
+}
+
+void BuildTutorial(Ingame& hud, Transform& view) {
+    GameObject& hint = UiKit::Element(view, "ObjectTutorial");
+    UiKit::Pin(hint, {0.5f, 0}, {0, 110}, {900, 230});
+    hint.AddComponent<Image>(Style::kScrimLight).SetRaycastTarget(false);
+    Text& tap = UiKit::PinnedLabel(hint.transform(), "Tap", "TAP TO RIDE", Style::kLargeSize,
+                                   Style::kText, {0.5f, 1}, {0, -24}, {880, 100});
+    hint.AddComponent<Pulse>().Target = &tap;
+    UiKit::PinnedLabel(hint.transform(), "Drag", "\xE2\x97\x80  drag to change lanes  \xE2\x96\xB6",
+                       Style::kSmallSize, Style::kTextMuted, {0.5f, 0}, {0, 28}, {880, 70});
+    hud.ObjectTutorial = &hint;
+}
+
+}  // namespace
+
+Ingame& IngameView::Build(Transform& parent) {
+    GameObject& view = UiKit::Element(parent, "IngameView");
+    UiKit::Fill(view);
+    Ingame& hud = view.AddComponent<Ingame>();
+    Transform& at = view.transform();
+    BuildTopLeft(hud, at);
+    BuildScore(hud, at);
+    BuildProgress(hud, at);
+    BuildTutorial(hud, at);
+    // Hidden until a run waits for its first touch.
+    hud.ObjectTutorial->SetActive(false);
+    return hud;
+}
+
+}  // namespace vt

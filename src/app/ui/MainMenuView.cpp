@@ -1,0 +1,133 @@
+#include "app/ui/MainMenuView.h"
+
+#include "app/GameplayContent.h"
+#include "app/ui/PreviewRelease.h"
+#include "app/ui/SongCellLayout.h"
+#include "app/ui/Style.h"
+#include "app/ui/UiKit.h"
+#include "gameplay/OverrideFog.h"
+#include "gameplay/UICharacter.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
+#include "screens/MainMenu.h"
+#include "screens/SelectSong.h"
+#include "services/LocalNotification.h"
+
+namespace vt {
+namespace {
+
+// The menu list's window starts this far below the top of the screen.
+constexpr float kListTop = 1180;
+// The menu rider bobs 10 units of its parent; the mount makes that a gentle 0.2 units.
+constexpr float kMountScale = 0.02f;
+
+Transform& Under(Engine& engine, Transform* parent) {
+    if (parent)
+        return *parent;
+    return engine.CreateGameObject("SongCells").transform();
+}
+
+// The rider's close-up: a camera of its own (without the road's fog), a neon rim light, the
+// bobbing rider and the sparks that greet each new preview.
+void BuildStage(MainMenu& menu, Transform& view) {
+    Engine& engine = view.gameObject().engine();
+    GameObject& stage = engine.CreateGameObject("MenuStage", &view);
+    stage.transform().SetLocalPosition({0, MainMenuView::kStageDepth, 0});
+    Transform& at = stage.transform();
+
+    GameObject& cameraObject = engine.CreateGameObject("MenuCamera", &at);
+    cameraObject.transform().SetLocalPosition({2.2f, 1.15f, 2.8f});
+    cameraObject.transform().LookAt(at.TransformPoint({0, 0.05f, 0}));
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.SetFieldOfView(40);
+    camera.SetNearClipPlane(0.1f);
+    camera.SetFarClipPlane(15);
+    camera.SetBackgroundColor(Style::kNight);
+    cameraObject.AddComponent<OverrideFog>();
+
+    GameObject& rim = engine.CreateGameObject("RimLight", &at);
+    rim.transform().SetLocalPosition({-1.5f, 1.6f, 1.2f});
+    Light& light = rim.AddComponent<Light>(Light::Type::Point);
+    light.SetColor(Style::kAccent);
+    light.SetRange(6);
+    light.SetIntensity(1.4f);
+
+    GameObject& mount = engine.CreateGameObject("RiderMount", &at);
+    mount.transform().SetLocalScale(Vector3(kMountScale));
+    UICharacter& rider = GameplayContent::BuildMenuRider(engine, &mount.transform());
+    rider.transform().SetLocalScale(Vector3(1 / kMountScale));
+    menu.UICharacter = &rider;
+
+    ParticleSystem::Settings sparks;
+    sparks.burst = 60;
+    sparks.speed = 1.8f;
+    sparks.lifetime = 0.8f;
+    sparks.duration = 0.8f;
+    sparks.size = 0.08f;
+    sparks.color = Style::kTeal;
+    GameObject& particle = engine.CreateGameObject("PreviewSparks", &at);
+    particle.transform().SetLocalPosition({0, 0.6f, 0});
+    menu.Particle = &particle.AddComponent<ParticleSystem>(sparks);
+}
+
+void BuildQuickPlay(MainMenu& menu, Transform& view) {
+    Button& quick = UiKit::MakeButton(view, "QuickPlay", "", UiKit::ButtonKind::Primary);
+    UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -900}, {1000, 200});
+    Transform& at = quick.transform();
+    UiKit::PinnedLabel(at, "Caption", "\xE2\x96\xB6  QUICK PLAY", Style::kSmallSize,
+                       Style::Hex(0xFFFFFF, 0.85f), {0.5f, 1}, {0, -22}, {940, 50});
+    menu.QuickPlayTitle = &UiKit::PinnedLabel(at, "Title", "", Style::kLargeSize,
+                                              Style::kTextOnAccent, {0.5f, 0}, {0, 30}, {940, 100});
+    menu.ButtonQuickPlay = &quick;
+}
+
+void BuildList(MainMenu& menu, Transform& view) {
+    UiKit::PinnedLabel(view, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
+                       {52, -1120}, {400, 56}, TextAlignment::MiddleLeft);
+    GameObject& window = UiKit::Element(view, "SongList");
+    UiKit::Fill(window, 36, 36, 36, kListTop);
+    window.AddComponent<Image>(Style::kNightDeep);
+    ScrollList& list = window.AddComponent<ScrollList>();
+    list.SetSpacing(16);
+    list.SetPadding(16, 32);
+    menu.ScrollView = &list.contentTransform();
+    menu.SongTemplate = [](Engine& engine, Transform* parent) -> GameObject& {
+        return SongCellLayout::Build(Under(engine, parent), SongCellLayout::Use::MenuCell)
+            .gameObject();
+    };
+    menu.Privacy = [](Engine& engine, Transform* parent) -> GameObject& {
+        return SongCellLayout::BuildPrivacyEntry(Under(engine, parent));
+    };
+}
+
+}  // namespace
+
+MainMenu& MainMenuView::Build(Transform& parent) {
+    GameObject& view = UiKit::Element(parent, "MainMenuView");
+    UiKit::Fill(view);
+    MainMenu& menu = view.AddComponent<MainMenu>();
+    view.AddComponent<LocalNotification>();
+    AudioSource& preview = view.AddComponent<AudioSource>();
+    preview.SetLoop(true);
+    menu.MainAudio = &preview;
+    view.AddComponent<PreviewRelease>().Preview = &preview;
+    Transform& at = view.transform();
+
+    UiKit::PinnedLabel(at, "Logo", "VROMTUNE", 96, Style::kText, {0.5f, 1}, {0, -60}, {1000, 120});
+    UiKit::Panel(at, "LogoLine", Style::kAccent, {0.5f, 1}, {0, -186}, {360, 8})
+        .SetRaycastTarget(false);
+    BuildStage(menu, at);
+    BuildQuickPlay(menu, at);
+    BuildList(menu, at);
+    return menu;
+}
+
+}  // namespace vt

@@ -1,0 +1,114 @@
+#include "app/ui/ResultView.h"
+
+#include <string>
+
+#include "app/ui/EffectBadge.h"
+#include "app/ui/SongCellLayout.h"
+#include "app/ui/Style.h"
+#include "app/ui/UiKit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/Result.h"
+#include "screens/SelectSong.h"
+
+namespace vt {
+namespace {
+
+constexpr const char* kStar = "\xE2\x98\x85";
+
+void BuildStars(Result& result, Transform& view) {
+    for (int i = 0; i < 3; ++i) {
+        // The middle star sits a little higher, like a podium.
+        const float x = 230.0f * static_cast<float>(i - 1);
+        const float y = i == 1 ? 470.0f : 440.0f;
+        GameObject& star = UiKit::Element(view, "Star" + std::to_string(i));
+        UiKit::Pin(star, {0.5f, 0.5f}, {x, y}, {200, 200});
+        EffectBadge& badge = star.AddComponent<EffectBadge>();
+        badge.Effect = &UiKit::Signal(star);
+        badge.Glyph = &UiKit::Label(star.transform(), "Glyph", kStar, 190, Style::kStarDim);
+        badge.IdleColor = Style::kStarDim;
+        badge.LitColor = Style::kGold;
+        star.AddComponent<AudioSource>();  // the star's sound
+        result.ObjectStars.push_back(&star);
+    }
+}
+
+void BuildScore(Result& result, Transform& view) {
+    UiKit::PinnedLabel(view, "ScoreLabel", "SCORE", Style::kSmallSize, Style::kTextMuted,
+                       {0.5f, 0.5f}, {0, 290}, {600, 50});
+    Text& score = UiKit::PinnedLabel(view, "ObjectScore", "0", Style::kScoreSize, Style::kText,
+                                     {0.5f, 0.5f}, {0, 190}, {900, 150});
+    score.gameObject().AddComponent<AudioSource>();  // the counting sound
+    result.ObjectScore = &score.gameObject();
+}
+
+Button& EventButton(Transform& at, const std::string& name, const std::string& caption,
+                    UiKit::ButtonKind kind, const char* event, Vector2 offset, Vector2 size) {
+    Button& button = UiKit::MakeButton(at, name, caption, kind, Style::kButtonFontSize);
+    UiKit::Pin(button.gameObject(), {0.5f, 0.5f}, offset, size);
+    button.SetClickEvent(event);
+    return button;
+}
+
+// The controls of a run with stars still to win: retry first.
+GameObject& BuildFlow1(Transform& view) {
+    GameObject& flow = UiKit::Element(view, "ObjectFlow1");
+    UiKit::Pin(flow, {0.5f, 0.5f}, {0, -90}, {1000, 340});
+    Transform& at = flow.transform();
+    using Kind = UiKit::ButtonKind;
+    EventButton(at, "ButtonRetry", "\xE2\x86\xBB  RETRY", Kind::Primary, "game_retry", {0, 80},
+                {840, 170});
+    EventButton(at, "ButtonShare", "SHARE", Kind::Secondary, "share", {-215, -90}, {410, 140});
+    EventButton(at, "ButtonHome", "HOME", Kind::Secondary, "home_finish", {215, -90}, {410, 140});
+    return flow;
+}
+
+// The controls of a three-star run: share it first.
+GameObject& BuildFlow2(Transform& view) {
+    GameObject& flow = UiKit::Element(view, "ObjectFlow2");
+    UiKit::Pin(flow, {0.5f, 0.5f}, {0, -90}, {1000, 340});
+    Transform& at = flow.transform();
+    using Kind = UiKit::ButtonKind;
+    EventButton(at, "ButtonShare", "SHARE YOUR SCORE", Kind::Primary, "share", {0, 80}, {840, 170});
+    EventButton(at, "ButtonRetry", "RETRY", Kind::Secondary, "game_retry", {-215, -90}, {410, 140});
+    EventButton(at, "ButtonHome", "HOME", Kind::Secondary, "home_finish", {215, -90}, {410, 140});
+    return flow;
+}
+
+void BuildSuggestion(Result& result, Transform& view) {
+    UiKit::PinnedLabel(view, "NextLabel", "UP NEXT", Style::kSmallSize, Style::kTextMuted, {0, 0},
+                       {60, 470}, {400, 56}, TextAlignment::MiddleLeft);
+    SelectSong& cell = SongCellLayout::Build(view, SongCellLayout::Use::Suggestion);
+    UiKit::Pin(cell.gameObject(), {0.5f, 0}, {0, 280}, {1000, Style::kCellHeight});
+    // The pin puts the pivot at the bottom; the press animation scales about the middle.
+    UiKit::Rect(cell.gameObject()).SetPivot({0.5f, 0.5f});
+    cell.transform().SetLocalPosition({0, 280 + Style::kCellHeight / 2, 0});
+    result.SuggestSong = &cell.gameObject();
+}
+
+}  // namespace
+
+Result& ResultView::Build(Transform& parent) {
+    GameObject& view = UiKit::Element(parent, "ResultView");
+    UiKit::Fill(view);
+    view.AddComponent<Image>(Style::kNight);
+    Result& result = view.AddComponent<Result>();
+    Transform& at = view.transform();
+    UiKit::PinnedLabel(at, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 1},
+                       {0, -70}, {600, 56});
+    result.ObjectTitle = &UiKit::PinnedLabel(at, "ObjectTitle", "", Style::kLargeSize, Style::kText,
+                                             {0.5f, 1}, {0, -140}, {1000, 150});
+    BuildStars(result, at);
+    BuildScore(result, at);
+    result.ObjectFlow1 = &BuildFlow1(at);
+    result.ObjectFlow2 = &BuildFlow2(at);
+    result.ObjectFlow2->SetActive(false);
+    BuildSuggestion(result, at);
+    return result;
+}
+
+}  // namespace vt

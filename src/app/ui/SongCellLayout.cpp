@@ -1,0 +1,103 @@
+#include "app/ui/SongCellLayout.h"
+
+#include <string>
+
+#include "app/ui/Style.h"
+#include "app/ui/UiKit.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "screens/SelectSong.h"
+
+namespace vt {
+namespace {
+
+constexpr const char* kStar = "\xE2\x98\x85";  // a filled star
+
+// The cell's rectangle: its height for the list, stretched across the list's width.
+void PlaceAsRow(GameObject& element, float height) {
+    RectTransform& rect = UiKit::Rect(element);
+    rect.SetAnchors({0, 1}, {1, 1});
+    rect.SetPivot({0.5f, 0.5f});
+    rect.SetSizeDelta({0, height});
+    rect.SetAnchoredPosition({0, -height / 2});
+}
+
+void AddStars(SelectSong& cell, Transform& at) {
+    GameObject& container = UiKit::Element(at, "Stars");
+    UiKit::Pin(container, {0, 0}, {40, 22}, {168, 56});
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 place{56.0f * static_cast<float>(i), 0};
+        UiKit::PinnedLabel(container.transform(), "StarDim" + std::to_string(i), kStar, 48,
+                           Style::kStarDim, {0, 0}, place, {56, 56});
+        Text& lit = UiKit::PinnedLabel(container.transform(), "Star" + std::to_string(i), kStar, 48,
+                                       Style::kGold, {0, 0}, place, {56, 56});
+        cell.m_ObjectStars[i] = &lit.gameObject();
+    }
+    cell.ObjectStarContainer = &container;
+}
+
+void AddTag(SelectSong& cell, Transform& at) {
+    Image& badge = UiKit::Panel(at, "Tag", Style::kTeal, {0, 0}, {228, 28}, {130, 46});
+    badge.SetRaycastTarget(false);
+    cell.ObjectTag = &badge.gameObject();
+    cell.ObjectTagText = &UiKit::Label(badge.transform(), "TagText", "", 30, Style::kNightDeep);
+}
+
+void AddFaces(SelectSong& cell, Transform& at) {
+    Image& play = UiKit::Panel(at, "Play", Style::kAccent, {1, 0.5f}, {-28, 0}, {150, 118});
+    UiKit::Label(play.transform(), "Icon", "\xE2\x96\xB6", 56, Style::kTextOnAccent);
+    cell.ObjectPlay = &play.gameObject();
+
+    Image& unlock =
+        UiKit::Panel(at, "Unlock", Style::kPanelRaised, {1, 0.5f}, {-28, 0}, {330, 118});
+    UiKit::PinnedLabel(unlock.transform(), "Locked", "LOCKED", 30, Style::kTextMuted, {0.5f, 1},
+                       {0, -12}, {310, 40});
+    cell.ObjectWatchAds =
+        &UiKit::PinnedLabel(unlock.transform(), "WatchAds", SelectSong::kWatchAdsText, 36,
+                            Style::kGold, {0.5f, 0}, {0, 16}, {310, 56});
+    cell.ObjectUnlock = &unlock.gameObject();
+}
+
+// The preview control: asks the cell for its song's preview.
+void AddListen(SelectSong& cell, Transform& at) {
+    Button& listen =
+        UiKit::MakeButton(at, "Listen", "\xE2\x99\xAA LISTEN", UiKit::ButtonKind::Quiet, 34);
+    UiKit::Pin(listen.gameObject(), {0, 0}, {392, 16}, {190, 64});
+    SelectSong* owner = &cell;
+    listen.onClick().Subscribe([owner] { owner->Listen(); });
+}
+
+}  // namespace
+
+SelectSong& SongCellLayout::Build(Transform& parent, Use use) {
+    GameObject& root = UiKit::Element(parent, "SongCell");
+    PlaceAsRow(root, Style::kCellHeight);
+    root.AddComponent<Image>(Style::kPanel);
+    Button& button = root.AddComponent<Button>();
+    SelectSong& cell = root.AddComponent<SelectSong>();
+    Transform& at = root.transform();
+    UiKit::Panel(at, "Edge", Style::kAccent, {0, 0.5f}, {0, 0}, {10, Style::kCellHeight})
+        .SetRaycastTarget(false);
+    cell.Title = &UiKit::PinnedLabel(at, "Title", "", 46, Style::kText, {0, 1}, {40, -20},
+                                     {600, 70}, TextAlignment::MiddleLeft);
+    AddStars(cell, at);
+    AddTag(cell, at);
+    AddFaces(cell, at);
+    if (use == Use::MenuCell) {
+        AddListen(cell, at);
+        cell.ButtonPlay = &button;
+    }
+    return cell;
+}
+
+GameObject& SongCellLayout::BuildPrivacyEntry(Transform& parent) {
+    Button& entry = UiKit::MakeButton(parent, "Privacy", "Privacy policy", UiKit::ButtonKind::Quiet,
+                                      Style::kSmallSize);
+    PlaceAsRow(entry.gameObject(), kPrivacyHeight);
+    entry.SetClickEvent("privacy");
+    return entry.gameObject();
+}
+
+}  // namespace vt
