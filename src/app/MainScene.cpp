@@ -53,8 +53,9 @@ void SetUpFog(Engine& engine) {
 Camera& BuildCamera(Engine& engine, Transform& world) {
     GameObject& object = engine.CreateGameObject("MainCamera", &world);
     object.SetTag("MainCamera");
-    object.transform().SetPosition({0, 2.1f, -3.4f});
-    object.transform().LookAt({0, 0.4f, 7});
+    // Far enough back that the five lanes fill most of a portrait screen's width at the rider.
+    object.transform().SetPosition({0, 2.4f, -4.2f});
+    object.transform().LookAt({0, 0.3f, 8});
     Camera& camera = object.AddComponent<Camera>();
     camera.SetFieldOfView(60);
     camera.SetNearClipPlane(0.2f);

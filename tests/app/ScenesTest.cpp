@@ -29,6 +29,7 @@
 #include "flow/Init.h"
 #include "flow/SocialShare.h"
 #include "flow/SplashScreen.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
@@ -149,8 +150,7 @@ protected:
         if (!ReachMain())
             return false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; !mViewAtInit && std::chrono::steady_clock::now() < deadline;
-             ++frame) {
+        for (int frame = 0; !mViewAtInit && std::chrono::steady_clock::now() < deadline; ++frame) {
             engine->RunFrame();
             if (frame > 600)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -434,6 +434,40 @@ TEST_F(ScenesTest, TheFirstLaunchStartsTheFirstSongFromTheMenu) {
     // The menu rider's camera went with the menu; the road's camera is on for the run.
     EXPECT_TRUE(game->MainCamera->enabled());
     EXPECT_FALSE(game->UIViewMainMenu->gameObject().activeSelf());
+}
+
+TEST_F(ScenesTest, TheMenuLetsGoOfAPreviewThatArrivesAfterItGaveWay) {
+    // The first launch leaves the menu at once, with no preview on its way.
+    ASSERT_TRUE(ReachMenu(false));
+    GameMgr* game = GameMgr::Registered();
+    ASSERT_NE(game, nullptr);
+    AudioSource& preview = *game->UIViewMainMenu->MainAudio;
+    const auto clip = AudioClip::Create("late-preview", AudioClip::Samples(4410, 0), 1, 44100);
+    ASSERT_NE(clip, nullptr);
+    preview.SetClip(clip);
+    Frames(1);
+    EXPECT_EQ(preview.clip(), nullptr);
+    EXPECT_FALSE(clip->isLoaded());
+    // The song's own source keeps what it holds.
+    EXPECT_NE(game->MainAudio, &preview);
+}
+
+TEST_F(ScenesTest, TheSuggestionComesBackAtFullSizeAfterThePressThatPlayedIt) {
+    ASSERT_TRUE(ReachMenu());
+    GameMgr* game = GameMgr::Registered();
+    ASSERT_NE(game, nullptr);
+    Result& result = *game->UIViewResult;
+    result.SetInfo("The Entertainer", 3, 1, 0, game->SongMgr->GetSong(0));
+    graph()->ShowView(MainScene::kResultView);
+    Frames(1);
+    result.SuggestSong->transform().SetLocalScale(
+        {Result::kReleaseScale, Result::kReleaseScale, 1});
+    graph()->ShowView(MainScene::kLoadingView);
+    Frames(1);
+    result.SetInfo("The Entertainer", 3, 1, 0, game->SongMgr->GetSong(0));
+    graph()->ShowView(MainScene::kResultView);
+    Frames(1);
+    EXPECT_EQ(result.SuggestSong->transform().localScale(), Vector3(1, 1, 1));
 }
 
 // The wiring of the buttons that only raise a named game event.

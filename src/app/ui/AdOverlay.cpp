@@ -51,8 +51,8 @@ void AdOverlay::Update() {
         Caption->SetText(CaptionText(network->secondsLeft()));
     if (Kind) {
         Kind->SetText(network->showing() == StandInAdNetwork::Showing::RewardedVideo
-                          ? "REWARDED VIDEO \xE2\x80\x94 watch to the end for your reward"
-                          : "INTERSTITIAL \xE2\x80\x94 the game goes on in a moment");
+                          ? "REWARDED VIDEO\nwatch to the end for your reward"
+                          : "INTERSTITIAL\nthe game goes on in a moment");
     }
 }
 

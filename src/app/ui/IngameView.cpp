@@ -91,8 +91,8 @@ void BuildProgress(Ingame& hud, Transform& view) {
 
 void BuildTutorial(Ingame& hud, Transform& view) {
     GameObject& hint = UiKit::Element(view, "ObjectTutorial");
-    UiKit::Pin(hint, {0.5f, 0}, {0, 110}, {900, 230});
-    hint.AddComponent<Image>(Style::kScrimLight).SetRaycastTarget(false);
+    UiKit::Pin(hint, {0.5f, 0.5f}, {0, -60}, {900, 230});
+    hint.AddComponent<Image>(Style::Hex(0x04050F, 0.6f)).SetRaycastTarget(false);
     Text& tap = UiKit::PinnedLabel(hint.transform(), "Tap", "TAP TO RIDE", Style::kLargeSize,
                                    Style::kText, {0.5f, 1}, {0, -24}, {880, 100});
     hint.AddComponent<Pulse>().Target = &tap;

@@ -8,8 +8,8 @@ class Transform;
 // The HUD over the road: the pause button and the life pips in the top left corner, the score
 // at the top, the combo word in the middle of the sky, the vertical progress bar along the
 // right edge with its marker and the three stars at 40, 70 and 100 %, and the tap-to-ride hint
-// low on the screen. Nothing of it takes touches but the pause button, so the whole road is
-// free for steering.
+// over the road ahead of the rider. Nothing of it takes touches but the pause button, so the whole
+// road is free for steering.
 class IngameView {
 public:
     static Ingame& Build(Transform& parent);

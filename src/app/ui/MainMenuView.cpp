@@ -44,8 +44,10 @@ void BuildStage(MainMenu& menu, Transform& view) {
     Transform& at = stage.transform();
 
     GameObject& cameraObject = engine.CreateGameObject("MenuCamera", &at);
-    cameraObject.transform().SetLocalPosition({2.2f, 1.15f, 2.8f});
-    cameraObject.transform().LookAt(at.TransformPoint({0, 0.05f, 0}));
+    // From the front right, far enough that the rider sits in the upper third, above the
+    // quick-play button.
+    cameraObject.transform().SetLocalPosition({3.0f, 1.8f, 4.4f});
+    cameraObject.transform().LookAt(at.TransformPoint({0, -0.45f, 0}));
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.SetFieldOfView(40);
     camera.SetNearClipPlane(0.1f);
@@ -112,13 +114,17 @@ void BuildList(MainMenu& menu, Transform& view) {
 
 MainMenu& MainMenuView::Build(Transform& parent) {
     GameObject& view = UiKit::Element(parent, "MainMenuView");
+    Engine& engine = view.engine();
     UiKit::Fill(view);
     MainMenu& menu = view.AddComponent<MainMenu>();
     view.AddComponent<LocalNotification>();
     AudioSource& preview = view.AddComponent<AudioSource>();
     preview.SetLoop(true);
     menu.MainAudio = &preview;
-    view.AddComponent<PreviewRelease>().Preview = &preview;
+    PreviewRelease& release =
+        engine.CreateGameObject("MenuPreviewRelease", &parent).AddComponent<PreviewRelease>();
+    release.Preview = &preview;
+    release.Menu = &view;
     Transform& at = view.transform();
 
     UiKit::PinnedLabel(at, "Logo", "VROMTUNE", 96, Style::kText, {0.5f, 1}, {0, -60}, {1000, 120});

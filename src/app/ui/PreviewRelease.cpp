@@ -2,15 +2,16 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/GameObject.h"
 
 namespace vt {
 
-void PreviewRelease::OnDisable() {
-    if (!Preview || !Preview->clip())
+void PreviewRelease::Update() {
+    if (!Preview || !Menu || Menu->activeInHierarchy() || !Preview->clip())
         return;
-    Preview->Stop();
-    Preview->clip()->UnloadAudioData();
+    const std::shared_ptr<AudioClip> clip = Preview->clip();
     Preview->SetClip(nullptr);
+    clip->UnloadAudioData();
 }
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/ui/EffectBadge.h"
+#include "app/ui/RestScale.h"
 #include "app/ui/SongCellLayout.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
@@ -87,6 +88,7 @@ void BuildSuggestion(Result& result, Transform& view) {
     // The pin puts the pivot at the bottom; the press animation scales about the middle.
     UiKit::Rect(cell.gameObject()).SetPivot({0.5f, 0.5f});
     cell.transform().SetLocalPosition({0, 280 + Style::kCellHeight / 2, 0});
+    cell.gameObject().AddComponent<RestScale>();
     result.SuggestSong = &cell.gameObject();
 }
 
