@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "flow/GameEventMgr.h"
+#include "flow/SocialShare.h"
+#include "platform/engine/LogCapture.h"
+#include "platform/services/ClipboardShareSheet.h"
+#include "screens/ScreenFixture.h"
+
+namespace vt {
+namespace {
+
+class RouterTest : public test::ScreenFixture {
+protected:
+    void SetUp() override {
+        MakeGame();
+        router = &Create("Router").AddComponent<GameEventMgr>();
+        router->PrivacyUrl = "https://example.test/privacy";
+        engine->application().SetUrlOpener(
+            [this](const std::string& url) { opened.push_back(url); });
+    }
+    GameEventMgr* router = nullptr;
+    std::vector<std::string> opened;
+};
+
+TEST_F(RouterTest, LogsEveryEventAndTheSenderWhenThereIsOne) {
+    LogCapture log;
+    GameEventMgr::SendEvent("home_finish");
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Received the 'home_finish' game event."});
+    log.Clear();
+    GameObject& button = Create("ButtonShare");
+    engine->Service<GameEventBus>().Send("nothing_here", &button);
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{
+                  "Received the 'nothing_here' game event.",
+                  "'nothing_here' game event was sent by the [ButtonShare] game object."}));
+}
+
+TEST_F(RouterTest, NamesAreMatchedExactly) {
+    game->SetSong(Song(0));
+    for (const char* name : {"Select_song", "select_song ", "SELECT_SONG"}) {
+        GameEventMgr::SendEvent(name);
+        EXPECT_EQ(game->state(), GameMgr::STATE::NONE) << name;
+    }
+}
+
+TEST_F(RouterTest, RevivalClickAsksForAContinueWhateverWasPending) {
+    game->SetCurrentRewardType(RewardType::UnlockSong);
+    Config::IsTestBuild = true;  // the video pays out at once
+    GameEventMgr::SendEvent("revival_click");
+    EXPECT_EQ(game->mCurrentRewardType, RewardType::Continue);
+    EXPECT_TRUE(game->mIsWatchedRV);
+}
+
+TEST_F(RouterTest, PrivacyOpensThePage) {
+    GameEventMgr::SendEvent("privacy");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/privacy"});
+}
+
+TEST_F(RouterTest, ADisabledRouterActsOnNothing) {
+    router->SetEnabled(false);
+    GameEventMgr::SendEvent("privacy");
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheResultsScore) {
+    auto sheet = std::make_shared<ClipboardShareSheet>();
+    engine->SetService<ShareSheet>(sheet);
+    game->UIViewResult = &MakeResult();
+    SocialShare::Instance()->AndroidStoreLink = "https://store.test/vromtune";
+    game->UIViewResult->SetInfo("Song", 1234, 1, 0, nullptr);
+    GameEventMgr::SendEvent("share");
+    EXPECT_EQ(sheet->shareCount(), 0);  // not at once
+    Frames(1);
+    EXPECT_EQ(sheet->shareCount(), 1);
+    EXPECT_EQ(sheet->lastSubject(), "Vromtune");
+    EXPECT_EQ(sheet->lastText(),
+              "New High Score 1234!! Can you beat me? https://store.test/vromtune");
+}
+
+TEST_F(RouterTest, BackKeyOnTheMenuHidesOnlyAPopupThatHidesOnBack) {
+    game->UIViewMainMenu = &Create("MenuView").AddComponent<MainMenu>();
+    MakeLoadingPopup();
+    PopupManager& popups = engine->Service<PopupManager>();
+    backend.PressBack();
+    Frames(1);  // nothing open: nothing happens
+    popups.Show("Loading");
+    Frames(30);
+    backend.PressBack();
+    Frames(30);
+    EXPECT_FALSE(popups.IsAnyVisible());
+}
+
+}  // namespace
+}  // namespace vt

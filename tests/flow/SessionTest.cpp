@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "flow/SessionFixture.h"
+#include "platform/tween/TweenManager.h"
+
+namespace vt {
+namespace {
+
+using State = GameMgr::STATE;
+
+class SessionTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        WriteSong("song0", 12);
+        MakeSession();
+    }
+    void Play() {
+        StartSong(0);
+        ASSERT_EQ(game->state(), State::TAP_TO_PLAY);
+        backend.TouchDown({540, 600});
+        Frames(1);
+        ASSERT_EQ(game->state(), State::PLAYING);
+        backend.TouchUp();
+        Frames(1);
+    }
+};
+
+TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
+    Play();
+    const bool beats[] = {true, true, false, true};
+    const int combos[] = {1, 2, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        game->GameOnScore(beats[i]);
+        EXPECT_EQ(game->mCombo, combos[i]);
+    }
+    EXPECT_EQ(game->mScore, 5);
+    EXPECT_EQ(game->UIViewIngame->TextScore->text(), "5");
+}
+
+TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
+    Play();
+    game->OnCollisionWithObstacle();
+    EXPECT_EQ(game->mLife, 2);
+    EXPECT_FALSE(gameplay.character->shield().IsDone());  // the heart break's shield
+    EXPECT_EQ(Vibrations(), 1);
+    EXPECT_EQ(game->state(), State::PLAYING);
+    game->OnCollisionWithObstacle();
+    game->OnCollisionWithObstacle();
+    EXPECT_EQ(game->mLife, 0);
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    EXPECT_EQ(Vibrations(), 3);
+    events.clear();
+    Seconds(2.9);
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    Seconds(0.2);
+    EXPECT_EQ(game->state(), State::LOSE);
+    EXPECT_EQ(Count("revival"), 1);
+    EXPECT_EQ(AnalyticsEvents().back(), "level_failed");
+}
+
+TEST_F(SessionTest, WithOneLifeTheFirstHitEndsTheRunWithoutAHeartBreak) {
+    Config::Remote.Life.Max = 1;
+    Play();
+    EXPECT_EQ(game->mLife, 1);
+    game->OnCollisionWithObstacle();
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    EXPECT_TRUE(gameplay.character->shield().IsDone());  // HeartBreak never ran
+}
+
+TEST_F(SessionTest, GivingUpReportsSkippedThenFailedAndGoesStraightToTheResult) {
+    Play();
+    events.clear();
+    game->GiveUp();
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    Seconds(3.1);
+    EXPECT_EQ(game->state(), State::RESULT);
+    EXPECT_EQ(AnalyticsEvents(),
+              (std::vector<std::string>{"level_start", "level_skipped", "level_failed"}));
+    EXPECT_EQ(Count("revival"), 0);
+    EXPECT_EQ(Count("result"), 1);
+    EXPECT_FALSE(game->mIsGiveUp);
+}
+
+TEST_F(SessionTest, WinningCompletesAtOnceAndShowsTheResultTwoSecondsLater) {
+    Play();
+    ASSERT_TRUE(RunUntil([this] { return AnalyticsEvents().back() == "level_complete"; }));
+    EXPECT_EQ(game->state(), State::PLAYING);
+    events.clear();
+    Seconds(1.9);
+    EXPECT_EQ(game->state(), State::PLAYING);
+    Seconds(0.2);
+    EXPECT_EQ(game->state(), State::RESULT);
+    EXPECT_EQ(Count("result"), 1);
+    EXPECT_TRUE(Song(0)->Completed);
+    EXPECT_EQ(Song(0)->Percent, 100);  // a won run is the whole song
+    EXPECT_FLOAT_EQ(mainAudio->volume(), 1.0f);
+    EXPECT_FALSE(mainAudio->isPlaying());
+}
+
+TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
+    LogCapture log;
+    Show(*game->UIViewLoading);
+    game->SetSong(Song(1));  // song1 has no files
+    game->GameInit();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
+    Frames(10);
+    for (const std::string& line : log.Texts())
+        EXPECT_EQ(line.find("song1.bin"), std::string::npos) << line;
+    EXPECT_TRUE(Visible(game->UIViewLoading->ObjectError));
+    WriteSong("song1", 6);
+    game->GameReload();
+    EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
+    EXPECT_EQ(game->mNoteStartIndex, 0);
+    EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"level_start", "level_start"}));
+}
+
+TEST_F(SessionTest, PausingDuringTheTapHintLeavesTheAudioAndIgnoresTheTouch) {
+    StartSong(0);
+    ASSERT_EQ(game->state(), State::TAP_TO_PLAY);
+    game->Pause();
+    backend.TouchDown({540, 600});
+    Frames(5);
+    EXPECT_EQ(game->state(), State::TAP_TO_PLAY);
+    EXPECT_FALSE(mainAudio->isPlaying());
+    backend.TouchUp();
+    Frames(1);
+    game->Resume();
+    backend.TouchDown({540, 600});
+    Frames(1);
+    EXPECT_EQ(game->state(), State::PLAYING);
+}
+
+class ContinueTest : public test::SessionFixture {};
+
+TEST_F(ContinueTest, AContinueAfterDyingAtNote57Of100ReloadsFromThere) {
+    WriteSong("song0", 100, 1.0, 0.3);
+    MakeSession();
+    Config::Remote.Life.Max = 3;
+    StartSong(0);
+    backend.TouchDown({540, 600});
+    Frames(1);
+    backend.TouchUp();
+    ASSERT_TRUE(RunUntil([this] { return game->ObstacleMgr->GetNoteIndex() >= 57; }));
+    ASSERT_EQ(game->ObstacleMgr->GetNoteIndex(), 57);
+    game->mLife = 1;
+    game->OnCollisionWithObstacle();
+    const int score = game->mScore;
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    ads->rewardedAvailable = true;
+    game->SetCurrentRewardType(RewardType::Continue);
+    game->OnRewardVideoWatched("placement");
+    EXPECT_EQ(Count("continue_completed"), 1);
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
+    Show(*game->UIViewIngame);  // "loading_completed" shows the HUD
+    Frames(1);
+    EXPECT_EQ(game->mLife, 3);
+    EXPECT_EQ(game->mScore, score);
+    EXPECT_EQ(game->mCombo, 0);
+    EXPECT_EQ(game->mNoteStartIndex, 57);
+    EXPECT_FLOAT_EQ(game->UIViewIngame->IngameProgress->mProgressValue, -1);  // shown already
+    EXPECT_EQ(game->UIViewIngame->IngameProgress->mStar, 1);  // 0.57: the first star again
+    backend.TouchDown({540, 600});
+    Frames(2);
+    EXPECT_EQ(game->ObstacleMgr->noteIndex(), 58);  // the scheduler started at note 57
+}
+
+}  // namespace
+}  // namespace vt
