@@ -117,11 +117,15 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     ++mBeats;
     if (IsVehicle(obstacle))
         ++mVehicleBeats;
+    // The beat error reads the scheduler's clock as it stands at the beat. The audio is compared
+    // with the clock of the beat's frame: the device takes a frame's samples at the frame's
+    // start, before the physics steps, and the clock catches up in the frame's Update.
     const double clock = session->ObstacleMgr->currentTime();
     mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
     if (session->MainAudio) {
+        const double frameClock = clock + time().frameDeltaTime();
         const double audio = session->MainAudio->time();
-        mAudioErrors.push_back(std::abs(audio - clock - Config::AudioDelayTime) * 1000.0);
+        mAudioErrors.push_back(std::abs(audio - frameClock - Config::AudioDelayTime) * 1000.0);
     }
 }
 
@@ -140,9 +144,6 @@ void Autoplay::SelectSong() {
         return;
     }
     const SongRef song = songs.GetSong(index);
-    // The menu would start the first song by itself on a first launch; the autoplay chooses.
-    if (session->ProfileMgr->IsFirstLaunch())
-        session->ProfileMgr->SetIsFirstLaunch(false);
     if (song->Locked)
         session->ProfileMgr->UnlockSong(song);
     session->SetSong(song);
@@ -159,6 +160,11 @@ void Autoplay::Update() {
         mStates.push_back({state, time().unscaledTime()});
         mLastState = state;
     }
+    // The autoplay chooses the song itself: once the profile is loaded this launch stops being a
+    // first launch, so that the menu does not start the first song on its own.
+    ProfileMgr* profile = session->ProfileMgr;
+    if (profile && profile->isLoaded() && profile->IsFirstLaunch())
+        profile->SetIsFirstLaunch(false);
     if (mInitCompleted && !mSongChosen)
         SelectSong();
     switch (session->state()) {
@@ -265,9 +271,13 @@ void Autoplay::Steer() {
     GameMgr* session = game();
     if (!session->Character || !session->ObstacleMgr || session->IsGamePause())
         return;
+    // The drag asked for last frame reaches the rider in this frame's steering, which runs after
+    // this component: plan from where that drag takes it.
     const float riderX = session->Character->transform().position().x;
-    const float target = SteerTarget(riderX);
-    mFinger.x += (target - riderX) / kUnitsPerPixel;
+    const float planned = std::clamp(riderX + mDrag * kUnitsPerPixel, -1.0f, 1.0f);
+    const float target = SteerTarget(planned);
+    mDrag = (target - planned) / kUnitsPerPixel;
+    mFinger.x += mDrag;
 }
 
 void Autoplay::WriteReport() {

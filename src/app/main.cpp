@@ -1,23 +1,47 @@
-#include <cstdio>
 #include <iostream>
-#include <string_view>
+#include <memory>
 
+#include <SDL.h>
+
+#include "app/CommandLine.h"
+#include "app/Game.h"
 #include "platform/audio/AudioProbe.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/engine/Engine.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Log.h"
 
-// Until the game's scenes exist, the program runs the engine's loop on an empty scene for a few
-// frames and exits.
+// The program: the game in a window, or headless (for the autoplay runs and tests).
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--probe-audio") {
-        return vt::ProbeAudioFile(argv[2], std::cout, std::cerr);
+    std::string error;
+    const auto line = vt::CommandLine::Parse(argc, argv, error);
+    if (!line) {
+        std::cerr << "vromtune: " << error << "\n" << vt::CommandLine::Usage();
+        return 2;
     }
-    vt::HeadlessBackend backend;
-    vt::Engine engine(backend, {});
-    engine.scenes().Register("Empty", [](vt::Scene&) {});
-    engine.scenes().LoadScene("Empty");
-    engine.Run(10);
-    vt::Log::Info("Vromtune engine ran " + std::to_string(engine.time().frameCount()) + " frames");
-    return 0;
+    if (line->help) {
+        std::cout << vt::CommandLine::Usage();
+        return 0;
+    }
+    if (!line->probeAudioFile.empty())
+        return vt::ProbeAudioFile(line->probeAudioFile, std::cout, std::cerr);
+
+    const vt::Game::Paths paths = vt::Game::ResolvePaths(*line);
+    if (line->headless) {
+        vt::HeadlessBackend backend;
+        return vt::Game::Run(backend, *line, paths, &backend);
+    }
+    vt::SdlBackend::Options options;
+    if (!line->screenshotFile.empty()) {
+        options.screenshotPath = line->screenshotFile;
+        options.screenshotAt = line->screenshotAt;
+        options.fixedFrameSeconds = 1.0 / 60.0;
+    }
+    std::unique_ptr<vt::SdlBackend> backend = vt::SdlBackend::Create(options);
+    if (!backend) {
+        std::cerr << "vromtune: cannot open the game's window (see the log above); "
+                     "--headless runs without one\n";
+        return 1;
+    }
+    return vt::Game::Run(*backend, *line, paths, nullptr,
+                         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
 }

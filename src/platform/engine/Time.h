@@ -10,6 +10,8 @@ public:
     // Inside a physics step this is the step length, as in the physics callbacks.
     float deltaTime() const { return mInFixedStep ? mFixedDeltaTime : mDeltaTime; }
     float unscaledDeltaTime() const { return mUnscaledDeltaTime; }
+    // The scaled time of the whole frame, also inside a physics step.
+    float frameDeltaTime() const { return mDeltaTime; }
     float fixedDeltaTime() const { return mFixedDeltaTime; }
     float timeScale() const { return mTimeScale; }
     // Scaled seconds since start; inside a physics step, the time of that step.
