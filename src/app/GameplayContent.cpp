@@ -3,7 +3,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "app/BeatLights.h"
+#include "app/Models.h"
+#include "app/SoundBank.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
 #include "gameplay/Ground.h"
@@ -14,10 +19,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/engine/RenderSettings.h"
 #include "platform/engine/Rigidbody.h"
 
 namespace vt {
@@ -36,34 +43,6 @@ private:
     Engine& mEngine;
 };
 
-// A placeholder box: 24 vertices so that each face is flat, wound counter-clockwise seen from
-// outside.
-MeshPtr BoxMesh(std::string name, Vector3 size, Vector3 center = {0, 0, 0}) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = std::move(name);
-    const Vector3 half = size * 0.5f;
-    for (int axis = 0; axis < 3; ++axis) {
-        for (float side : {1.0f, -1.0f}) {
-            Vector3 normal(0);
-            normal[axis] = side;
-            Vector3 u(0);
-            Vector3 v(0);
-            u[(axis + 1) % 3] = 1;
-            v[(axis + 2) % 3] = side;
-            const auto first = static_cast<uint32_t>(mesh->positions.size());
-            for (const auto& [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-                const Vector3 corner =
-                    normal + u * static_cast<float>(a) + v * static_cast<float>(b);
-                mesh->positions.push_back(center + corner * half);
-                mesh->normals.push_back(normal);
-            }
-            for (uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
-                mesh->indices.push_back(first + index);
-        }
-    }
-    return mesh;
-}
-
 GameObject& Child(Engine& engine, const std::string& name, Transform& parent,
                   Vector3 localPosition = {0, 0, 0}) {
     GameObject& object = engine.CreateGameObject(name, &parent);
@@ -71,8 +50,14 @@ GameObject& Child(Engine& engine, const std::string& name, Transform& parent,
     return object;
 }
 
-MeshRenderer& AddBody(GameObject& object, const MeshPtr& mesh, Color color = Color::White()) {
-    return object.AddComponent<MeshRenderer>(mesh, Material(color));
+MeshRenderer& AddPart(GameObject& object, const Models::Part& part) {
+    return object.AddComponent<MeshRenderer>(part.mesh, Models::MaterialOf(part));
+}
+
+// A model's parts, each on a child of its own, in the model's order.
+void AddModel(Engine& engine, Transform& parent, const Models::Model& model) {
+    for (const Models::Part& part : model)
+        AddPart(Child(engine, part.name, parent), part);
 }
 
 ParticleSystem& AddParticles(Engine& engine, const std::string& name, Transform& parent,
@@ -81,26 +66,28 @@ ParticleSystem& AddParticles(Engine& engine, const std::string& name, Transform&
     return Child(engine, name, parent, localPosition).AddComponent<ParticleSystem>(settings);
 }
 
-ParticleSystem::Settings Burst(Color color, int count, float speed, float lifetime) {
+ParticleSystem::Settings Burst(Color color, int count, float speed, float lifetime, float size) {
     ParticleSystem::Settings settings;
     settings.burst = count;
     settings.speed = speed;
     settings.lifetime = lifetime;
     settings.duration = lifetime;
     settings.color = color;
+    settings.size = size;
     return settings;
 }
 
-ParticleSystem::Settings Stream(Color color, float rate, float speed, float lifetime) {
-    ParticleSystem::Settings settings = Burst(color, 0, speed, lifetime);
+ParticleSystem::Settings Stream(Color color, float rate, float speed, float lifetime, float size) {
+    ParticleSystem::Settings settings = Burst(color, 0, speed, lifetime, size);
     settings.looping = true;
     settings.rate = rate;
     return settings;
 }
 
-constexpr Color kFlame{1, 0.55f, 0.15f, 1};
-constexpr Color kSpark{1, 0.85f, 0.2f, 1};
-constexpr Color kCharge{0.6f, 0.3f, 1, 1};
+constexpr Color kFlame{1, 0.5f, 0.15f, 1};
+constexpr Color kSpark{1, 0.85f, 0.25f, 1};
+constexpr Color kPlasma{1, 0.2f, 0.75f, 1};
+constexpr Color kBoost{0.3f, 0.75f, 1, 0.8f};
 
 // A wreck's flash: its object is switched on when the vehicle blows up, which lights it up.
 void AddExplosionFlash(GameObject& object) {
@@ -147,31 +134,37 @@ Vector3 SizeOf(ObstacleType type) {
 }
 
 GameObject& BuildObstacle(Engine& engine, Transform* parent, ObstacleType type,
-                          const MeshPtr& mesh) {
+                          const Models::Model& model) {
     Batch batch(engine);
     GameObject& root = engine.CreateGameObject(NameOf(type), parent);
     const ObstacleGroup group = GroupOf(type);
     root.SetTag(group == ObstacleGroup::COLLECTIBLE ? "Obstacle_Collectible" : "Obstacle_Die");
     const Vector3 size = SizeOf(type);
     root.AddComponent<BoxCollider>(Vector3(0, size.y / 2, 0), size);
-    AddBody(Child(engine, "Body", root.transform()), mesh);
+    AddModel(engine, root.transform(), model);
 
     Obstacle& obstacle = root.AddComponent<Obstacle>();
     obstacle.mType = type;
     obstacle.mGroup = group;
     Transform& at = root.transform();
     if (group == ObstacleGroup::ATTACK) {
-        // The charge glows for the whole charge; a charge effect that stops charges anew.
-        obstacle.ParticleCharge =
-            &AddParticles(engine, "Charge", at, Stream(kCharge, 40, 0.6f, 0.5f), {0, 0.4f, 0});
-        obstacle.ParticleExplosion =
-            &AddParticles(engine, "Explosion", at, Burst(kFlame, 60, 4, 0.6f), {0, 0.4f, 0});
+        // The ring marks where the shot will land: sparks rise from the road in a dome round the
+        // spot for the whole charge (a charge effect that stops charges anew), and burst at the
+        // beat.
+        ParticleSystem::Settings mark = Stream(kPlasma, 70, 0, 0.55f, 0.07f);
+        mark.radius = 0.28f;
+        mark.gravity = {0, 0.8f, 0};
+        obstacle.ParticleCharge = &AddParticles(engine, "Charge", at, mark, {0, 0.02f, 0});
+        ParticleSystem::Settings blast = Burst(kPlasma, 90, 2.4f, 0.5f, 0.14f);
+        blast.gravity = {0, -3, 0};
+        obstacle.ParticleExplosion = &AddParticles(engine, "Explosion", at, blast, {0, 0.15f, 0});
     } else if (group == ObstacleGroup::COLLECTIBLE) {
-        obstacle.ParticleExplosion =
-            &AddParticles(engine, "Explosion", at, Burst(kSpark, 24, 2, 0.4f), {0, 0.1f, 0});
+        obstacle.ParticleExplosion = &AddParticles(
+            engine, "Explosion", at, Burst(kSpark, 24, 1.2f, 0.4f, 0.06f), {0, size.y / 2, 0});
     } else {
-        ParticleSystem::Settings fire = Burst(kFlame, 40, 2.5f, 0.8f);
+        ParticleSystem::Settings fire = Burst(kFlame, 40, 1.2f, 0.8f, 0.12f);
         fire.playOnAwake = true;
+        fire.gravity = {0, 1, 0};
         ParticleSystem& explosion = AddParticles(engine, "Explosion", at, fire, {0, size.y, 0});
         AddExplosionFlash(explosion.gameObject());
         explosion.gameObject().SetActive(false);
@@ -180,35 +173,41 @@ GameObject& BuildObstacle(Engine& engine, Transform* parent, ObstacleType type,
     return root;
 }
 
-// The rider's bones: hips, spine and head, two arms with hands, two legs. Both hierarchies are
-// made here, so they always have the same shape.
+// The rider's bones: hips, spine, head with its visor, two arms with hands, two legs. Both
+// hierarchies are made here from one table, so they always have the same shape and the same
+// places: the ragdoll's pieces sit where the animated rider's body has them. The animated bones
+// carry no pieces (the body is one mesh on CharacterModel, tinted as one); the ragdoll's carry
+// their pieces and rigid bodies.
 void BuildBones(Engine& engine, Transform& root, bool ragdoll) {
-    const MeshPtr limb = ragdoll ? BoxMesh("RagdollLimb", {0.08f, 0.2f, 0.08f}) : nullptr;
-    const auto bone = [&](const std::string& name, Transform& parent, Vector3 at) -> Transform& {
-        GameObject& object = Child(engine, name, parent, at);
-        if (ragdoll) {
-            AddBody(object, limb, Color{0.9f, 0.3f, 0.2f, 1});
-            object.AddComponent<Rigidbody>();
+    const std::vector<Models::Bone>& bones = Models::RiderBones();
+    std::vector<Transform*> made;
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const Models::Bone& bone = bones[i];
+        Transform& parent = bone.parent < 0 ? root : *made[static_cast<size_t>(bone.parent)];
+        GameObject& object = Child(engine, bone.name, parent, bone.localPosition);
+        made.push_back(&object.transform());
+        if (std::string(bone.name) == "Visor") {
+            AddPart(object, Models::RiderVisor());
+            continue;
         }
-        return object.transform();
-    };
-    Transform& hips = bone("Hips", root, {0, 0.55f, -0.1f});
-    Transform& spine = bone("Spine", hips, {0, 0.25f, 0.05f});
-    bone("Head", spine, {0, 0.3f, 0.05f});
-    for (float side : {-1.0f, 1.0f}) {
-        Transform& arm = bone(side < 0 ? "ArmL" : "ArmR", spine, {0.15f * side, 0.2f, 0.1f});
-        bone(side < 0 ? "HandL" : "HandR", arm, {0, -0.1f, 0.25f});
-        bone(side < 0 ? "LegL" : "LegR", hips, {0.1f * side, -0.2f, 0.15f});
+        if (!ragdoll)
+            continue;
+        if (MeshPtr piece = Models::RiderPiece(static_cast<int>(i)))
+            AddPart(object, {bone.name, piece, Models::kSuit});
+        if (bone.rigid)
+            object.AddComponent<Rigidbody>();
     }
 }
+
+// Where the bike's exhaust pipe ends, in the rider's units.
+constexpr Vector3 kExhaust{0.05f, 0.1f, -0.24f};
 
 }  // namespace
 
 Prefab GameplayContent::ObstacleTemplate(ObstacleType type) {
-    const Vector3 size = SizeOf(type);
-    const MeshPtr mesh = BoxMesh(NameOf(type), size, {0, size.y / 2, 0});
-    return [type, mesh](Engine& engine, Transform* parent) -> GameObject& {
-        return BuildObstacle(engine, parent, type, mesh);
+    auto model = std::make_shared<const Models::Model>(Models::ForObstacle(type, SizeOf(type)));
+    return [type, model](Engine& engine, Transform* parent) -> GameObject& {
+        return BuildObstacle(engine, parent, type, *model);
     };
 }
 
@@ -224,16 +223,15 @@ Character& GameplayContent::BuildRider(Engine& engine, Transform* parent) {
     GameObject& rider = engine.CreateGameObject("Character", parent);
     // The trigger through which obstacles touch the rider, and the coin sound.
     rider.AddComponent<BoxCollider>(Vector3(0, 0.5f, 0), Vector3(0.2f, 1, 0.8f));
-    rider.AddComponent<AudioSource>();
+    rider.AddComponent<AudioSource>().SetClip(SoundBank::Coin());
     Character& character = rider.AddComponent<Character>();
     Transform& at = rider.transform();
 
     character.MotoBike = &Child(engine, "MotoBike", at);
-    AddBody(*character.MotoBike, BoxMesh("MotoBike", {0.16f, 0.35f, 0.9f}, {0, 0.3f, 0}),
-            Color{0.2f, 0.2f, 0.25f, 1});
+    AddModel(engine, character.MotoBike->transform(), Models::Bike());
     character.CharacterModel = &Child(engine, "CharacterModel", character.MotoBike->transform());
-    AddBody(*character.CharacterModel, BoxMesh("Rider", {0.3f, 0.6f, 0.25f}, {0, 0.85f, -0.1f}));
-    character.CharacterModel->AddComponent<AudioSource>();  // the hit sound
+    AddPart(*character.CharacterModel, {"Rider", Models::RiderBody(), Models::kSuit});
+    character.CharacterModel->AddComponent<AudioSource>().SetClip(SoundBank::Hit());
     character.CharacterModel->AddComponent<Animator>();
     character.CharacterAnimation = &Child(engine, "Bones", character.CharacterModel->transform());
     BuildBones(engine, character.CharacterAnimation->transform(), false);
@@ -242,21 +240,25 @@ Character& GameplayContent::BuildRider(Engine& engine, Transform* parent) {
     BuildBones(engine, character.RagdollAnimation->transform(), true);
     character.RagdollModel->SetActive(false);
 
-    character.ParticleExhaust = &AddParticles(
-        engine, "Exhaust", at, Stream({0.7f, 0.7f, 0.8f, 0.6f}, 30, 0.5f, 0.5f), {0, 0.2f, -0.5f});
+    // A blue afterburner that the wind blows back along the road.
+    ParticleSystem::Settings exhaust = Stream(kBoost, 45, 0.12f, 0.3f, 0.05f);
+    exhaust.gravity = {0, 0.4f, -6};
+    character.ParticleExhaust = &AddParticles(engine, "Exhaust", at, exhaust, kExhaust);
     character.ParticleCoin =
-        &AddParticles(engine, "Coin", at, Burst(kSpark, 20, 1.5f, 0.5f), {0, 0.8f, 0});
-    character.ParticleExplosion =
-        &AddParticles(engine, "Crash", at, Burst(kFlame, 80, 4, 1), {0, 0.5f, 0});
+        &AddParticles(engine, "Coin", at, Burst(kSpark, 24, 1, 0.45f, 0.06f), {0, 0.45f, 0.05f});
+    ParticleSystem::Settings blast = Burst(kFlame, 90, 2.2f, 0.9f, 0.16f);
+    blast.gravity = {0, -2, 0};
+    character.ParticleExplosion = &AddParticles(engine, "Crash", at, blast, {0, 0.25f, 0});
     GameObject& crash = character.ParticleExplosion->gameObject();
-    crash.AddComponent<AudioSource>();  // the crash sound
+    crash.AddComponent<AudioSource>().SetClip(SoundBank::Crash());
     crash.GetComponent<ParticleSystem>()->settings().playOnAwake = true;
     AddExplosionFlash(crash);
     crash.SetActive(false);
     character.ParticlePerfect = {
-        &AddParticles(engine, "PerfectHit", at, Burst(Color::Red(), 30, 2, 0.4f), {0, 0.6f, 0}),
-        &AddParticles(engine, "PerfectBeat", at, Burst(Color::Green(), 12, 1.2f, 0.3f),
-                      {0, 0.6f, 0})};
+        &AddParticles(engine, "PerfectHit", at, Burst({1, 0.15f, 0.2f, 1}, 36, 1.4f, 0.35f, 0.08f),
+                      {0, 0.3f, 0}),
+        &AddParticles(engine, "PerfectBeat", at, Burst({0.3f, 1, 0.5f, 1}, 10, 0.7f, 0.25f, 0.05f),
+                      {0, 0.3f, 0})};
     return character;
 }
 
@@ -265,14 +267,21 @@ Boss& GameplayContent::BuildBoss(Engine& engine, Transform* parent) {
     GameObject& object = engine.CreateGameObject("Boss", parent);
     Boss& boss = object.AddComponent<Boss>();
     Transform& at = object.transform();
-    at.SetPosition({0, 0.5f, -10});
+    // High enough for the vehicles to pass beneath it and to clear the rider as it overtakes.
+    at.SetPosition({0, 1.05f, -10});
     boss.ControlGroup = &Child(engine, "ControlGroup", at);
-    AddBody(*boss.ControlGroup, BoxMesh("Boss", {1.2f, 0.8f, 1.2f}), Color{0.5f, 0.1f, 0.6f, 1});
     boss.ControlGroup->AddComponent<Animator>();
-    boss.PSCharge =
-        &AddParticles(engine, "PSCharge", at, Stream(kCharge, 60, 0.8f, 0.4f), {0, 0.2f, 0.8f});
-    boss.PSFire = &AddParticles(engine, "PSFire", at, Stream(kFlame, 80, 0.3f, 0.25f));
-    boss.PSFire->gameObject().AddComponent<AudioSource>();  // the attack sound
+    AddModel(engine, boss.ControlGroup->transform(), Models::Boss());
+    // The charge gathers into the cannon's muzzle and bobs with it.
+    ParticleSystem::Settings charge = Stream(kPlasma, 90, -1.5f, 0.18f, 0.07f);
+    charge.radius = 0.27f;
+    boss.PSCharge = &AddParticles(engine, "PSCharge", boss.ControlGroup->transform(), charge,
+                                  Models::BossMuzzle());
+    // The shot: a bolt that leaves a trail of sparks on its way to the target.
+    ParticleSystem::Settings bolt = Stream(kPlasma, 400, 0.25f, 0.22f, 0.13f);
+    bolt.burst = 12;
+    boss.PSFire = &AddParticles(engine, "PSFire", at, bolt);
+    boss.PSFire->gameObject().AddComponent<AudioSource>().SetClip(SoundBank::Attack());
     return boss;
 }
 
@@ -283,11 +292,14 @@ Ground& GameplayContent::BuildRoad(Engine& engine, Transform* parent) {
     Batch batch(engine);
     GameObject& object = engine.CreateGameObject("Ground", parent);
     Ground& ground = object.AddComponent<Ground>();
-    const MeshPtr mesh = BoxMesh("RoadTile", {2.4f, 0.1f, kTileLength}, {0, -0.05f, 0});
+    const std::array<Models::Model, 2> variants{Models::RoadTile(0), Models::RoadTile(1)};
     for (int i = 0; i < kTiles; ++i) {
         GameObject& tile = Child(engine, "Tile" + std::to_string(i), object.transform(),
-                                 {0, 0, kFirstCentre + kTileLength * i});
-        AddBody(tile, mesh, Color{0.25f, 0.25f, 0.3f, 1});
+                                 {0, 0, kFirstCentre + kTileLength * static_cast<float>(i)});
+        // The road surface is the tile's own mesh; the rest rides on it.
+        const Models::Model& model = variants[static_cast<size_t>(i % 2)];
+        AddPart(tile, model.front());
+        AddModel(engine, tile.transform(), Models::Model(model.begin() + 1, model.end()));
         ground.Grounds.push_back(&tile);
     }
     return ground;
@@ -295,15 +307,54 @@ Ground& GameplayContent::BuildRoad(Engine& engine, Transform* parent) {
 
 void GameplayContent::BuildLights(Engine& engine, Transform* parent) {
     Batch batch(engine);
-    GameObject& sun = engine.CreateGameObject("Sun", parent);
-    sun.transform().SetEulerAngles({50, -30, 0});
-    sun.AddComponent<Light>(Light::Type::Directional).SetIntensity(1.1f);
+    RenderSettings& night = engine.Service<RenderSettings>();
+    night.fog = true;
+    night.fogColor = Models::kSky;
+    night.fogStartDistance = 6;
+    night.fogEndDistance = 34;
+    night.ambientLight = Models::kAmbient;
+
+    GameObject& moon = engine.CreateGameObject("Moon", parent);
+    moon.transform().SetEulerAngles({40, 30, 0});
+    Light& moonlight = moon.AddComponent<Light>(Light::Type::Directional);
+    moonlight.SetColor(Models::kMoon);
+    GameObject& glow = engine.CreateGameObject("CityGlow", parent);
+    glow.transform().SetEulerAngles({25, 200, 0});
+    Light& city = glow.AddComponent<Light>(Light::Type::Directional);
+    city.SetColor({0.55f, 0.2f, 0.5f, 1});
+    city.SetIntensity(0.5f);
     GameObject& fill = engine.CreateGameObject("Fill", parent);
-    fill.transform().SetPosition({0, 3, 2});
+    fill.transform().SetPosition({0, 2.5f, 1});
     Light& light = fill.AddComponent<Light>(Light::Type::Point);
     light.SetColor({0.6f, 0.5f, 1, 1});
-    light.SetRange(12);
+    light.SetRange(6);
     light.SetIntensity(0.6f);
+
+    // The beat lights; their colour is dim, as a flash starts at intensity 7.
+    GameObject& beats = engine.CreateGameObject("BeatLights", parent);
+    BeatLights& flashing = beats.AddComponent<BeatLights>();
+    const std::array<std::pair<float, Color>, 2> kSides{
+        {{-1.3f, {0.3f, 0.04f, 0.22f, 1}}, {1.3f, {0.04f, 0.22f, 0.3f, 1}}}};
+    for (const auto& [x, color] : kSides) {
+        GameObject& lamp =
+            Child(engine, x < 0 ? "BeatLeft" : "BeatRight", beats.transform(), {x, 0.9f, 1.5f});
+        Light& flash = lamp.AddComponent<Light>(Light::Type::Point);
+        flash.SetColor(color);
+        flash.SetRange(3.5f);
+        lamp.AddComponent<LightFade>();
+        flashing.Lights.push_back(&lamp);
+    }
+}
+
+Camera& GameplayContent::BuildCamera(Engine& engine, Transform* parent) {
+    GameObject& object = engine.CreateGameObject("Main Camera", parent);
+    object.SetTag("MainCamera");
+    object.transform().SetPosition({0, 2.1f, -2.3f});
+    object.transform().SetEulerAngles({28, 0, 0});
+    Camera& camera = object.AddComponent<Camera>();
+    camera.SetBackgroundColor(Models::kSky);
+    camera.SetFarClipPlane(80);
+    return camera;
 }
 
 GameplayContent::Gameplay GameplayContent::BuildGameplay(Engine& engine, AudioSource& mainAudio,
@@ -325,13 +376,29 @@ GameplayContent::Gameplay GameplayContent::BuildGameplay(Engine& engine, AudioSo
 }
 
 UICharacter& GameplayContent::BuildMenuRider(Engine& engine, Transform* parent) {
+    // The stage's scale turns the rider's bob of 10 units into 0.02.
+    constexpr float kStageScale = 0.002f;
     Batch batch(engine);
-    GameObject& object = engine.CreateGameObject("UICharacter", parent);
-    AddBody(Child(engine, "MotoBike", object.transform()),
-            BoxMesh("MotoBike", {0.16f, 0.35f, 0.9f}, {0, 0.3f, 0}), Color{0.2f, 0.2f, 0.25f, 1});
+    GameObject& stage = engine.CreateGameObject("MenuRider", parent);
+    stage.transform().SetLocalScale(Vector3(kStageScale));
+    GameObject& object = Child(engine, "UICharacter", stage.transform());
+    GameObject& model = Child(engine, "Model", object.transform());
+    model.transform().SetLocalScale(Vector3(1 / kStageScale));
+    AddModel(engine, model.transform(), Models::Bike());
+    AddPart(Child(engine, "Rider", model.transform()),
+            {"Rider", Models::RiderBody(), Models::kSuit});
+    const std::vector<Models::Bone>& bones = Models::RiderBones();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (std::string(bones[i].name) != "Visor")
+            continue;
+        AddPart(Child(engine, "Visor", model.transform(),
+                      Models::RiderBonePosition(static_cast<int>(i))),
+                Models::RiderVisor());
+    }
     UICharacter& rider = object.AddComponent<UICharacter>();
-    rider.PSFire = &AddParticles(engine, "PSFire", object.transform(),
-                                 Burst(kFlame, 50, 1.5f, 0.6f), {0, 0.2f, -0.5f});
+    ParticleSystem::Settings flame = Burst(kFlame, 60, 0.5f, 0.5f, 0.07f);
+    flame.gravity = {0, 0.5f, -3};
+    rider.PSFire = &AddParticles(engine, "PSFire", model.transform(), flame, kExhaust);
     return rider;
 }
 

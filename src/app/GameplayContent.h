@@ -9,6 +9,7 @@ namespace vt {
 
 class AudioSource;
 class Boss;
+class Camera;
 class Character;
 class Engine;
 class Ground;
@@ -17,9 +18,10 @@ class Transform;
 class UICharacter;
 
 // The gameplay's scene content, made in code: the obstacle templates, the rider with its animated
-// and ragdoll bone hierarchies, the boss, the road and the lights, as plain objects with tagged
-// colliders, placeholder meshes, particle effects and sound sources. The real look comes with the
-// renderer's models; the shapes the gameplay components rely on are fixed here.
+// and ragdoll bone hierarchies, the boss, the road, the night's lights and fog, and the menu
+// rider, as objects with tagged colliders, the low-poly models (Models), particle effects and
+// sound sources playing the synthesised sounds (SoundBank). The shapes the gameplay components
+// rely on are fixed here.
 class GameplayContent {
 public:
     // The parts of a run, wired to each other.
@@ -39,15 +41,24 @@ public:
 
     static Character& BuildRider(Engine& engine, Transform* parent = nullptr);
     static Boss& BuildBoss(Engine& engine, Transform* parent = nullptr);
-    // Seven tiles of 10 units, spanning the 70 units that the road recycles over.
+    // Seven tiles of 10 units, spanning the 70 units that the road recycles over, with the lane
+    // lines, guard rails, street lamps and the city beside the road.
     static Ground& BuildRoad(Engine& engine, Transform* parent = nullptr);
-    // The sun and a soft fill light over the road.
+    // The night: moonlight, a soft fill light over the rider, two roadside lights that flash on
+    // the beats (LightFade objects taking the beats in turn), the ambient light and the fog that
+    // hides where the vehicles appear.
     static void BuildLights(Engine& engine, Transform* parent = nullptr);
+    // The main camera behind and above the rider, looking down the road, cleared to the night
+    // sky (the fog's colour).
+    static Camera& BuildCamera(Engine& engine, Transform* parent = nullptr);
     // The scheduler with its templates, the rider, the boss and the road; mainAudio plays the
     // song.
     static Gameplay BuildGameplay(Engine& engine, AudioSource& mainAudio,
                                   Transform* parent = nullptr);
-    // The bobbing rider of the main menu with its flame.
+    // The bobbing rider of the main menu with its flame, a 3D model for a camera to look at.
+    // It bobs by 10 of its parent's units, so it stands in a stage object of its own (its
+    // parent) whose small scale turns that into a gentle bounce of 0.02 units while the model
+    // keeps the size of the riding one: place and turn the stage, not the rider.
     static UICharacter& BuildMenuRider(Engine& engine, Transform* parent = nullptr);
 };
 
