@@ -157,7 +157,8 @@ void Autoplay::Update() {
         return;
     const int state = static_cast<int>(session->state());
     if (state != mLastState) {
-        mStates.push_back({state, time().unscaledTime()});
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - mWoke;
+        mStates.push_back({state, time().unscaledTime(), wall.count()});
         mLastState = state;
     }
     // The autoplay chooses the song itself: once the profile is loaded this launch stops being a
@@ -292,7 +293,8 @@ void Autoplay::WriteReport() {
                           : 0;
     nlohmann::json states = nlohmann::json::array();
     for (const StateChange& change : mStates)
-        states.push_back({{"state", StateName(change.state)}, {"time", change.time}});
+        states.push_back(
+            {{"state", StateName(change.state)}, {"time", change.time}, {"wall", change.wall}});
     const nlohmann::json report = {
         {"song", mOptions.songId},
         {"result", mWon ? "win" : "lose"},

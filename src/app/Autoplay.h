@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ protected:
 private:
     struct StateChange {
         int state;
-        double time;
+        double time;  // game time (unscaled seconds)
+        double wall;  // seconds of real time since the autoplay woke
     };
     struct Danger {
         float x;
@@ -58,6 +60,7 @@ private:
     GameMgr* game() const;
 
     Options mOptions;
+    std::chrono::steady_clock::time_point mWoke = std::chrono::steady_clock::now();
     bool mInitCompleted = false;
     bool mSongChosen = false;
     bool mFingerDown = false;

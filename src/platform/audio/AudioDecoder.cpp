@@ -14,17 +14,17 @@ AudioDecoder::~AudioDecoder() {
         mJobs.clear();
     }
     mWake.notify_all();
-    if (mThread.joinable())
-        mThread.join();
+    for (std::thread& thread : mThreads)
+        thread.join();
 }
 
 void AudioDecoder::DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback) {
     {
         std::lock_guard lock(mMutex);
         mJobs.push_back({std::move(bytes), std::move(name), std::move(callback), limits});
-        // The worker starts with the first file, so an engine that plays no music has no thread.
-        if (!mThread.joinable())
-            mThread = std::thread([this] { Work(); });
+        // Workers start with the files that need them, so an engine that plays no music has none.
+        if (mIdle == 0 && mThreads.size() < kWorkers)
+            mThreads.emplace_back([this] { Work(); });
     }
     mWake.notify_one();
 }
@@ -34,7 +34,9 @@ void AudioDecoder::Work() {
         Job job;
         {
             std::unique_lock lock(mMutex);
+            ++mIdle;
             mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+            --mIdle;
             if (mStopping)
                 return;
             job = std::move(mJobs.front());

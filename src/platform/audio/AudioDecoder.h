@@ -19,9 +19,10 @@ namespace vt {
 class Engine;
 
 // Decodes MP3 files off the main thread, so that no frame waits for a song to decode. One per
-// engine (engine.Service<AudioDecoder>()); a worker thread takes the files in the order they were
-// given, and each result reaches the game through the main-thread queue, where the callback runs
-// exactly once with the clip or with null (after one log line). A decode still running when the
+// engine (engine.Service<AudioDecoder>()); worker threads take the files in the order they were
+// given (two at a time, so that a song's load does not wait behind the menu's preview), and each
+// result reaches the game through the main-thread queue, where the callback runs exactly once
+// with the clip or with null (after one log line). A decode still running when the
 // engine goes away is abandoned and its callback never runs.
 class AudioDecoder {
 public:
@@ -50,8 +51,11 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake;
     std::deque<Job> mJobs;
+    static constexpr size_t kWorkers = 2;
+
     std::atomic<bool> mStopping{false};
-    std::thread mThread;
+    size_t mIdle = 0;
+    std::vector<std::thread> mThreads;
 };
 
 }  // namespace vt
