@@ -334,13 +334,13 @@ void GameplayContent::BuildLights(Engine& engine, Transform* parent) {
     GameObject& beats = engine.CreateGameObject("BeatLights", parent);
     BeatLights& flashing = beats.AddComponent<BeatLights>();
     const std::array<std::pair<float, Color>, 2> kSides{
-        {{-1.3f, {0.3f, 0.04f, 0.22f, 1}}, {1.3f, {0.04f, 0.22f, 0.3f, 1}}}};
+        {{-0.9f, {0.4f, 0.05f, 0.3f, 1}}, {0.9f, {0.05f, 0.3f, 0.4f, 1}}}};
     for (const auto& [x, color] : kSides) {
         GameObject& lamp =
-            Child(engine, x < 0 ? "BeatLeft" : "BeatRight", beats.transform(), {x, 0.9f, 1.5f});
+            Child(engine, x < 0 ? "BeatLeft" : "BeatRight", beats.transform(), {x, 0.7f, 2});
         Light& flash = lamp.AddComponent<Light>(Light::Type::Point);
         flash.SetColor(color);
-        flash.SetRange(3.5f);
+        flash.SetRange(4.5f);
         lamp.AddComponent<LightFade>();
         flashing.Lights.push_back(&lamp);
     }
@@ -349,7 +349,7 @@ void GameplayContent::BuildLights(Engine& engine, Transform* parent) {
 Camera& GameplayContent::BuildCamera(Engine& engine, Transform* parent) {
     GameObject& object = engine.CreateGameObject("Main Camera", parent);
     object.SetTag("MainCamera");
-    object.transform().SetPosition({0, 2.1f, -2.3f});
+    object.transform().SetPosition({0, 2.2f, -2.6f});
     object.transform().SetEulerAngles({28, 0, 0});
     Camera& camera = object.AddComponent<Camera>();
     camera.SetBackgroundColor(Models::kSky);

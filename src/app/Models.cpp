@@ -139,7 +139,8 @@ Color Dim(Color color, float share) {
     return {color.r * share, color.g * share, color.b * share, 1};
 }
 
-// The lamps, the tail lights and the wheels of a car of size s with its axles at ±axle.
+// The head lamps, every vehicle's first part (white, as a spawn paints it), and the red tail
+// lights.
 MeshBuilder& Lamps(ModelMaker& make) {
     return make("Lamps", kLamp, kLampGlow);
 }
@@ -213,7 +214,7 @@ Models::Model HoverCar(const Vector3& s) {
 Models::Model PoliceCar(const Vector3& s) {
     const float w = s.x, l = s.z;
     ModelMaker make;
-    Saloon(make, s, {0.1f, 0.12f, 0.32f, 1});
+    Saloon(make, s, {0.16f, 0.24f, 0.62f, 1});
     MeshBuilder& doors = make("Trim", {0.92f, 0.93f, 0.97f, 1});
     doors.Box({w * 0.98f, 0.055f, l * 0.36f}, At({0, 0.1f, -l * 0.03f}));
     doors.Box({w * 0.72f, 0.016f, l * 0.3f}, At({0, 0.232f, -l * 0.045f}));
@@ -402,15 +403,22 @@ bool AppendPiece(MeshBuilder& builder, int bone, const Matrix4& place) {
     return true;
 }
 
-void Building(ModelMaker& make, Vector3 centre, Vector3 size, int floors, Color windows) {
+// The colours of the city's lit windows, one part each.
+struct Windows {
+    const char* part;
+    Color color;
+};
+constexpr Windows kAmberWindows{"WindowsAmber", Models::kAmber};
+constexpr Windows kCyanWindows{"WindowsCyan", Models::kCyan};
+constexpr Windows kMagentaWindows{"WindowsMagenta", Models::kMagenta};
+
+// A block of the city standing on the ground at centre, with bands of lit windows on the side
+// that faces the road.
+void Building(ModelMaker& make, Vector3 centre, Vector3 size, int floors, const Windows& windows) {
     constexpr Color kWall{0.11f, 0.08f, 0.2f, 1};
     make("Buildings", kWall).Box(size, At(centre + Vector3(0, size.y / 2, 0)));
-    // Lit bands of windows on the side that faces the road.
     const float face = centre.x > 0 ? centre.x - size.x / 2 - 0.01f : centre.x + size.x / 2 + 0.01f;
-    const std::string part = windows == Models::kAmber  ? "WindowsAmber"
-                             : windows == Models::kCyan ? "WindowsCyan"
-                                                        : "WindowsMagenta";
-    MeshBuilder& lit = make(part, windows, Dim(windows, 0.8f));
+    MeshBuilder& lit = make(windows.part, windows.color, Dim(windows.color, 0.8f));
     const float storey = size.y / static_cast<float>(floors + 1);
     for (int i = 1; i <= floors; ++i)
         lit.Box({0.02f, storey * 0.35f, size.z * 0.8f},
@@ -547,17 +555,17 @@ Models::Model Models::RoadTile(int variant) {
     struct Block {
         float x, z, width, height, depth;
         int floors;
-        Color windows;
+        Windows windows;
     };
     const std::array<Block, 4> kBlocks[2] = {
-        {{{-5, -2.5f, 3, 4.5f, 4, 5, kCyan},
-          {-7.5f, 2.5f, 3.5f, 8, 4.5f, 9, kMagenta},
-          {5.5f, -2, 3, 6, 5, 7, kAmber},
-          {4.8f, 3, 2.5f, 3, 3, 3, kCyan}}},
-        {{{-4.6f, 1, 2.5f, 3.5f, 5, 4, kAmber},
-          {-8, -2.5f, 4, 10, 4, 11, kCyan},
-          {6.5f, 1.5f, 4, 9, 5, 10, kMagenta},
-          {4.5f, -3, 2.2f, 2.5f, 3, 2, kAmber}}},
+        {{{-5, -2.5f, 3, 4.5f, 4, 5, kCyanWindows},
+          {-7.5f, 2.5f, 3.5f, 8, 4.5f, 9, kMagentaWindows},
+          {5.5f, -2, 3, 6, 5, 7, kAmberWindows},
+          {4.8f, 3, 2.5f, 3, 3, 3, kCyanWindows}}},
+        {{{-4.6f, 1, 2.5f, 3.5f, 5, 4, kAmberWindows},
+          {-8, -2.5f, 4, 10, 4, 11, kCyanWindows},
+          {6.5f, 1.5f, 4, 9, 5, 10, kMagentaWindows},
+          {4.5f, -3, 2.2f, 2.5f, 3, 2, kAmberWindows}}},
     };
     for (const Block& block : kBlocks[variant % 2])
         Building(make, {block.x, 0, block.z}, {block.width, block.height, block.depth},
