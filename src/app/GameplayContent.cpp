@@ -19,12 +19,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/BoxCollider.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/engine/RenderSettings.h"
 #include "platform/engine/Rigidbody.h"
 
 namespace vt {
@@ -307,13 +305,6 @@ Ground& GameplayContent::BuildRoad(Engine& engine, Transform* parent) {
 
 void GameplayContent::BuildLights(Engine& engine, Transform* parent) {
     Batch batch(engine);
-    RenderSettings& night = engine.Service<RenderSettings>();
-    night.fog = true;
-    night.fogColor = Models::kSky;
-    night.fogStartDistance = 6;
-    night.fogEndDistance = 34;
-    night.ambientLight = Models::kAmbient;
-
     GameObject& moon = engine.CreateGameObject("Moon", parent);
     moon.transform().SetEulerAngles({40, 30, 0});
     Light& moonlight = moon.AddComponent<Light>(Light::Type::Directional);
@@ -346,17 +337,6 @@ void GameplayContent::BuildLights(Engine& engine, Transform* parent) {
     }
 }
 
-Camera& GameplayContent::BuildCamera(Engine& engine, Transform* parent) {
-    GameObject& object = engine.CreateGameObject("Main Camera", parent);
-    object.SetTag("MainCamera");
-    object.transform().SetPosition({0, 2.2f, -2.6f});
-    object.transform().SetEulerAngles({28, 0, 0});
-    Camera& camera = object.AddComponent<Camera>();
-    camera.SetBackgroundColor(Models::kSky);
-    camera.SetFarClipPlane(80);
-    return camera;
-}
-
 GameplayContent::Gameplay GameplayContent::BuildGameplay(Engine& engine, AudioSource& mainAudio,
                                                          Transform* parent) {
     Gameplay gameplay;
@@ -376,29 +356,21 @@ GameplayContent::Gameplay GameplayContent::BuildGameplay(Engine& engine, AudioSo
 }
 
 UICharacter& GameplayContent::BuildMenuRider(Engine& engine, Transform* parent) {
-    // The stage's scale turns the rider's bob of 10 units into 0.02.
-    constexpr float kStageScale = 0.002f;
     Batch batch(engine);
-    GameObject& stage = engine.CreateGameObject("MenuRider", parent);
-    stage.transform().SetLocalScale(Vector3(kStageScale));
-    GameObject& object = Child(engine, "UICharacter", stage.transform());
-    GameObject& model = Child(engine, "Model", object.transform());
-    model.transform().SetLocalScale(Vector3(1 / kStageScale));
-    AddModel(engine, model.transform(), Models::Bike());
-    AddPart(Child(engine, "Rider", model.transform()),
-            {"Rider", Models::RiderBody(), Models::kSuit});
+    GameObject& object = engine.CreateGameObject("UICharacter", parent);
+    Transform& at = object.transform();
+    AddModel(engine, at, Models::Bike());
+    AddPart(Child(engine, "Rider", at), {"Rider", Models::RiderBody(), Models::kSuit});
     const std::vector<Models::Bone>& bones = Models::RiderBones();
     for (size_t i = 0; i < bones.size(); ++i) {
-        if (std::string(bones[i].name) != "Visor")
-            continue;
-        AddPart(Child(engine, "Visor", model.transform(),
-                      Models::RiderBonePosition(static_cast<int>(i))),
-                Models::RiderVisor());
+        if (std::string(bones[i].name) == "Visor")
+            AddPart(Child(engine, "Visor", at, Models::RiderBonePosition(static_cast<int>(i))),
+                    Models::RiderVisor());
     }
     UICharacter& rider = object.AddComponent<UICharacter>();
     ParticleSystem::Settings flame = Burst(kFlame, 60, 0.5f, 0.5f, 0.07f);
     flame.gravity = {0, 0.5f, -3};
-    rider.PSFire = &AddParticles(engine, "PSFire", model.transform(), flame, kExhaust);
+    rider.PSFire = &AddParticles(engine, "PSFire", at, flame, kExhaust);
     return rider;
 }
 

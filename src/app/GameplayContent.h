@@ -9,7 +9,6 @@ namespace vt {
 
 class AudioSource;
 class Boss;
-class Camera;
 class Character;
 class Engine;
 class Ground;
@@ -18,7 +17,7 @@ class Transform;
 class UICharacter;
 
 // The gameplay's scene content, made in code: the obstacle templates, the rider with its animated
-// and ragdoll bone hierarchies, the boss, the road, the night's lights and fog, and the menu
+// and ragdoll bone hierarchies, the boss, the road, the night's lights and the menu
 // rider, as objects with tagged colliders, the low-poly models (Models), particle effects and
 // sound sources playing the synthesised sounds (SoundBank). The shapes the gameplay components
 // rely on are fixed here.
@@ -44,21 +43,16 @@ public:
     // Seven tiles of 10 units, spanning the 70 units that the road recycles over, with the lane
     // lines, guard rails, street lamps and the city beside the road.
     static Ground& BuildRoad(Engine& engine, Transform* parent = nullptr);
-    // The night: moonlight, a soft fill light over the rider, two roadside lights that flash on
-    // the beats (LightFade objects taking the beats in turn), the ambient light and the fog that
-    // hides where the vehicles appear.
+    // The night's lights: the moon, a violet glow of the city from ahead, a soft fill light over
+    // the rider, and two roadside lights that flash on the beats (LightFade objects taking the
+    // beats in turn). The fog and the ambient light are the scene's.
     static void BuildLights(Engine& engine, Transform* parent = nullptr);
-    // The main camera behind and above the rider, looking down the road, cleared to the night
-    // sky (the fog's colour).
-    static Camera& BuildCamera(Engine& engine, Transform* parent = nullptr);
     // The scheduler with its templates, the rider, the boss and the road; mainAudio plays the
     // song.
     static Gameplay BuildGameplay(Engine& engine, AudioSource& mainAudio,
                                   Transform* parent = nullptr);
-    // The bobbing rider of the main menu with its flame, a 3D model for a camera to look at.
-    // It bobs by 10 of its parent's units, so it stands in a stage object of its own (its
-    // parent) whose small scale turns that into a gentle bounce of 0.02 units while the model
-    // keeps the size of the riding one: place and turn the stage, not the rider.
+    // The bobbing rider of the main menu with its flame: the riding rider's bike and body, a 3D
+    // model for a camera to look at. It bobs by 10 of its parent's units.
     static UICharacter& BuildMenuRider(Engine& engine, Transform* parent = nullptr);
 };
 

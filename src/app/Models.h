@@ -39,9 +39,7 @@ public:
         bool rigid;
     };
 
-    // The night.
-    static constexpr Color kSky{0.07f, 0.04f, 0.15f, 1};
-    static constexpr Color kAmbient{0.26f, 0.22f, 0.4f, 1};
+    // The night's neon.
     static constexpr Color kMoon{0.62f, 0.62f, 0.9f, 1};
     static constexpr Color kCyan{0.1f, 0.9f, 1, 1};
     static constexpr Color kMagenta{1, 0.15f, 0.7f, 1};

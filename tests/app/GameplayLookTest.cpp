@@ -19,7 +19,6 @@
 #include "gameplay/Ground.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
-#include "gameplay/UICharacter.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
@@ -228,41 +227,6 @@ TEST_F(GameplayLookTest, BeatLightsTakeTheBeatsInTurn) {
     EXPECT_EQ(lit(), (std::vector<bool>{true, true}));
 }
 
-// The fog closes in before the place where the left lanes' vehicles appear (40 units ahead) and
-// before the front edge of the road (45), and the sky is the fog's colour.
-TEST_F(GameplayLookTest, TheFogHidesWhereTheRoadAndTheVehiclesBegin) {
-    GameplayContent::BuildLights(*engine);
-    const Camera& camera = GameplayContent::BuildCamera(*engine);
-    const RenderSettings& night = engine->Service<RenderSettings>();
-    EXPECT_TRUE(night.fog);
-    EXPECT_EQ(camera.backgroundColor(), night.fogColor);
-    const Vector3 eye = camera.transform().position();
-    EXPECT_GT(glm::length(Vector3(0, 0, 40) - eye), night.fogEndDistance);
-    // The rider's whole reach (-1..1) stays in the picture of a phone held upright.
-    engine->screen().SetSize(540, 960);
-    for (float x : {-1.0f, 1.0f}) {
-        const Vector3 at = camera.WorldToScreenPoint({x, 0.2f, 0});
-        EXPECT_GT(at.x, 0);
-        EXPECT_LT(at.x, 540);
-    }
-}
-
-// The menu rider bobs by 10 of its stage's units, a gentle 0.02, and is the riding one's size.
-TEST_F(GameplayLookTest, TheMenuRiderBobsGently) {
-    UICharacter& menu = GameplayContent::BuildMenuRider(*engine);
-    const Character& riding = GameplayContent::BuildRider(*engine);
-    const float rest = menu.transform().position().y;
-    float highest = rest;
-    for (int i = 0; i < 40; ++i) {
-        Frames(1);
-        highest = std::max(highest, menu.transform().position().y);
-    }
-    EXPECT_NEAR(highest - rest, 0.02f, 0.002f);
-    const Box model = DrawnBounds(menu.gameObject());
-    const Box bike = DrawnBounds(*riding.MotoBike);
-    EXPECT_NEAR(model.size().z * menu.transform().lossyScale().z, bike.size().z, 0.01f);
-}
-
 // An OpenGL ES 3 context on Mesa's surfaceless EGL platform, drawing into a framebuffer of its
 // own: the renderer draws the headless engine's frame with no window. Made once and kept for the
 // rest of the program, as the window tests keep their GL libraries.
@@ -319,8 +283,21 @@ int Distance(const Bitmap::Pixel& a, const Bitmap::Pixel& b) {
 TEST_F(GameplayLookTest, ARunInItsSecondHalfReadsInOneFrame) {
     ASSERT_TRUE(OffscreenGl::MakeCurrent()) << "no surfaceless OpenGL ES 3 context";
     engine->screen().SetSize(OffscreenGl::kWidth, OffscreenGl::kHeight);
+    // The game's night: violet fog and the camera behind and above the rider.
+    constexpr Color kNight{0.12f, 0.08f, 0.25f, 1};
+    RenderSettings& night = engine->Service<RenderSettings>();
+    night.fog = true;
+    night.fogColor = kNight;
+    night.fogStartDistance = 16;
+    night.fogEndDistance = 58;
+    night.ambientLight = {0.32f, 0.3f, 0.42f, 1};
+    GameObject& eye = Create("Camera");
+    eye.SetTag("MainCamera");
+    eye.transform().SetPosition({0, 2.4f, -4.2f});
+    eye.transform().LookAt({0, 0.3f, 8});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.SetBackgroundColor(kNight);
     GameplayContent::BuildLights(*engine);
-    const Camera& camera = GameplayContent::BuildCamera(*engine);
     GameplayContent::BuildRoad(*engine);
     Character& rider = GameplayContent::BuildRider(*engine);
     Boss& boss = GameplayContent::BuildBoss(*engine);
@@ -349,11 +326,6 @@ TEST_F(GameplayLookTest, ARunInItsSecondHalfReadsInOneFrame) {
         return picture.AtScreen({screen.x, screen.y});
     };
     const Bitmap::Pixel road = at({0, 0, 1.5f});
-    // The far road is lost in the night's fog.
-    const Color sky = Models::kSky;
-    const Bitmap::Pixel night{static_cast<uint8_t>(sky.r * 255), static_cast<uint8_t>(sky.g * 255),
-                              static_cast<uint8_t>(sky.b * 255), 255};
-    EXPECT_LT(Distance(at({0, 0, 42}), night), 12);
     // The neon edge of the road glows magenta.
     const Bitmap::Pixel edge = at({0.875f, 0.005f, 3});
     EXPECT_GT(edge.r, 150);
@@ -362,8 +334,8 @@ TEST_F(GameplayLookTest, ARunInItsSecondHalfReadsInOneFrame) {
     // The rider's suit stands out of the dark road.
     EXPECT_GT(Brightness(at({0, 0.3f, -0.04f})), Brightness(road) + 60);
     // The boss's eye glows red.
-    const Bitmap::Pixel eye = at(boss.ControlGroup->transform().TransformPoint({0, 0.05f, 0.4f}));
-    EXPECT_GT(eye.r, eye.g + 100);
+    const Bitmap::Pixel glare = at(boss.ControlGroup->transform().TransformPoint({0, 0.05f, 0.4f}));
+    EXPECT_GT(glare.r, glare.g + 100);
     // Every vehicle shows against the road: within the picture of its box, a good part of the
     // pixels are not road.
     for (GameObject* vehicle : vehicles) {
