@@ -43,8 +43,8 @@ void SetUpFog(Engine& engine) {
     RenderSettings& render = engine.Service<RenderSettings>();
     render.fog = true;
     render.fogColor = Style::kFog;
-    render.fogStartDistance = 16;
-    render.fogEndDistance = 58;
+    render.fogStartDistance = 11;
+    render.fogEndDistance = 42;
     render.ambientLight = {0.32f, 0.3f, 0.42f, 1};
 }
 

@@ -1,5 +1,7 @@
 #include "app/ui/IngameView.h"
 
+#include "app/SoundBank.h"
+
 #include <string>
 
 #include "app/ui/EffectBadge.h"
@@ -72,7 +74,7 @@ void BuildProgress(Ingame& hud, Transform& view) {
     GameObject& holder = UiKit::Element(view, "IngameProgress");
     UiKit::Pin(holder, {1, 0.5f}, {-56, 120}, {28, IngameView::kBarLength});
     IngameProgress& progress = holder.AddComponent<IngameProgress>();
-    holder.AddComponent<AudioSource>();  // the star sound
+    holder.AddComponent<AudioSource>().SetClip(SoundBank::Star());
     Transform& at = holder.transform();
     ProgressBar& bar = UiKit::Bar(at, "ProgessBar", Style::Hex(0xFFFFFF, 0.18f), Style::kTeal,
                                   FillDirection::BottomToTop);

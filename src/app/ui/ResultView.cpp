@@ -1,5 +1,7 @@
 #include "app/ui/ResultView.h"
 
+#include "app/SoundBank.h"
+
 #include <string>
 
 #include "app/ui/EffectBadge.h"
@@ -33,7 +35,7 @@ void BuildStars(Result& result, Transform& view) {
         badge.Glyph = &UiKit::Label(star.transform(), "Glyph", kStar, 190, Style::kStarDim);
         badge.IdleColor = Style::kStarDim;
         badge.LitColor = Style::kGold;
-        star.AddComponent<AudioSource>();  // the star's sound
+        star.AddComponent<AudioSource>().SetClip(SoundBank::Star());
         result.ObjectStars.push_back(&star);
     }
 }
@@ -43,7 +45,9 @@ void BuildScore(Result& result, Transform& view) {
                        {0.5f, 0.5f}, {0, 290}, {600, 50});
     Text& score = UiKit::PinnedLabel(view, "ObjectScore", "0", Style::kScoreSize, Style::kText,
                                      {0.5f, 0.5f}, {0, 190}, {900, 150});
-    score.gameObject().AddComponent<AudioSource>();  // the counting sound
+    AudioSource& counting = score.gameObject().AddComponent<AudioSource>();
+    counting.SetClip(SoundBank::Counting());
+    counting.SetLoop(true);
     result.ObjectScore = &score.gameObject();
 }
 
