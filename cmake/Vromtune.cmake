@@ -24,10 +24,11 @@ function(vromtune_test name dir)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${name} PRIVATE ${ARGN} vromtune_testsupport GTest::gmock GTest::gtest_main)
-    set(environment "VROMTUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One environment setting at most: the test discovery cannot pass a list of them.
     if(DEFINED VROMTUNE_TEST_ENVIRONMENT_${name})
-        list(APPEND environment ${VROMTUNE_TEST_ENVIRONMENT_${name}})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+            PROPERTIES ENVIRONMENT "${VROMTUNE_TEST_ENVIRONMENT_${name}}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
