@@ -15,8 +15,20 @@ struct CommandLine {
     std::string dataDir;
     std::string assetsDir;
     std::string reportFile;
-    std::string screenshotFile;
-    double screenshotAt = 0;
+    // A frame of the window to write to a PNG file.
+    struct Screenshot {
+        std::string file;
+        double at = 0;  // seconds of unscaled game time
+        // The session state (its number, as GameMgr counts them) from whose first entry `at`
+        // counts; -1: from the start of the program.
+        int afterState = -1;
+    };
+    std::vector<Screenshot> screenshots;
+    // Windowed: frames of this many seconds of game time, drawn as fast as they go (0: real time).
+    double frameSeconds = 0;
+    // Windowed: the window's size in points (0: the game's own).
+    int windowWidth = 0;
+    int windowHeight = 0;
     std::string probeAudioFile;
     std::string recordAudioFile;        // the headless device writes what it played here (WAV)
     std::vector<std::string> settings;  // name=value overrides
@@ -25,6 +37,11 @@ struct CommandLine {
     // Parses argv; on a mistake returns nothing and sets error.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
     static const char* Usage();
+    // The length of the window's frames: --frame-seconds, 1/60 s for a screenshot, otherwise 0
+    // (the real clock).
+    double fixedFrameSeconds() const;
+    // The session's state names, in GameMgr's order (as the autoplay report writes them).
+    static const char* StateName(int state);
 };
 
 }  // namespace vt

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/Autoplay.h"
 #include "app/MainScene.h"
+#include "app/ScreenshotTaker.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "content/ContentEnvelope.h"
@@ -51,7 +53,7 @@ Game::Paths Game::ResolvePaths(const CommandLine& line) {
 }
 
 int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
-              HeadlessBackend* headless, std::function<void(const std::string&)> clipboard) {
+              HeadlessBackend* headless, Window window) {
     Engine::Options options;
     options.assetsPath = paths.assets;
     options.dataPath = paths.data;
@@ -68,7 +70,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     if (!ContentEnvelope::SetKeyHex(settings.contentKey)) {
         Log::Error("Settings: contentKey is not 64 hexadecimal digits; songs cannot be read");
     }
-    Services::Install(engine, settings, std::move(clipboard));
+    Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
                             settings.connectivityUrl});
 
@@ -78,6 +80,8 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         Autoplay::ParseMode(line.autoplay, autoplayOptions.mode);
         autoplayOptions.songId = line.song;
         autoplayOptions.reportFile = line.reportFile;
+        // With a screenshot to take the rider leaves the quitting to the screenshot.
+        autoplayOptions.quitAtResult = line.screenshots.empty();
         GameObject& rider = engine.CreateGameObject("Autoplay");
         engine.scenes().DontDestroyOnLoad(rider);
         autoplay = &rider.AddComponent<Autoplay>(autoplayOptions);
@@ -87,22 +91,28 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         return 1;
     }
 
-    engine.scenes().LoadScene("Splash");
-    if (headless && autoplay) {
-        const long limit = static_cast<long>(kAutoplayLimitSeconds / headless->frameSeconds());
-        engine.Run(limit);
-        if (!autoplay->finished())
-            Log::Error("Autoplay: the run did not reach its result in time");
-    } else {
-        engine.Run();
+    std::shared_ptr<ScreenshotTaker> screenshot;
+    if (!line.screenshots.empty() && window.frames.captureNextFrame) {
+        screenshot =
+            std::make_shared<ScreenshotTaker>(engine, line.screenshots, window.frames, autoplay);
+        engine.SetService(screenshot);
     }
+
+    engine.scenes().LoadScene("Splash");
+    // Runs on a clock of fixed frames may not go on for ever; the real clock runs until the
+    // player quits.
+    const double frameSeconds = headless ? headless->frameSeconds() : line.fixedFrameSeconds();
+    const bool limited = frameSeconds > 0 && (autoplay || screenshot);
+    engine.Run(limited ? static_cast<long>(kAutoplayLimitSeconds / frameSeconds) : 0);
+    if (autoplay && !autoplay->finished())
+        Log::Error("Autoplay: the run did not reach its result in time");
     if (headless)
         headless->audio().StopWriting();
     Log::SetFile("");
-    return autoplay && (!autoplay->finished() ||
-                        autoplay->report().find("\"error\"") != std::string::npos)
-               ? 1
-               : 0;
+    const bool autoplayFailed =
+        autoplay &&
+        (!autoplay->finished() || autoplay->report().find("\"error\"") != std::string::npos);
+    return autoplayFailed || (screenshot && !screenshot->written()) ? 1 : 0;
 }
 
 }  // namespace vt

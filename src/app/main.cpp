@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
         return vt::Game::Run(backend, *line, paths, &backend);
     }
     vt::SdlBackend::Options options;
-    if (!line->screenshotFile.empty()) {
-        options.screenshotPath = line->screenshotFile;
-        options.screenshotAt = line->screenshotAt;
-        options.fixedFrameSeconds = 1.0 / 60.0;
+    options.fixedFrameSeconds = line->fixedFrameSeconds();
+    if (line->windowWidth > 0) {
+        options.window.width = line->windowWidth;
+        options.window.height = line->windowHeight;
     }
     std::unique_ptr<vt::SdlBackend> backend = vt::SdlBackend::Create(options);
     if (!backend) {
@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
                      "--headless runs without one\n";
         return 1;
     }
-    return vt::Game::Run(*backend, *line, paths, nullptr,
-                         [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
+    vt::SdlBackend& window = *backend;
+    vt::Game::Window offers;
+    offers.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    offers.frames.captureNextFrame = [&window] { window.CaptureNextFrame(); };
+    offers.frames.capture = [&window]() -> const vt::Bitmap& { return window.capture(); };
+    return vt::Game::Run(window, *line, paths, nullptr, std::move(offers));
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <span>
 
 #include "platform/audio/Mixer.h"
@@ -34,15 +36,24 @@ bool SdlAudioDevice::Open(const Options& options) {
     mFrequency = obtained.freq;
     mBufferFrames = obtained.samples;
     mMixer.SetOutputRate(mFrequency);
+    const std::string driver = SDL_GetCurrentAudioDriver();
+    mLockstep = options.lockstep && driver != "dummy";
     SDL_PauseAudioDevice(mDevice, 0);
-    Log::Info("Audio device " + std::string(SDL_GetCurrentAudioDriver()) + ": " +
-              std::to_string(mFrequency) + " Hz, " + std::to_string(mBufferFrames) +
-              " frames, latency " + std::to_string(static_cast<int>(outputLatency() * 1000)) +
-              " ms");
+    Log::Info("Audio device " + driver + ": " + std::to_string(mFrequency) + " Hz, " +
+              std::to_string(mBufferFrames) + " frames, latency " +
+              std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms" +
+              (mLockstep ? ", in step with the game's frames" : ""));
     return true;
 }
 
 void SdlAudioDevice::Close() {
+    // A callback waiting for the game's samples holds SDL's device lock, which closing takes:
+    // it is let go first (it finishes its buffer with silence).
+    {
+        std::lock_guard lock(mStepMutex);
+        mClosing = true;
+    }
+    mStepChanged.notify_all();
     // Closing waits for a callback in progress, so the mixer is never rendered after this.
     if (mDevice != 0)
         SDL_CloseAudioDevice(mDevice);
@@ -50,6 +61,63 @@ void SdlAudioDevice::Close() {
     if (mSubsystem)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     mSubsystem = false;
+    std::lock_guard lock(mStepMutex);
+    mClosing = false;
+    mLockstep = false;
+    mReleased = 0;
+    mRendered = 0;
+}
+
+void SdlAudioDevice::Release(int64_t frames) {
+    if (frames <= 0)
+        return;
+    {
+        std::lock_guard lock(mStepMutex);
+        mReleased += frames;
+    }
+    mStepChanged.notify_all();
+}
+
+bool SdlAudioDevice::WaitRendered(double timeoutSeconds) {
+    std::unique_lock lock(mStepMutex);
+    const bool rendered =
+        mStepChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                              [this] { return !mLockstep || mClosing || mRendered >= mReleased; });
+    if (rendered)
+        return true;
+    mLockstep = false;
+    lock.unlock();
+    mStepChanged.notify_all();
+    Log::Warning("Audio device: the driver took no samples for " + std::to_string(timeoutSeconds) +
+                 " s; the sound now keeps the card's time");
+    return false;
+}
+
+void SdlAudioDevice::RenderInStep(std::span<int16_t> out) {
+    std::unique_lock lock(mStepMutex);
+    size_t done = 0;
+    while (done < out.size()) {
+        mStepChanged.wait(lock, [this] { return !mLockstep || mClosing || mReleased > mRendered; });
+        if (mClosing) {
+            std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), int16_t{0});
+            return;
+        }
+        if (!mLockstep) {
+            lock.unlock();
+            mMixer.Render(out.subspan(done));
+            return;
+        }
+        const int64_t frames = std::min(
+            static_cast<int64_t>((out.size() - done) / Mixer::kChannels), mReleased - mRendered);
+        const size_t samples = static_cast<size_t>(frames) * Mixer::kChannels;
+        // The mixer is rendered outside the step lock: the game thread only waits on it.
+        lock.unlock();
+        mMixer.Render(out.subspan(done, samples));
+        lock.lock();
+        mRendered += frames;
+        done += samples;
+        mStepChanged.notify_all();
+    }
 }
 
 double SdlAudioDevice::outputLatency() const {
@@ -60,8 +128,12 @@ double SdlAudioDevice::outputLatency() const {
 
 void SdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
     auto* device = static_cast<SdlAudioDevice*>(user);
-    auto* samples = reinterpret_cast<int16_t*>(stream);
-    device->mMixer.Render(std::span(samples, static_cast<size_t>(bytes) / sizeof(int16_t)));
+    const std::span samples(reinterpret_cast<int16_t*>(stream),
+                            static_cast<size_t>(bytes) / sizeof(int16_t));
+    if (device->mLockstep)
+        device->RenderInStep(samples);
+    else
+        device->mMixer.Render(samples);
 }
 
 }  // namespace vt

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <span>
 #include <string>
 
 namespace vt {
@@ -13,11 +17,18 @@ class Mixer;
 // rendered sample waits in SDL's buffer before it is heard; positions reported by the sources
 // are what has been rendered, that much ahead of what is heard. SDL's "dummy" and "disk" drivers
 // (SDL_AUDIODRIVER) run it without a sound card.
+//
+// In lockstep the device plays to the game's clock instead of the card's: the game hands out
+// each frame's samples (Release) and waits until they are rendered (WaitRendered), as the
+// headless device takes them, so a run of fixed frames drawn faster or slower than real time
+// hears exactly its own frames (the disk driver then writes the run's sound, sample for sample).
 class SdlAudioDevice {
 public:
     struct Options {
         int frequency = 48000;
         int bufferFrames = 512;  // a power of two
+        // Ignored on the dummy driver, which plays nothing and keeps to real time on its own.
+        bool lockstep = false;
     };
 
     explicit SdlAudioDevice(Mixer& mixer) : mMixer(mixer) {}
@@ -35,10 +46,24 @@ public:
     int bufferFrames() const { return mBufferFrames; }
     double outputLatency() const;
 
+    bool lockstep() const { return mLockstep; }
+    // Game side, in lockstep: lets the device render frames more output frames.
+    void Release(int64_t frames);
+    // Game side, in lockstep: waits until every released frame is rendered. If the driver takes
+    // nothing for timeoutSeconds, lockstep ends (with a log line) and false is returned.
+    bool WaitRendered(double timeoutSeconds);
+
 private:
     static void Callback(void* user, uint8_t* stream, int bytes);
+    void RenderInStep(std::span<int16_t> out);
 
     Mixer& mMixer;
+    std::atomic<bool> mLockstep = false;
+    std::mutex mStepMutex;
+    std::condition_variable mStepChanged;
+    int64_t mReleased = 0;
+    int64_t mRendered = 0;
+    bool mClosing = false;
     uint32_t mDevice = 0;
     int mFrequency = 0;
     int mBufferFrames = 0;

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include <cmath>
 #include <thread>
 
 #include "platform/audio/Mixer.h"
@@ -15,6 +16,8 @@ constexpr double kFirstFrameSeconds = 1.0 / 60.0;
 constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
 // Sleeping is coarse: the last stretch of a wait is spent yielding instead.
 constexpr double kSpinSeconds = 0.0015;
+// How long a frame waits for the sound card to take its samples before the sound goes its own way.
+constexpr double kAudioStepTimeout = 2.0;
 
 }  // namespace
 
@@ -55,7 +58,9 @@ void SdlBackend::Attach(Engine& engine) {
         mMixer = std::make_shared<Mixer>(engine);
         engine.SetService<Mixer>(mMixer);
         mAudio = std::make_unique<SdlAudioDevice>(*mMixer);
-        if (!mAudio->Open())
+        SdlAudioDevice::Options audio;
+        audio.lockstep = mOptions.fixedFrameSeconds > 0;
+        if (!mAudio->Open(audio))
             mAudio.reset();  // logged by the device; the game runs silent
     }
     UpdateSizes(engine);
@@ -106,6 +111,7 @@ double SdlBackend::BeginFrame(Engine& engine) {
     if (mOptions.fixedFrameSeconds > 0)
         seconds = mOptions.fixedFrameSeconds;
     mLastBegin = now;
+    StepAudio(seconds);
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -137,6 +143,17 @@ double SdlBackend::BeginFrame(Engine& engine) {
     const bool fixed = mOptions.fixedFrameSeconds > 0;
     mWindow->SetSwapInterval(fixed ? 0 : std::max(engine.application().vSyncCount(), 0));
     return seconds;
+}
+
+void SdlBackend::StepAudio(double seconds) {
+    if (!mAudio || !mAudio->lockstep())
+        return;
+    // Rounding the running total, not each frame, keeps the count exact over any number of frames.
+    mAudioOwed += seconds * mAudio->frequency();
+    const int64_t total = std::llround(mAudioOwed);
+    mAudio->Release(total - mAudioReleased);
+    mAudioReleased = total;
+    mAudio->WaitRendered(kAudioStepTimeout);
 }
 
 void SdlBackend::Render(Engine& engine) {

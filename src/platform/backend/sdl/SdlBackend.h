@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ class SdlAudioDevice;
 // For screenshots without a display (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy), it runs
 // frames of a fixed length as fast as they can be drawn and writes the frame at the asked game
 // time to a PNG file, then asks the application to quit.
+//
+// With frames of a fixed length the sound card plays in lockstep with them: each frame's samples
+// are handed to it at the frame's start, and the frame goes on once they are rendered, so the
+// sound keeps the game's clock as on the headless backend (SDL_AUDIODRIVER=disk with
+// SDL_DISKAUDIODELAY=0 writes a whole run's sound as fast as the frames are drawn).
 class SdlBackend : public Backend {
 public:
     struct Options {
@@ -68,6 +74,7 @@ private:
     double PacingRate(Engine& engine) const;
     double Now() const;
     void Wait(double seconds) const;
+    void StepAudio(double seconds);
 
     Options mOptions;
     std::unique_ptr<SdlWindow> mWindow;
@@ -80,6 +87,8 @@ private:
     FramePacer mPacer;
     std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     double mLastBegin = -1;
+    double mAudioOwed = 0;  // output frames the fixed frames have covered, unrounded
+    int64_t mAudioReleased = 0;
     int mPixelWidth = 1, mPixelHeight = 1;
     bool mMinimised = false;
     bool mScreenshotWritten = false;

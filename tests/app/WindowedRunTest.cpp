@@ -1,0 +1,557 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/Bitmap.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace vt {
+namespace {
+
+// The program itself, run as a player would start it, in a window on SDL's offscreen driver.
+
+constexpr const char* kSong = "peacherine-rag";  // the shortest packaged song
+constexpr double kFrame = 1.0 / 60.0;
+// A run that takes longer than this has hung.
+constexpr auto kRunLimit = std::chrono::minutes(10);
+#if defined(VROMTUNE_SANITIZE_BUILD)
+constexpr bool kSanitizeBuild = true;
+#else
+constexpr bool kSanitizeBuild = false;
+#endif
+
+// Runs the program with args and the environment plus the given NAME=VALUE entries, its output
+// going to the file output; returns its exit code (-1 if it could not be run or was stopped).
+int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const std::string& output) {
+    std::vector<std::string> words = {VROMTUNE_PROGRAM};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The environment is put together before the fork: the child only redirects and executes.
+    std::vector<std::string> entries(env);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name = std::string(*entry).substr(0, std::strcspn(*entry, "="));
+        const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+            return e.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!overridden)
+            entries.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out);
+    if (child < 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream file(path);
+    return file ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json();
+}
+
+// The end of a program's output, for the failure message.
+std::string Tail(const std::string& path) {
+    const std::string text = ReadText(path);
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+
+std::string Assets() {
+    return (test::SourceDir() / "assets").string();
+}
+
+// LeakSanitizer's tracer can crash at exit among the software GL driver's threads.
+constexpr const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1";
+const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                             kNoLeakCheck};
+
+// --- Looking at the pictures -------------------------------------------------------------------
+
+// A part of a picture in fractions of its size, from the top left.
+struct Region {
+    double left, top, right, bottom;
+};
+
+using PixelTest = std::function<bool(const Bitmap::Pixel&)>;
+
+// White and near-white text.
+bool Ink(const Bitmap::Pixel& p) {
+    return std::min({p.r, p.g, p.b}) >= 190;
+}
+// Light text of any tint (the captions and hints are lilac or grey), not the saturated neon.
+bool Lettering(const Bitmap::Pixel& p) {
+    return Brightness(p) >= 140 && std::min({p.r, p.g, p.b}) >= 100;
+}
+// The hot pink of the buttons that matter most.
+bool Accent(const Bitmap::Pixel& p) {
+    return p.r >= 200 && p.g <= 100 && p.b >= 60 && p.b <= 190;
+}
+// Anything drawn on the dark backgrounds of the views.
+bool Drawn(const Bitmap::Pixel& p) {
+    return Brightness(p) >= 45;
+}
+// The boss's dark crimson and pink: red well above green, blue between (the road's magenta
+// edges and the neon signs have as much blue as red).
+bool BossPaint(const Bitmap::Pixel& p) {
+    return p.r >= 80 && p.g < 0.3 * p.r && p.b >= 0.25 * p.r && p.b <= 0.8 * p.r;
+}
+// The bright colours of the vehicles: strongly coloured, but not of the magenta and violet
+// family of the road's edges, the rider's bike and the sparks of a perfect pass.
+bool VehiclePaint(const Bitmap::Pixel& p) {
+    const int high = std::max({p.r, p.g, p.b});
+    const int low = std::min({p.r, p.g, p.b});
+    const int chroma = high - low;
+    const bool purple =
+        p.r >= p.g && p.b >= p.g && p.r - p.g > chroma / 2 && p.b - p.g > chroma / 2;
+    return chroma >= 80 && high >= 140 && !purple;
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box Pixels(const Bitmap& picture, Region region) {
+    return {static_cast<int>(region.left * picture.width()),
+            static_cast<int>(region.top * picture.height()),
+            static_cast<int>(region.right * picture.width()),
+            static_cast<int>(region.bottom * picture.height())};
+}
+
+// The share of the region's pixels that pass the test.
+double Share(const Bitmap& picture, Region region, const PixelTest& test) {
+    const Box box = Pixels(picture, region);
+    long passed = 0;
+    for (int y = box.y0; y < box.y1; ++y) {
+        for (int x = box.x0; x < box.x1; ++x)
+            passed += test(picture.At(x, y)) ? 1 : 0;
+    }
+    const long all = static_cast<long>(box.x1 - box.x0) * (box.y1 - box.y0);
+    return all > 0 ? static_cast<double>(passed) / static_cast<double>(all) : 0;
+}
+
+// Separate bands of rows with ink (or the given kind of pixel) in the region: lines of text, one
+// above the other.
+int InkLines(const Bitmap& picture, Region region, const PixelTest& test = Ink) {
+    const Box box = Pixels(picture, region);
+    int lines = 0;
+    int gap = 0;
+    bool inLine = false;
+    for (int y = box.y0; y < box.y1; ++y) {
+        int ink = 0;
+        for (int x = box.x0; x < box.x1; ++x)
+            ink += test(picture.At(x, y)) ? 1 : 0;
+        if (ink >= 3) {
+            if (!inLine)
+                ++lines;
+            inLine = true;
+            gap = 0;
+        } else if (++gap >= 4) {
+            inLine = false;
+        }
+    }
+    return lines;
+}
+
+// --- Listening to what was played --------------------------------------------------------------
+
+constexpr double kWindow = 0.5;      // seconds of sound per loudness measure
+constexpr double kLoudDb = -40;      // a window louder than this is music
+constexpr double kSongLoudDb = -30;  // the least loudness of a song as a whole
+constexpr int kOnset = 328;          // the first sample this loud (-40 dB) starts the music
+
+// 16-bit stereo sound.
+struct Sound {
+    int rate = 0;
+    std::vector<int16_t> samples;  // interleaved
+
+    double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / 2 / rate : 0; }
+
+    // SDL's disk driver writes the device's raw samples.
+    static Sound FromRaw(const std::string& path, int rate) {
+        const std::string bytes = ReadText(path);
+        Sound sound;
+        sound.rate = rate;
+        sound.samples.resize(bytes.size() / 2);
+        std::memcpy(sound.samples.data(), bytes.data(), sound.samples.size() * 2);
+        return sound;
+    }
+    // The headless device's recording: a WAV file of 16-bit stereo.
+    static Sound FromWav(const std::string& path) {
+        const std::string bytes = ReadText(path);
+        auto word = [&](size_t at) {
+            uint32_t value = 0;
+            std::memcpy(&value, bytes.data() + at, 4);
+            return value;
+        };
+        Sound sound;
+        if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0)
+            return sound;
+        for (size_t at = 12; at + 8 <= bytes.size(); at += 8 + word(at + 4)) {
+            if (bytes.compare(at, 4, "data") != 0)
+                continue;
+            const size_t size = std::min<size_t>(word(at + 4), bytes.size() - at - 8);
+            sound.rate = static_cast<int>(word(24));
+            sound.samples.resize(size / 2);
+            std::memcpy(sound.samples.data(), bytes.data() + at + 8, sound.samples.size() * 2);
+            break;
+        }
+        return sound;
+    }
+
+    // Loudness (RMS, full scale 1) of each window of the given length from the sample frame on.
+    std::vector<double> Loudness(size_t fromFrame, double window) const {
+        std::vector<double> rms;
+        const size_t size = static_cast<size_t>(window * rate) * 2;
+        for (size_t at = fromFrame * 2; size > 0 && at + size <= samples.size(); at += size) {
+            double sum = 0;
+            for (size_t i = at; i < at + size; ++i)
+                sum += static_cast<double>(samples[i]) * samples[i];
+            rms.push_back(std::sqrt(sum / static_cast<double>(size)) / 32768.0);
+        }
+        return rms;
+    }
+    size_t OnsetFrame() const {
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (std::abs(static_cast<int>(samples[i])) >= kOnset)
+                return i / 2;
+        }
+        return samples.size() / 2;
+    }
+
+    static double Db(double rms) { return 20 * std::log10(rms + 1e-12); }
+    // The first and one past the last loud window.
+    std::pair<size_t, size_t> Loud() const {
+        const std::vector<double> rms = Loudness(0, kWindow);
+        size_t first = rms.size();
+        size_t last = 0;
+        for (size_t i = 0; i < rms.size(); ++i) {
+            if (Db(rms[i]) > kLoudDb) {
+                first = std::min(first, i);
+                last = i + 1;
+            }
+        }
+        return {first, std::max(first, last)};
+    }
+    double LoudSeconds() const {
+        const auto [first, last] = Loud();
+        return static_cast<double>(last - first) * kWindow;
+    }
+    double LoudDb() const {
+        const auto [first, last] = Loud();
+        const std::vector<double> rms = Loudness(0, kWindow);
+        double sum = 0;
+        for (size_t i = first; i < last; ++i)
+            sum += rms[i] * rms[i];
+        return last > first ? Db(std::sqrt(sum / static_cast<double>(last - first))) : Db(0);
+    }
+};
+
+// How alike the loudness of two sounds runs, tenth of a second by tenth of a second, from the
+// first sample of their music on (Pearson's r).
+double Likeness(const Sound& a, const Sound& b) {
+    constexpr double kStep = 0.1;
+    const std::vector<double> x = a.Loudness(a.OnsetFrame(), kStep);
+    const std::vector<double> y = b.Loudness(b.OnsetFrame(), kStep);
+    const size_t count = std::min(x.size(), y.size());
+    if (count < 2)
+        return 0;
+    double meanX = 0, meanY = 0;
+    for (size_t i = 0; i < count; ++i) {
+        meanX += x[i] / static_cast<double>(count);
+        meanY += y[i] / static_cast<double>(count);
+    }
+    double xy = 0, xx = 0, yy = 0;
+    for (size_t i = 0; i < count; ++i) {
+        xy += (x[i] - meanX) * (y[i] - meanY);
+        xx += (x[i] - meanX) * (x[i] - meanX);
+        yy += (y[i] - meanY) * (y[i] - meanY);
+    }
+    return xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+}
+
+double StateTime(const nlohmann::json& report, const std::string& state) {
+    for (const nlohmann::json& change : report["states"]) {
+        if (change["state"] == state)
+            return change["time"].get<double>();
+    }
+    return -1;
+}
+
+class WindowedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(test::SourceDir() / "assets/Audios" /
+                                     (std::string(kSong) + ".bin"))) {
+            GTEST_SKIP() << "the packaged songs are not built";
+        }
+    }
+    test::TempDir data;
+};
+
+// A launch after the first one stays on the menu: the title, the quick-play button and the list
+// of songs, each cell with its name.
+TEST_F(WindowedRunTest, TheMenuOfALaterLaunchListsTheSongs) {
+    const std::string log = data.File("program.log");
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
+                          data.str(), "--assets", Assets()},
+                         {}, log),
+              0)
+        << Tail(log);
+    const std::string shot = data.File("menu.png");
+    ASSERT_EQ(RunProgram({"--screenshot", shot, "--at", "7", "--data-dir", data.str(), "--assets",
+                          Assets()},
+                         kOffscreen, log),
+              0)
+        << Tail(log);
+
+    const Bitmap menu = Bitmap::Load(shot);
+    ASSERT_EQ(menu.width(), 540);
+    ASSERT_EQ(menu.height(), 960);
+    EXPECT_GT(Share(menu, {0.1, 0, 0.9, 0.12}, Ink), 0.01) << "the title";
+    EXPECT_GT(Share(menu, {0, 0.35, 1, 0.65}, Accent), 0.1) << "the quick-play button";
+    EXPECT_GE(InkLines(menu, {0, 0.6, 0.6, 1}), 4) << "the names in the song cells";
+    EXPECT_GT(Share(menu, {0.3, 0.2, 0.7, 0.45}, Drawn), 0.03) << "the rider on the menu";
+}
+
+// A crash run: the revival offer while the autoplay looks at it, then the result it declines to.
+TEST_F(WindowedRunTest, ACrashRunShowsTheRevivalOfferAndTheResult) {
+    const std::string log = data.File("program.log");
+    const std::string report = data.File("report.json");
+    const std::string revivalShot = data.File("revival.png");
+    const std::string resultShot = data.File("result.png");
+    // The autoplay declines the offer 0.5 s after it appears.
+    ASSERT_EQ(RunProgram({"--autoplay", "crash",  "--song",   kSong,  "--data-dir",   data.str(),
+                          "--assets",   Assets(), "--report", report, "--screenshot", revivalShot,
+                          "--at-state", "LOSE",   "--at",     "0.25", "--screenshot", resultShot,
+                          "--at-state", "RESULT", "--at",     "1.5"},
+                         kOffscreen, log),
+              0)
+        << Tail(log);
+    const nlohmann::json run = ReadJson(report);
+    ASSERT_TRUE(run.is_object()) << Tail(log);
+    EXPECT_EQ(run["result"], "lose");
+
+    const Bitmap revival = Bitmap::Load(revivalShot);
+    ASSERT_FALSE(revival.empty());
+    EXPECT_GE(InkLines(revival, {0.1, 0.1, 0.9, 0.45}, Lettering), 2)
+        << "the offer's title and question";
+    EXPECT_GT(Share(revival, {0.1, 0.44, 0.9, 0.58}, Accent), 0.3) << "the watch-a-video button";
+    EXPECT_GT(Share(revival, {0.1, 0.4, 0.9, 0.6}, Ink), 0.01) << "the button's caption";
+
+    const Bitmap result = Bitmap::Load(resultShot);
+    ASSERT_FALSE(result.empty());
+    EXPECT_GE(InkLines(result, {0.1, 0, 0.9, 0.45}), 2) << "the song's name and the score";
+    EXPECT_GT(Share(result, {0.15, 0.2, 0.85, 0.32}, Drawn), 0.05) << "the stars";
+    EXPECT_GT(Share(result, {0.1, 0.44, 0.9, 0.56}, Accent), 0.3) << "the retry button";
+    EXPECT_GE(InkLines(result, {0, 0.55, 1, 0.66}), 1) << "share and home";
+    EXPECT_GE(InkLines(result, {0, 0.7, 0.6, 0.9}), 1) << "the suggested song";
+}
+
+// A whole song played by the autoplay in the window, its frames fixed at 1/60 s and SDL's disk
+// driver writing the sound, next to the same song played headless. Each window frame is drawn by
+// Mesa's software rasteriser: a couple of minutes of CPU for the 136 s song even in a small
+// window, so the sanitizer build leaves it to the release build.
+class WholeWindowedRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (kSanitizeBuild || !std::filesystem::exists(test::SourceDir() / "assets/Audios" /
+                                                       (std::string(kSong) + ".bin"))) {
+            return;
+        }
+        sRun = std::make_unique<Runs>();
+        Runs& run = *sRun;
+        const std::string song = Assets() + "/Audios/" + kSong + ".mp3";
+        const std::string probe = run.dir.File("probe.txt");
+        if (RunProgram({"--probe-audio", song}, {}, probe) == 0) {
+            const nlohmann::json length = nlohmann::json::parse(ReadText(probe), nullptr, false);
+            run.songSeconds = length.is_object() ? length.value("length", 0.0) : 0.0;
+        }
+
+        run.headlessLog = run.dir.File("headless.log");
+        run.headlessCode = RunProgram(
+            {"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
+             run.dir.File("headless"), "--assets", Assets(), "--report",
+             run.dir.File("headless.json"), "--record-audio", run.dir.File("headless.wav")},
+            {}, run.headlessLog);
+        run.headless = ReadJson(run.dir.File("headless.json"));
+        run.headlessSound = Sound::FromWav(run.dir.File("headless.wav"));
+
+        std::vector<std::string> args = {"--autoplay",      "perfect",
+                                         "--song",          kSong,
+                                         "--data-dir",      run.dir.File("window"),
+                                         "--assets",        Assets(),
+                                         "--report",        run.dir.File("window.json"),
+                                         "--frame-seconds", "0.016666667",
+                                         "--window-size",   "270x480"};
+        for (const auto& [name, state, at] : kShots)
+            args.insert(args.end(),
+                        {"--screenshot", run.dir.File(name), "--at-state", state, "--at", at});
+        run.windowLog = run.dir.File("window.log");
+        run.windowCode =
+            RunProgram(args,
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
+                        "SDL_DISKAUDIOFILE=" + run.dir.File("window.raw"), kNoLeakCheck},
+                       run.windowLog);
+        run.window = ReadJson(run.dir.File("window.json"));
+        run.windowSound = Sound::FromRaw(run.dir.File("window.raw"), 48000);
+    }
+    static void TearDownTestSuite() { sRun.reset(); }
+
+    void SetUp() override {
+        if (kSanitizeBuild)
+            GTEST_SKIP() << "a whole windowed run is left to the release build";
+        if (!sRun)
+            GTEST_SKIP() << "the packaged songs are not built";
+        ASSERT_EQ(sRun->headlessCode, 0) << Tail(sRun->headlessLog);
+        ASSERT_EQ(sRun->windowCode, 0) << Tail(sRun->windowLog);
+        ASSERT_TRUE(sRun->headless.is_object());
+        ASSERT_TRUE(sRun->window.is_object());
+    }
+
+    Bitmap Shot(const std::string& name) const { return Bitmap::Load(sRun->dir.File(name)); }
+
+    struct ShotAt {
+        const char* name;
+        const char* state;
+        const char* at;
+    };
+    // Before the first vehicle, in the first half, and three moments of the second half.
+    static constexpr ShotAt kShots[] = {{"tap.png", "TAP_TO_PLAY", "0"},
+                                        {"first-half.png", "PLAYING", "20"},
+                                        {"second-half-1.png", "PLAYING", "85"},
+                                        {"second-half-2.png", "PLAYING", "100"},
+                                        {"second-half-3.png", "PLAYING", "115"}};
+    // The boss settles ahead of the rider, in the far part of the road.
+    static constexpr Region kBossBand{0.3, 0.42, 0.75, 0.53};
+    // The road between the boss and the rider's plane, and a little beyond.
+    static constexpr Region kRoad{0.22, 0.48, 0.78, 0.92};
+
+    struct Runs {
+        test::TempDir dir;
+        double songSeconds = 0;
+        std::string headlessLog, windowLog;
+        int headlessCode = -1, windowCode = -1;
+        nlohmann::json headless, window;
+        Sound headlessSound, windowSound;
+    };
+    static std::unique_ptr<Runs> sRun;
+};
+
+std::unique_ptr<WholeWindowedRunTest::Runs> WholeWindowedRunTest::sRun;
+
+TEST_F(WholeWindowedRunTest, BothRunsWinTheSameSong) {
+    for (const nlohmann::json* report : {&sRun->headless, &sRun->window}) {
+        EXPECT_EQ((*report)["result"], "win");
+        EXPECT_EQ((*report)["stars"], 3);
+        EXPECT_EQ((*report)["collisions"], 0);
+        EXPECT_EQ((*report)["beats"], (*report)["notes"]);
+    }
+    EXPECT_EQ(sRun->window["notes"], sRun->headless["notes"]);
+}
+
+// The beats fall within the same frame-and-step bound as headless, and the audio position at a
+// beat is the clock plus the delay to the sample: the sound card took exactly the frames' samples.
+// (Where a beat falls between the frames depends on how many frames the song's loading took,
+// which follows the wall clock, so the means are compared with the bound, not with each other.)
+TEST_F(WholeWindowedRunTest, TheSyncFiguresMatchTheHeadlessRun) {
+    const double beatBound = 1000 * kFrame + 1000 * kFrame / 2 + 0.5;
+    const double sampleBound = 1000.0 / 44100 + 1e-3;
+    for (const nlohmann::json* report : {&sRun->headless, &sRun->window}) {
+        const nlohmann::json& sync = (*report)["sync"];
+        EXPECT_LE(sync["beatErrorMs"]["max"].get<double>(), beatBound);
+        EXPECT_LE(sync["beatErrorMs"]["mean"].get<double>(), 1000 * kFrame);
+        EXPECT_LE(sync["audioErrorMs"]["max"].get<double>(), sampleBound);
+        EXPECT_LE(sync["audioErrorMs"]["mean"].get<double>(), sampleBound);
+    }
+    EXPECT_NEAR(sRun->window["sync"]["beatErrorMs"]["max"].get<double>(),
+                sRun->headless["sync"]["beatErrorMs"]["max"].get<double>(), 1000 * kFrame / 2);
+}
+
+// The disk driver's file is the song: as long as the run (the device kept to its frames), loud
+// for about the song's length, and its loudness rises and falls as the headless recording's does.
+TEST_F(WholeWindowedRunTest, TheDeviceWroteTheSong) {
+    const Sound& window = sRun->windowSound;
+    const Sound& headless = sRun->headlessSound;
+    ASSERT_GT(sRun->songSeconds, 60);
+    ASSERT_FALSE(headless.samples.empty());
+    const double runSeconds = StateTime(sRun->window, "RESULT");
+    EXPECT_NEAR(window.seconds(), runSeconds, 0.05) << "one device buffer at most beyond the run";
+    EXPECT_GT(window.LoudSeconds(), 0.95 * sRun->songSeconds);
+    EXPECT_LT(window.LoudSeconds(), sRun->songSeconds + 1);
+    EXPECT_NEAR(window.LoudSeconds(), headless.LoudSeconds(), 1.0);
+    EXPECT_GT(window.LoudDb(), kSongLoudDb);
+    EXPECT_GT(Likeness(window, headless), 0.9);
+    // The music starts after the tap, with the first notes' approach.
+    const double start = static_cast<double>(window.OnsetFrame()) / window.rate;
+    EXPECT_GT(start, StateTime(sRun->window, "PLAYING"));
+}
+
+TEST_F(WholeWindowedRunTest, TheBossAndTheVehiclesShowInTheSecondHalf) {
+    const Bitmap tap = Shot("tap.png");
+    ASSERT_EQ(tap.width(), 270);
+    EXPECT_LT(Share(tap, kBossBand, BossPaint), 0.005) << "no boss before the run";
+    EXPECT_LT(Share(tap, kRoad, VehiclePaint), 0.006) << "no vehicle before the run";
+    EXPECT_LT(Share(Shot("first-half.png"), kBossBand, BossPaint), 0.005)
+        << "the boss waits behind the rider in the first half";
+    for (const char* name : {"second-half-1.png", "second-half-2.png", "second-half-3.png"}) {
+        const Bitmap shot = Shot(name);
+        ASSERT_FALSE(shot.empty()) << name;
+        EXPECT_GT(Share(shot, kBossBand, BossPaint), 0.03) << name << ": the boss ahead";
+        EXPECT_GT(Share(shot, kRoad, VehiclePaint), 0.008) << name << ": vehicles on the road";
+        EXPECT_GT(Share(shot, {0.2, 0, 0.8, 0.15}, Ink), 0.01) << name << ": the score";
+    }
+}
+
+}  // namespace
+}  // namespace vt
