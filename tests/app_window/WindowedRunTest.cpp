@@ -343,7 +343,8 @@ protected:
 // of songs, each cell with its name.
 TEST_F(WindowedRunTest, TheMenuOfALaterLaunchListsTheSongs) {
     const std::string log = data.File("program.log");
-    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
+    // Any finished run leaves the profile; a crash run finishes soonest.
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "crash", "--song", kSong, "--data-dir",
                           data.str(), "--assets", Assets()},
                          {}, log),
               0)
@@ -400,67 +401,11 @@ TEST_F(WindowedRunTest, ACrashRunShowsTheRevivalOfferAndTheResult) {
 
 // A whole song played by the autoplay in the window, its frames fixed at 1/60 s and SDL's disk
 // driver writing the sound, next to the same song played headless. Each window frame is drawn by
-// Mesa's software rasteriser: a couple of minutes of CPU for the 136 s song even in a small
-// window, so the sanitizer build leaves it to the release build.
-class WholeWindowedRunTest : public ::testing::Test {
+// Mesa's software rasteriser: a minute or two of CPU for the 136 s song even in a small window,
+// so the sanitizer build leaves it to the release build. One run serves every check (CTest runs
+// each case in a program of its own).
+class WholeWindowedRunTest : public WindowedRunTest {
 protected:
-    static void SetUpTestSuite() {
-        if (kSanitizeBuild || !std::filesystem::exists(test::SourceDir() / "assets/Audios" /
-                                                       (std::string(kSong) + ".bin"))) {
-            return;
-        }
-        sRun = std::make_unique<Runs>();
-        Runs& run = *sRun;
-        const std::string song = Assets() + "/Audios/" + kSong + ".mp3";
-        const std::string probe = run.dir.File("probe.txt");
-        if (RunProgram({"--probe-audio", song}, {}, probe) == 0) {
-            const nlohmann::json length = nlohmann::json::parse(ReadText(probe), nullptr, false);
-            run.songSeconds = length.is_object() ? length.value("length", 0.0) : 0.0;
-        }
-
-        run.headlessLog = run.dir.File("headless.log");
-        run.headlessCode = RunProgram(
-            {"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
-             run.dir.File("headless"), "--assets", Assets(), "--report",
-             run.dir.File("headless.json"), "--record-audio", run.dir.File("headless.wav")},
-            {}, run.headlessLog);
-        run.headless = ReadJson(run.dir.File("headless.json"));
-        run.headlessSound = Sound::FromWav(run.dir.File("headless.wav"));
-
-        std::vector<std::string> args = {"--autoplay",      "perfect",
-                                         "--song",          kSong,
-                                         "--data-dir",      run.dir.File("window"),
-                                         "--assets",        Assets(),
-                                         "--report",        run.dir.File("window.json"),
-                                         "--frame-seconds", "0.016666667",
-                                         "--window-size",   "270x480"};
-        for (const auto& [name, state, at] : kShots)
-            args.insert(args.end(),
-                        {"--screenshot", run.dir.File(name), "--at-state", state, "--at", at});
-        run.windowLog = run.dir.File("window.log");
-        run.windowCode =
-            RunProgram(args,
-                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
-                        "SDL_DISKAUDIOFILE=" + run.dir.File("window.raw"), kNoLeakCheck},
-                       run.windowLog);
-        run.window = ReadJson(run.dir.File("window.json"));
-        run.windowSound = Sound::FromRaw(run.dir.File("window.raw"), 48000);
-    }
-    static void TearDownTestSuite() { sRun.reset(); }
-
-    void SetUp() override {
-        if (kSanitizeBuild)
-            GTEST_SKIP() << "a whole windowed run is left to the release build";
-        if (!sRun)
-            GTEST_SKIP() << "the packaged songs are not built";
-        ASSERT_EQ(sRun->headlessCode, 0) << Tail(sRun->headlessLog);
-        ASSERT_EQ(sRun->windowCode, 0) << Tail(sRun->windowLog);
-        ASSERT_TRUE(sRun->headless.is_object());
-        ASSERT_TRUE(sRun->window.is_object());
-    }
-
-    Bitmap Shot(const std::string& name) const { return Bitmap::Load(sRun->dir.File(name)); }
-
     struct ShotAt {
         const char* name;
         const char* state;
@@ -477,80 +422,129 @@ protected:
     // The road between the boss and the rider's plane, and a little beyond.
     static constexpr Region kRoad{0.22, 0.48, 0.78, 0.92};
 
-    struct Runs {
-        test::TempDir dir;
-        double songSeconds = 0;
-        std::string headlessLog, windowLog;
-        int headlessCode = -1, windowCode = -1;
-        nlohmann::json headless, window;
-        Sound headlessSound, windowSound;
-    };
-    static std::unique_ptr<Runs> sRun;
+    void SetUp() override {
+        if (kSanitizeBuild)
+            GTEST_SKIP() << "a whole windowed run is left to the release build";
+        WindowedRunTest::SetUp();
+    }
+
+    void PlayBoth() {
+        const std::string song = Assets() + "/Audios/" + kSong + ".mp3";
+        const std::string probe = data.File("probe.txt");
+        ASSERT_EQ(RunProgram({"--probe-audio", song}, {}, probe), 0) << Tail(probe);
+        const nlohmann::json length = nlohmann::json::parse(ReadText(probe), nullptr, false);
+        ASSERT_TRUE(length.is_object()) << Tail(probe);
+        songSeconds = length.value("length", 0.0);
+
+        const std::string headlessLog = data.File("headless.log");
+        ASSERT_EQ(RunProgram({"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
+                              data.File("headless"), "--assets", Assets(), "--report",
+                              data.File("headless.json"), "--record-audio",
+                              data.File("headless.wav")},
+                             {}, headlessLog),
+                  0)
+            << Tail(headlessLog);
+        headless = ReadJson(data.File("headless.json"));
+        headlessSound = Sound::FromWav(data.File("headless.wav"));
+
+        std::vector<std::string> args = {
+            "--autoplay",   "perfect", "--song",        kSong,     "--data-dir",
+            data.File("window"),       "--assets",      Assets(),  "--report",
+            data.File("window.json"),  "--frame-seconds", "0.016666667",
+            "--window-size", "270x480"};
+        for (const auto& [name, state, at] : kShots)
+            args.insert(args.end(),
+                        {"--screenshot", data.File(name), "--at-state", state, "--at", at});
+        const std::string windowLog = data.File("window.log");
+        ASSERT_EQ(RunProgram(args,
+                             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
+                              "SDL_DISKAUDIODELAY=0",
+                              "SDL_DISKAUDIOFILE=" + data.File("window.raw"), kNoLeakCheck},
+                             windowLog),
+                  0)
+            << Tail(windowLog);
+        window = ReadJson(data.File("window.json"));
+        windowSound = Sound::FromRaw(data.File("window.raw"), 48000);
+        ASSERT_TRUE(headless.is_object());
+        ASSERT_TRUE(window.is_object());
+    }
+
+    void BothWinTheSameSong() const {
+        for (const nlohmann::json* report : {&headless, &window}) {
+            EXPECT_EQ((*report)["result"], "win");
+            EXPECT_EQ((*report)["stars"], 3);
+            EXPECT_EQ((*report)["collisions"], 0);
+            EXPECT_EQ((*report)["beats"], (*report)["notes"]);
+        }
+        EXPECT_EQ(window["notes"], headless["notes"]);
+    }
+
+    // The beats fall within the same frame-and-step bound as headless, and the audio position at
+    // a beat is the clock plus the delay to the sample: the sound card took exactly the frames'
+    // samples. (Where a beat falls between the frames depends on how many frames the song's
+    // loading took, which follows the wall clock, so the means are held to the bound, not to
+    // each other.)
+    void SyncMatches() const {
+        const double beatBound = 1000 * kFrame + 1000 * kFrame / 2 + 0.5;
+        const double sampleBound = 1000.0 / 44100 + 1e-3;
+        for (const nlohmann::json* report : {&headless, &window}) {
+            const nlohmann::json& sync = (*report)["sync"];
+            EXPECT_LE(sync["beatErrorMs"]["max"].get<double>(), beatBound);
+            EXPECT_LE(sync["beatErrorMs"]["mean"].get<double>(), 1000 * kFrame);
+            EXPECT_LE(sync["audioErrorMs"]["max"].get<double>(), sampleBound);
+            EXPECT_LE(sync["audioErrorMs"]["mean"].get<double>(), sampleBound);
+        }
+        EXPECT_NEAR(window["sync"]["beatErrorMs"]["max"].get<double>(),
+                    headless["sync"]["beatErrorMs"]["max"].get<double>(), 1000 * kFrame / 2);
+    }
+
+    // The disk driver's file is the song: as long as the run (the device kept to its frames),
+    // loud for about the song's length, and its loudness rises and falls as the headless
+    // recording's does.
+    void TheDeviceWroteTheSong() const {
+        ASSERT_GT(songSeconds, 60);
+        ASSERT_FALSE(headlessSound.samples.empty());
+        EXPECT_NEAR(windowSound.seconds(), StateTime(window, "RESULT"), 0.05)
+            << "one device buffer at most beyond the run";
+        EXPECT_GT(windowSound.LoudSeconds(), 0.95 * songSeconds);
+        EXPECT_LT(windowSound.LoudSeconds(), songSeconds + 1);
+        EXPECT_NEAR(windowSound.LoudSeconds(), headlessSound.LoudSeconds(), 1.0);
+        EXPECT_GT(windowSound.LoudDb(), kSongLoudDb);
+        EXPECT_GT(Likeness(windowSound, headlessSound), 0.9);
+        // The music starts after the tap, with the first notes' approach.
+        const double start = static_cast<double>(windowSound.OnsetFrame()) / windowSound.rate;
+        EXPECT_GT(start, StateTime(window, "PLAYING"));
+    }
+
+    void TheBossAndTheVehiclesShowInTheSecondHalf() const {
+        const Bitmap tap = Shot("tap.png");
+        ASSERT_EQ(tap.width(), 270);
+        EXPECT_LT(Share(tap, kBossBand, BossPaint), 0.005) << "no boss before the run";
+        EXPECT_LT(Share(tap, kRoad, VehiclePaint), 0.006) << "no vehicle before the run";
+        EXPECT_LT(Share(Shot("first-half.png"), kBossBand, BossPaint), 0.005)
+            << "the boss waits behind the rider in the first half";
+        for (const char* name : {"second-half-1.png", "second-half-2.png", "second-half-3.png"}) {
+            const Bitmap shot = Shot(name);
+            ASSERT_FALSE(shot.empty()) << name;
+            EXPECT_GT(Share(shot, kBossBand, BossPaint), 0.03) << name << ": the boss ahead";
+            EXPECT_GT(Share(shot, kRoad, VehiclePaint), 0.008) << name << ": vehicles on the road";
+            EXPECT_GT(Share(shot, {0.2, 0, 0.8, 0.15}, Ink), 0.01) << name << ": the score";
+        }
+    }
+
+    Bitmap Shot(const std::string& name) const { return Bitmap::Load(data.File(name)); }
+
+    double songSeconds = 0;
+    nlohmann::json headless, window;
+    Sound headlessSound, windowSound;
 };
 
-std::unique_ptr<WholeWindowedRunTest::Runs> WholeWindowedRunTest::sRun;
-
-TEST_F(WholeWindowedRunTest, BothRunsWinTheSameSong) {
-    for (const nlohmann::json* report : {&sRun->headless, &sRun->window}) {
-        EXPECT_EQ((*report)["result"], "win");
-        EXPECT_EQ((*report)["stars"], 3);
-        EXPECT_EQ((*report)["collisions"], 0);
-        EXPECT_EQ((*report)["beats"], (*report)["notes"]);
-    }
-    EXPECT_EQ(sRun->window["notes"], sRun->headless["notes"]);
-}
-
-// The beats fall within the same frame-and-step bound as headless, and the audio position at a
-// beat is the clock plus the delay to the sample: the sound card took exactly the frames' samples.
-// (Where a beat falls between the frames depends on how many frames the song's loading took,
-// which follows the wall clock, so the means are compared with the bound, not with each other.)
-TEST_F(WholeWindowedRunTest, TheSyncFiguresMatchTheHeadlessRun) {
-    const double beatBound = 1000 * kFrame + 1000 * kFrame / 2 + 0.5;
-    const double sampleBound = 1000.0 / 44100 + 1e-3;
-    for (const nlohmann::json* report : {&sRun->headless, &sRun->window}) {
-        const nlohmann::json& sync = (*report)["sync"];
-        EXPECT_LE(sync["beatErrorMs"]["max"].get<double>(), beatBound);
-        EXPECT_LE(sync["beatErrorMs"]["mean"].get<double>(), 1000 * kFrame);
-        EXPECT_LE(sync["audioErrorMs"]["max"].get<double>(), sampleBound);
-        EXPECT_LE(sync["audioErrorMs"]["mean"].get<double>(), sampleBound);
-    }
-    EXPECT_NEAR(sRun->window["sync"]["beatErrorMs"]["max"].get<double>(),
-                sRun->headless["sync"]["beatErrorMs"]["max"].get<double>(), 1000 * kFrame / 2);
-}
-
-// The disk driver's file is the song: as long as the run (the device kept to its frames), loud
-// for about the song's length, and its loudness rises and falls as the headless recording's does.
-TEST_F(WholeWindowedRunTest, TheDeviceWroteTheSong) {
-    const Sound& window = sRun->windowSound;
-    const Sound& headless = sRun->headlessSound;
-    ASSERT_GT(sRun->songSeconds, 60);
-    ASSERT_FALSE(headless.samples.empty());
-    const double runSeconds = StateTime(sRun->window, "RESULT");
-    EXPECT_NEAR(window.seconds(), runSeconds, 0.05) << "one device buffer at most beyond the run";
-    EXPECT_GT(window.LoudSeconds(), 0.95 * sRun->songSeconds);
-    EXPECT_LT(window.LoudSeconds(), sRun->songSeconds + 1);
-    EXPECT_NEAR(window.LoudSeconds(), headless.LoudSeconds(), 1.0);
-    EXPECT_GT(window.LoudDb(), kSongLoudDb);
-    EXPECT_GT(Likeness(window, headless), 0.9);
-    // The music starts after the tap, with the first notes' approach.
-    const double start = static_cast<double>(window.OnsetFrame()) / window.rate;
-    EXPECT_GT(start, StateTime(sRun->window, "PLAYING"));
-}
-
-TEST_F(WholeWindowedRunTest, TheBossAndTheVehiclesShowInTheSecondHalf) {
-    const Bitmap tap = Shot("tap.png");
-    ASSERT_EQ(tap.width(), 270);
-    EXPECT_LT(Share(tap, kBossBand, BossPaint), 0.005) << "no boss before the run";
-    EXPECT_LT(Share(tap, kRoad, VehiclePaint), 0.006) << "no vehicle before the run";
-    EXPECT_LT(Share(Shot("first-half.png"), kBossBand, BossPaint), 0.005)
-        << "the boss waits behind the rider in the first half";
-    for (const char* name : {"second-half-1.png", "second-half-2.png", "second-half-3.png"}) {
-        const Bitmap shot = Shot(name);
-        ASSERT_FALSE(shot.empty()) << name;
-        EXPECT_GT(Share(shot, kBossBand, BossPaint), 0.03) << name << ": the boss ahead";
-        EXPECT_GT(Share(shot, kRoad, VehiclePaint), 0.008) << name << ": vehicles on the road";
-        EXPECT_GT(Share(shot, {0.2, 0, 0.8, 0.15}, Ink), 0.01) << name << ": the score";
-    }
+TEST_F(WholeWindowedRunTest, MatchesTheHeadlessRunInSyncSoundAndLook) {
+    ASSERT_NO_FATAL_FAILURE(PlayBoth());
+    BothWinTheSameSong();
+    SyncMatches();
+    TheDeviceWroteTheSong();
+    TheBossAndTheVehiclesShowInTheSecondHalf();
 }
 
 }  // namespace
