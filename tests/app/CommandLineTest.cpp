@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace vt {
+namespace {
+
+std::optional<CommandLine> Parse(std::vector<const char*> words, std::string& error) {
+    words.insert(words.begin(), "vromtune");
+    return CommandLine::Parse(static_cast<int>(words.size()), words.data(), error);
+}
+
+// Each screenshot keeps its own time and state; --at before any --screenshot belongs to the
+// first, as in "--at 6 --screenshot menu.png".
+TEST(CommandLineTest, ScreenshotsKeepTheirOwnTimesAndStates) {
+    std::string error;
+    const auto line = Parse({"--at", "6", "--screenshot", "a.png", "--screenshot", "b.png",
+                             "--at-state", "LOSE", "--at", "0.25", "--screenshot", "c.png"},
+                            error);
+    ASSERT_TRUE(line) << error;
+    ASSERT_EQ(line->screenshots.size(), 3u);
+    EXPECT_EQ(line->screenshots[0].file, "a.png");
+    EXPECT_EQ(line->screenshots[0].at, 6);
+    EXPECT_EQ(line->screenshots[0].afterState, -1);
+    EXPECT_EQ(line->screenshots[1].at, 0.25);
+    EXPECT_STREQ(CommandLine::StateName(line->screenshots[1].afterState), "LOSE");
+    EXPECT_EQ(line->screenshots[2].at, 0);
+    EXPECT_EQ(line->screenshots[2].afterState, -1);
+    EXPECT_EQ(line->fixedFrameSeconds(), 1.0 / 60);
+}
+
+TEST(CommandLineTest, TheWindowsFramesAndSize) {
+    std::string error;
+    auto line = Parse({"--frame-seconds", "0.016666667", "--window-size", "270x480"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->fixedFrameSeconds(), 0.016666667);
+    EXPECT_EQ(line->windowWidth, 270);
+    EXPECT_EQ(line->windowHeight, 480);
+    line = Parse({}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->fixedFrameSeconds(), 0) << "the real clock";
+}
+
+struct Mistake {
+    std::vector<const char*> words;
+    const char* error;
+};
+
+class CommandLineMistakeTest : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(CommandLineMistakeTest, IsRefusedWithAReason) {
+    std::string error;
+    EXPECT_FALSE(Parse(GetParam().words, error));
+    EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLineMistakeTest,
+    ::testing::Values(
+        Mistake{{"--at", "-1"}, "--at needs a number of seconds"},
+        Mistake{{"--at", "2s"}, "--at needs a number of seconds"},
+        Mistake{{"--at", "nan"}, "--at needs a number of seconds"},
+        Mistake{{"--at-state", "PAUSED"}, "unknown session state PAUSED"},
+        Mistake{{"--screenshot", ""}, "--screenshot needs a file name"},
+        Mistake{{"--frame-seconds", "0"},
+                "--frame-seconds needs a number of seconds above 0, at most 1"},
+        Mistake{{"--frame-seconds", "2"},
+                "--frame-seconds needs a number of seconds above 0, at most 1"},
+        Mistake{{"--headless", "--frame-seconds", "0.02"},
+                "--frame-seconds is for the window; the headless clock has its own"},
+        Mistake{{"--headless", "--screenshot", "a.png"},
+                "--screenshot needs the window; leave out --headless"},
+        Mistake{{"--window-size", "540"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
+        Mistake{{"--window-size", "8x8"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
+        Mistake{{"--window-size", "540x960x2"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
+        Mistake{{"--window-size"}, "--window-size needs a value"}));
+
+}  // namespace
+}  // namespace vt
