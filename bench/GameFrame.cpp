@@ -131,9 +131,9 @@ Figures Measure(const std::vector<Frame>& frames, size_t from, size_t to) {
 
 void Print(const char* what, size_t frames, const Figures& f) {
     std::printf(
-        "%-16s %6zu frames  whole: median %6.2f  p99 %6.2f  max %6.2f ms   "
+        "%-16s %6zu frames  whole: mean %6.2f  median %6.2f  p99 %6.2f  max %7.2f ms   "
         "game: median %5.2f  p99 %5.2f  max %5.2f ms\n",
-        what, frames, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax);
+        what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax);
 }
 
 // The slowest frames, with what the session was doing, to tell the drawing's stalls from the
