@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,18 +137,19 @@ void Print(const char* what, size_t frames, const Figures& f) {
         what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax);
 }
 
-// The slowest frames, with what the session was doing, to tell the drawing's stalls from the
-// game's.
-void PrintSlowest(const std::vector<Frame>& frames, size_t loadFrom) {
+// The slowest frames by a measure, with what the session was doing, to tell the drawing's stalls
+// from the game's.
+void PrintSlowest(const char* what, const std::vector<Frame>& frames, size_t loadFrom,
+                  const std::function<double(const Frame&)>& measure) {
     std::vector<size_t> order(frames.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const size_t count = std::min<size_t>(8, order.size());
+    const size_t count = std::min<size_t>(5, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count),
                       order.end(),
-                      [&](size_t a, size_t b) { return frames[a].whole > frames[b].whole; });
-    std::printf(
-        "slowest frames (frame number from the load's first frame, state, whole / drawing):\n");
+                      [&](size_t a, size_t b) { return measure(frames[a]) > measure(frames[b]); });
+    std::printf("slowest frames by %s (frame from the load's first, state, whole / drawing):\n",
+                what);
     for (size_t k = 0; k < count; ++k) {
         const Frame& frame = frames[order[k]];
         std::printf("  %+7ld  %-12s %8.2f / %8.2f ms\n",
@@ -242,7 +244,8 @@ void BM_GameFrame(benchmark::State& state) {
         Print("busiest second", kFramesPerSecond, second);
         Print("whole run", runTo - runFrom, run);
         Print("around the load", loadTo - loadFrom, load);
-        PrintSlowest(frames, loadStart);
+        PrintSlowest("whole", frames, loadStart, [](const Frame& f) { return f.whole; });
+        PrintSlowest("game", frames, loadStart, [](const Frame& f) { return f.whole - f.drawing; });
 
         state.SetLabel(driver);
         state.counters["busiest_mean_ms"] = second.mean;
