@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
 #include <vector>
 
 #include "platform/render/RenderStats.h"
@@ -204,6 +205,60 @@ void MeshPass::Draw(const RenderQueue& queue, const RenderQueue::View& view, con
                                 static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
         stats.meshInstances += static_cast<int>(batch.count);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void MeshPass::WarmUp() {
+    if (!mProgram.valid())
+        return;
+    // A triangle over the whole viewport, lit, glowing and half see-through.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
+    mesh->normals.assign(3, Vector3(0, 0, -1));
+    mesh->indices = {0, 1, 2};
+    RenderQueue::Instance instance{};
+    const Matrix4 identity(1);
+    std::copy_n(glm::value_ptr(identity), 16, instance.model);
+    instance.normal[0] = instance.normal[4] = instance.normal[8] = 1;
+    std::fill_n(instance.color, 4, 0.5f);
+    std::fill_n(instance.emission, 3, 0.5f);
+
+    mProgram.Use();
+    glUniformMatrix4fv(mAt.viewProjection, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(mAt.view, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniform3f(mAt.ambient, 0.5f, 0.5f, 0.5f);
+    glUniform1i(mAt.directionalCount, 1);
+    glUniform3f(mAt.lightDirection, 0, 0, 1);
+    glUniform3f(mAt.lightColor, 1, 1, 1);
+    glUniform1i(mAt.pointCount, 1);
+    glUniform3f(mAt.pointPosition, 0, 0, -1);
+    glUniform3f(mAt.pointColor, 1, 1, 1);
+    glUniform1f(mAt.pointRange, 10);
+    glUniform3f(mAt.fogColor, 0.5f, 0.5f, 0.5f);
+
+    const MeshCache::Entry& entry = mMeshes.Bind(mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, mInstanceBuffer);
+    mInstanceCapacity = sizeof(instance);
+    glBufferData(GL_ARRAY_BUFFER, mInstanceCapacity, &instance, GL_STREAM_DRAW);
+    PointInstances(0);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    for (const bool transparent : {false, true}) {
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        for (const float fog : {0.0f, 1.0f}) {
+            glUniform3f(mAt.fog, 0, 1, fog);
+            glFrontFace(fog > 0 ? GL_CW : GL_CCW);
+            glDrawElementsInstanced(GL_TRIANGLES, entry.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -31,6 +31,9 @@ public:
     void Draw(const RenderQueue& queue, const RenderQueue::View& view, const Color& ambient,
               const Fog& fog, RenderStats& stats);
     void EndFrame() { mMeshes.EndFrame(); }
+    // Draws a triangle once in each state Draw uses (solid and see-through, with and without
+    // fog), so that the driver has built every variant of the program before a frame needs it.
+    void WarmUp();
 
 private:
     void SetUniforms(const RenderQueue& queue, const RenderQueue::View& view, const Color& ambient,

@@ -102,6 +102,23 @@ void ParticlePass::Draw(const RenderQueue& queue, const RenderQueue::View& view,
     Fill(queue);
     if (!mProgram.valid() || mInstances.empty())
         return;
+    Submit(view, fog, stats);
+}
+
+void ParticlePass::WarmUp() {
+    if (!mProgram.valid())
+        return;
+    mInstances.assign(1, {{0, 0, 0.5f}, 4, {1, 1, 1, 1}});
+    RenderStats stats;
+    MeshPass::Fog fog;
+    Submit({}, fog, stats);
+    fog.enabled = true;
+    Submit({}, fog, stats);
+    mInstances.clear();
+}
+
+void ParticlePass::Submit(const RenderQueue::View& view, const MeshPass::Fog& fog,
+                          RenderStats& stats) {
     mProgram.Use();
     const Matrix4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(mViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

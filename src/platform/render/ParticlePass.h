@@ -25,6 +25,9 @@ public:
 
     void Draw(const RenderQueue& queue, const RenderQueue::View& view, const MeshPass::Fog& fog,
               RenderStats& stats);
+    // Draws one particle with and without fog, so that the driver has built the program's
+    // variants before a frame needs them.
+    void WarmUp();
 
 private:
     struct Instance {
@@ -34,6 +37,7 @@ private:
     };
 
     void Fill(const RenderQueue& queue);
+    void Submit(const RenderQueue::View& view, const MeshPass::Fog& fog, RenderStats& stats);
 
     GlProgram mProgram;
     GLuint mVertexArray = 0;

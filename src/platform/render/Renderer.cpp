@@ -30,6 +30,23 @@ void Renderer::Render(int width, int height) {
     }
     DrawUi(width, height);
     mMeshes.EndFrame();
+    // A window without a real swap (an off-screen surface) never hands the frame over, and
+    // Mesa's software rasteriser then keeps binning frame after frame until something waits for
+    // them all at once. Sending each frame off keeps the rasteriser working alongside the game.
+    glFlush();
+}
+
+void Renderer::WarmUp() {
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    mMeshes.WarmUp();
+    mParticles.WarmUp();
+    mUi.WarmUp();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::DrawCamera(Camera& camera, bool first) {

@@ -30,6 +30,11 @@ public:
 
     // Draws one frame at the framebuffer's size in pixels.
     void Render(int width, int height);
+    // Draws every pass once in each state the game's frames use, into one pixel that is cleared
+    // again. A driver that compiles shader variants at their first draw (Mesa's software
+    // rasteriser does, for each blend, depth and texture state) would otherwise stall the frame
+    // that first shows, say, a see-through object. Call once after creating the renderer.
+    void WarmUp();
     // The framebuffer as it is now (read before the buffers are swapped), opaque.
     Bitmap ReadScreen(int width, int height) const;
 

@@ -207,6 +207,28 @@ void UiPass::Draw(const std::vector<UiDrawItem>& items,
     Submit(width, height, stats);
 }
 
+void UiPass::WarmUp() {
+    if (!mProgram.valid())
+        return;
+    mVertices.clear();
+    mCommands.clear();
+    const std::array<Vector2, 4> pixel = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1),
+                                          Vector2(1, 0)};
+    const Color color{1, 1, 1, 0.5f};
+    BeginCommand(mTextures.white(), Mode::Picture);
+    AddQuad(pixel, {0, 1}, {1, 0}, color);
+    BeginCommand(mTextures.white(), Mode::Picture, true, Rect{0, 0, 1, 1});
+    AddQuad(pixel, {0, 1}, {1, 0}, color);
+    BeginCommand(mAtlas, Mode::Text);
+    AddQuad(pixel, {0, 0}, {1, 1}, color);
+    BeginCommand(mTextures.white(), Mode::Glow);
+    AddQuad(pixel, {0, 0}, {1, 1}, color);
+    RenderStats stats;
+    Submit(1, 1, stats);
+    mVertices.clear();
+    mCommands.clear();
+}
+
 void UiPass::Submit(int width, int height, RenderStats& stats) {
     UploadAtlas();
     glBindVertexArray(mVertexArray);

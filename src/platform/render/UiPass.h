@@ -31,6 +31,9 @@ public:
     void Draw(const std::vector<UiDrawItem>& items,
               const std::vector<RenderQueue::UiParticles>& particles, int width, int height,
               RenderStats& stats);
+    // Draws a pixel as a plain panel (cut and uncut), a glyph and a glow, so that the driver has
+    // built every variant of the program before a frame needs it.
+    void WarmUp();
     Font* font() const { return mFont.get(); }
 
 private:

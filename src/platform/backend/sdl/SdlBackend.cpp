@@ -54,6 +54,7 @@ void SdlBackend::Attach(Engine& engine) {
     mAudio.reset();
     mMixer.reset();
     mRenderer = std::make_unique<Renderer>(engine, engine.application().streamingAssetsPath());
+    mRenderer->WarmUp();
     if (mOptions.audio && !engine.FindService<Mixer>()) {
         mMixer = std::make_shared<Mixer>(engine);
         engine.SetService<Mixer>(mMixer);
