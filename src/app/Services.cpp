@@ -60,7 +60,8 @@ void Services::Install(Engine& engine, const Settings& settings,
         std::make_shared<ServiceBootstrap>(ServiceBootstrap::WritableFolderCheck(data)));
     // A reminder that came due while the game was closed is shown now.
     auto& notifications = engine.Service<NotificationService>();
-    for (const auto& due : notifications.TakeDue(NotificationService::Clock::now())) {
+    notifications.TakeDueAtStart(NotificationService::Clock::now());
+    for (const auto& due : notifications.dueAtStart()) {
         Log::Info("Reminder: " + due.notification.title + " " + due.notification.text);
     }
 }

@@ -1,5 +1,7 @@
 #include "app/ui/ShareToast.h"
 
+#include "platform/services/NotificationService.h"
+
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
 #include "platform/engine/Engine.h"
@@ -34,6 +36,14 @@ void ShareToast::Start() {
     mSeenShares = shareCount();
     if (Toast)
         Toast->SetActive(false);
+    // A reminder that came due while the game was closed is shown as the game starts.
+    const auto* notifications = engine().FindService<NotificationService>();
+    if (notifications && !notifications->dueAtStart().empty()) {
+        const auto& due = notifications->dueAtStart().front().notification;
+        mLeft = kReminderSeconds;
+        if (Caption)
+            Caption->SetText(due.title + " " + due.text);
+    }
 }
 
 void ShareToast::Update() {

@@ -51,6 +51,9 @@ public:
     const std::vector<int>& cancelled() const { return mCancelled; }
     // Reminders whose time has come, taken off the schedule: the desktop shows them at start.
     std::vector<Scheduled> TakeDue(Clock::time_point now);
+    // Takes the due reminders at start and keeps them for the game to show.
+    void TakeDueAtStart(Clock::time_point now) { mDueAtStart = TakeDue(now); }
+    const std::vector<Scheduled>& dueAtStart() const { return mDueAtStart; }
 
 private:
     void Load();
@@ -60,6 +63,7 @@ private:
     std::vector<Channel> mChannels;
     std::vector<Scheduled> mScheduled;
     std::vector<int> mCancelled;
+    std::vector<Scheduled> mDueAtStart;
     int mNextId = 1;
 };
 

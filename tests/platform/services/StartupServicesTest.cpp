@@ -71,7 +71,9 @@ TEST(NotificationServiceTest, KeepsTheScheduleAcrossStartsAndHandsOutDueReminder
     EXPECT_EQ(restarted.scheduled()[0].id, id);
     EXPECT_EQ(restarted.scheduled()[0].notification.largeIcon, "icon_notification");
     EXPECT_TRUE(restarted.TakeDue(now).empty());
-    EXPECT_EQ(restarted.TakeDue(now + std::chrono::hours(25)).size(), 1u);
+    restarted.TakeDueAtStart(now + std::chrono::hours(25));
+    ASSERT_EQ(restarted.dueAtStart().size(), 1u);  // kept for the game to show
+    EXPECT_EQ(restarted.dueAtStart()[0].notification.title, "Music time!!!");
     EXPECT_TRUE(restarted.scheduled().empty());
     EXPECT_GT(restarted.Schedule({}, "trelmix"), id);  // ids are never reused
 }
