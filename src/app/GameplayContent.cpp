@@ -8,6 +8,7 @@
 
 #include "app/BeatLights.h"
 #include "app/Models.h"
+#include "app/RiderAnimation.h"
 #include "app/SoundBank.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
@@ -233,6 +234,8 @@ Character& GameplayContent::BuildRider(Engine& engine, Transform* parent) {
     character.CharacterModel->AddComponent<Animator>();
     character.CharacterAnimation = &Child(engine, "Bones", character.CharacterModel->transform());
     BuildBones(engine, character.CharacterAnimation->transform(), false);
+    character.CharacterModel->AddComponent<RiderAnimation>(
+        character.CharacterAnimation->transform());
     character.RagdollModel = &Child(engine, "RagdollModel", at);
     character.RagdollAnimation = &Child(engine, "Bones", character.RagdollModel->transform());
     BuildBones(engine, character.RagdollAnimation->transform(), true);
