@@ -12,6 +12,7 @@ AudioDecoder::~AudioDecoder() {
         std::lock_guard lock(mMutex);
         mStopping = true;
         mJobs.clear();
+        mAnswers.clear();
     }
     mWake.notify_all();
     for (std::thread& thread : mThreads)
@@ -21,12 +22,26 @@ AudioDecoder::~AudioDecoder() {
 void AudioDecoder::DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback) {
     {
         std::lock_guard lock(mMutex);
-        mJobs.push_back({std::move(bytes), std::move(name), std::move(callback), limits});
+        auto answer = std::make_shared<Answer>();
+        answer->callback = std::move(callback);
+        mAnswers.push_back(answer);
+        mJobs.push_back({std::move(bytes), std::move(name), limits, std::move(answer)});
         // Workers start with the files that need them, so an engine that plays no music has none.
         if (mIdle == 0 && mThreads.size() < kWorkers)
             mThreads.emplace_back([this] { Work(); });
     }
     mWake.notify_one();
+}
+
+void AudioDecoder::PostReadyAnswers() {
+    while (!mAnswers.empty() && mAnswers.front()->ready) {
+        std::shared_ptr<Answer> answer = std::move(mAnswers.front());
+        mAnswers.pop_front();
+        mEngine.mainThread().Post([answer = std::move(answer)]() mutable {
+            if (answer->callback)
+                answer->callback(std::move(answer->clip));
+        });
+    }
 }
 
 void AudioDecoder::Work() {
@@ -49,11 +64,10 @@ void AudioDecoder::Work() {
         if (!result.clip)
             Log::Warning("Mp3 decode failed for " + job.name + ": " + result.error);
         job.bytes = {};
-        mEngine.mainThread().Post(
-            [callback = std::move(job.callback), clip = std::move(result.clip)]() mutable {
-                if (callback)
-                    callback(std::move(clip));
-            });
+        std::lock_guard lock(mMutex);
+        job.answer->clip = std::move(result.clip);
+        job.answer->ready = true;
+        PostReadyAnswers();
     }
 }
 

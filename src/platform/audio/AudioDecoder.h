@@ -20,10 +20,10 @@ class Engine;
 
 // Decodes MP3 files off the main thread, so that no frame waits for a song to decode. One per
 // engine (engine.Service<AudioDecoder>()); worker threads take the files in the order they were
-// given (two at a time, so that a song's load does not wait behind the menu's preview), and each
-// result reaches the game through the main-thread queue, where the callback runs exactly once
-// with the clip or with null (after one log line). A decode still running when the
-// engine goes away is abandoned and its callback never runs.
+// given (two at a time, so that a song's load does not wait behind the menu's preview), and the
+// results reach the game through the main-thread queue in that order too, where each callback
+// runs exactly once with the clip or with null (after one log line). A decode still running when
+// the engine goes away is abandoned and its callback never runs.
 class AudioDecoder {
 public:
     using Callback = std::function<void(std::shared_ptr<AudioClip>)>;
@@ -38,19 +38,28 @@ public:
     Mp3Decoder::Limits limits;
 
 private:
+    // A file's place in the order of answers.
+    struct Answer {
+        Callback callback;
+        std::shared_ptr<AudioClip> clip;
+        bool ready = false;
+    };
     struct Job {
         std::vector<uint8_t> bytes;
         std::string name;
-        Callback callback;
         Mp3Decoder::Limits limits;
+        std::shared_ptr<Answer> answer;
     };
 
     void Work();
+    // Hands the ready answers at the front of the order to the main thread; under the lock.
+    void PostReadyAnswers();
 
     Engine& mEngine;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::deque<Job> mJobs;
+    std::deque<std::shared_ptr<Answer>> mAnswers;
     static constexpr size_t kWorkers = 2;
 
     std::atomic<bool> mStopping{false};
