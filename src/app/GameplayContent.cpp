@@ -1,4 +1,5 @@
 #include "app/GameplayContent.h"
+#include "foundations/ObstacleKind.h"
 
 #include <array>
 #include <memory>
@@ -96,20 +97,6 @@ void AddExplosionFlash(GameObject& object) {
     object.AddComponent<LightFade>();
 }
 
-ObstacleGroup GroupOf(ObstacleType type) {
-    switch (type) {
-        case ObstacleType::VEHICLE_LARGE_GARBAGE:
-        case ObstacleType::VEHICLE_LARGE_TRUCK:
-            return ObstacleGroup::VEHICLE_LARGE;
-        case ObstacleType::ATTACK_RING:
-            return ObstacleGroup::ATTACK;
-        case ObstacleType::COLLECTIBLE_COIN:
-            return ObstacleGroup::COLLECTIBLE;
-        default:
-            return ObstacleGroup::VEHICLE_SMALL;
-    }
-}
-
 const char* NameOf(ObstacleType type) {
     static constexpr std::array kNames{"VehicleFuture", "VehicleHover", "VehiclePolice",
                                        "VehicleSweepo", "VehicleTaxi",  "VehicleGarbage",
@@ -119,7 +106,7 @@ const char* NameOf(ObstacleType type) {
 
 // The size of a type's body, which its collider matches.
 Vector3 SizeOf(ObstacleType type) {
-    switch (GroupOf(type)) {
+    switch (TemplateGroupOf(type)) {
         case ObstacleGroup::VEHICLE_LARGE:
             return {0.3f, 0.45f, 1.4f};
         case ObstacleGroup::ATTACK:
@@ -136,7 +123,7 @@ GameObject& BuildObstacle(Engine& engine, Transform* parent, ObstacleType type,
                           const Models::Model& model) {
     Batch batch(engine);
     GameObject& root = engine.CreateGameObject(NameOf(type), parent);
-    const ObstacleGroup group = GroupOf(type);
+    const ObstacleGroup group = TemplateGroupOf(type);
     root.SetTag(group == ObstacleGroup::COLLECTIBLE ? "Obstacle_Collectible" : "Obstacle_Die");
     const Vector3 size = SizeOf(type);
     root.AddComponent<BoxCollider>(Vector3(0, size.y / 2, 0), size);

@@ -88,14 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, ProcessTest,
 TEST_F(ProfileMgrTest, ACopyOfASongRecordIsNotFound) {
     Start(Songs({{true}}));
     auto copy = std::make_shared<SongInfo>(*songs->GetSong(0));
-    const std::string before = Reopened().GetString("profiles");
-    profile->UnlockSong(copy);
+    engine->prefs().DeleteKey("profiles");
+    profile->UnlockSong(copy);  // saves even so
+    EXPECT_TRUE(Reopened().HasKey("profiles"));
     EXPECT_TRUE(songs->GetSong(0)->Locked);
     EXPECT_FALSE(profile->UpdateSongProcess(copy, 3, 100));
     profile->UpdateSongComplete(copy);
     EXPECT_FALSE(songs->GetSong(0)->Completed);
-    EXPECT_TRUE(Reopened().HasKey("profiles"));
-    (void)before;
 }
 
 TEST_F(ProfileMgrTest, EmptyStoredTagKeepsTheCataloguesAndNewStaysNew) {

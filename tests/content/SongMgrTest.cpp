@@ -113,13 +113,11 @@ TEST_F(SongMgrTest, ATextThatIsNoCatalogueFallsBackToThePackagedOne) {
     LogCapture log;
     songs->LoadSong("{\"NotList\": []}");
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
-    // The packaged catalogue is built from content/ by the content tool.
+    // The packaged catalogue is built from content/ by the content tool with every build.
     const auto packaged = engine->application().LoadPackagedText("Songs");
-    if (packaged) {
-        EXPECT_FALSE(songs->IsEmpty());
-    } else {
-        EXPECT_TRUE(songs->IsEmpty());
-    }
+    ASSERT_TRUE(packaged);
+    EXPECT_EQ(songs->GetSongs()->size(), SongData::FromJsonText(*packaged).List.size());
+    EXPECT_FALSE(songs->IsEmpty());
 }
 
 TEST_F(SongMgrTest, WithoutAnyReadableCatalogueTheListIsEmpty) {

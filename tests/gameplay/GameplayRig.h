@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/NoteData.h"
+#include "foundations/ObstacleKind.h"
 #include "foundations/ObstacleType.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
@@ -25,20 +26,6 @@
 // one shape), without any look.
 namespace vt::test {
 
-inline ObstacleGroup GroupOf(ObstacleType type) {
-    switch (type) {
-        case ObstacleType::VEHICLE_LARGE_GARBAGE:
-        case ObstacleType::VEHICLE_LARGE_TRUCK:
-            return ObstacleGroup::VEHICLE_LARGE;
-        case ObstacleType::ATTACK_RING:
-            return ObstacleGroup::ATTACK;
-        case ObstacleType::COLLECTIBLE_COIN:
-            return ObstacleGroup::COLLECTIBLE;
-        default:
-            return ObstacleGroup::VEHICLE_SMALL;
-    }
-}
-
 inline ParticleSystem& AddParticles(Engine& engine, const std::string& name, Transform& parent) {
     return engine.CreateGameObject(name, &parent).AddComponent<ParticleSystem>();
 }
@@ -55,7 +42,7 @@ inline Prefab ObstacleTemplate(ObstacleType type) {
         body.AddComponent<MeshRenderer>(nullptr, Material(Color::White()));
         Obstacle& obstacle = root.AddComponent<Obstacle>();
         obstacle.mType = type;
-        obstacle.mGroup = GroupOf(type);
+        obstacle.mGroup = TemplateGroupOf(type);
         obstacle.ParticleExplosion = &AddParticles(engine, "Explosion", root.transform());
         if (type == ObstacleType::ATTACK_RING) {
             // It glows for the whole charge: a charge effect that stops charges the ring again.
