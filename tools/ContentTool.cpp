@@ -1,6 +1,7 @@
 #include "tools/ContentTool.h"
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -154,12 +155,21 @@ SongRenderer::Options RenderOptions(const CommandLine& line) {
     return options;
 }
 
-std::string Render(const CommandLine& line, std::ostream&) {
+std::string Render(const CommandLine& line, std::ostream& out) {
     std::string error;
     const auto midi = ToolFiles::Read(line.inputs[0], error);
-    if (!midi || !SongRenderer::Render(*midi, line.inputs[1], RenderOptions(line), error)) {
-        return error;
+    const auto rendering =
+        midi ? SongRenderer::Render(*midi, line.inputs[1], RenderOptions(line), error)
+             : std::nullopt;
+    if (!rendering) {
+        return line.inputs[0] + ": " + error;
     }
+    char text[160];
+    std::snprintf(text, sizeof text, "%.1f s, %.1f LUFS, true peak %.1f dBTP (gain %+.1f dB%s)\n",
+                  rendering->seconds, rendering->loudness.integratedLufs,
+                  rendering->loudness.truePeakDb, rendering->gainDb,
+                  rendering->limited ? ", peaks limited" : "");
+    out << line.inputs[1] << ": " << text;
     return {};
 }
 
@@ -186,7 +196,7 @@ std::string Build(const CommandLine& line, std::ostream& out) {
         std::to_string(SongRenderer::RenderVersion) + " " + render.soundFont.string();
     SongBuilder builder(options, [render](std::span<const std::uint8_t> midi,
                                           const std::filesystem::path& mp3, std::string& reason) {
-        return SongRenderer::Render(midi, mp3, render, reason);
+        return SongRenderer::Render(midi, mp3, render, reason).has_value();
     });
     SongBuilder::Report report;
     if (!builder.Build(report, error)) {

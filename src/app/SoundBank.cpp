@@ -15,6 +15,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = SoundBank::kRate;
 
+// The effects sit under the music. A song at the game's loudness peaks at about -6 to -9 dBFS
+// in a typical moment (the quietest, Fur Elise, at -8.8); every effect peaks at least 6 dB
+// lower, and the sounds of every pass (the near-miss chime comes twice a second) lower still.
+constexpr double kEventPeak = 0.16;  // -15.9 dBFS
+constexpr double kPassPeak = 0.12;   // -18.4 dBFS
+
 // A sound being written, in floats of full scale 1.
 class Track {
 public:
@@ -121,7 +127,7 @@ const std::vector<double> kBuzz{1, 0.5, 0.33, 0.25, 0.2, 0.16};
 }  // namespace
 
 std::shared_ptr<AudioClip> SoundBank::Coin() {
-    static const auto clip = Make("coin", 0.36, 0.6, [](Track& track) {
+    static const auto clip = Make("coin", 0.36, kPassPeak, [](Track& track) {
         track.Tone(0, 0.085, 987.8, 987.8, 0.7, 0.2, kSoftSquare);        // B5
         track.Tone(0.075, 0.285, 1318.5, 1318.5, 0.8, 0.1, kSoftSquare);  // E6
     });
@@ -129,7 +135,7 @@ std::shared_ptr<AudioClip> SoundBank::Coin() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Hit() {
-    static const auto clip = Make("hit", 0.3, 0.75, [](Track& track) {
+    static const auto clip = Make("hit", 0.3, kEventPeak, [](Track& track) {
         track.Tone(0, 0.3, 190, 55, 1, 0.07);
         track.Tone(0, 0.22, 116, 98, 0.35, 0.06, kBuzz);
         track.Noise(0, 0.12, 3000, 500, 0.9, 0.025);
@@ -138,7 +144,7 @@ std::shared_ptr<AudioClip> SoundBank::Hit() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Crash() {
-    static const auto clip = Make("crash", 1.1, 0.8, [](Track& track) {
+    static const auto clip = Make("crash", 1.1, kEventPeak, [](Track& track) {
         track.Tone(0, 1.1, 85, 30, 1, 0.25);
         track.Noise(0, 1.1, 7000, 300, 1.6, 0.3);
         // Pieces hitting the road after the blast.
@@ -149,7 +155,7 @@ std::shared_ptr<AudioClip> SoundBank::Crash() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Star() {
-    static const auto clip = Make("star", 0.95, 0.7, [](Track& track) {
+    static const auto clip = Make("star", 0.95, kEventPeak, [](Track& track) {
         track.Bell(0, 1046.5, 0.6, 0.16);     // C6
         track.Bell(0.07, 1318.5, 0.6, 0.16);  // E6
         track.Bell(0.14, 1568.0, 0.7, 0.17);  // G6
@@ -161,7 +167,7 @@ std::shared_ptr<AudioClip> SoundBank::Star() {
 
 std::shared_ptr<AudioClip> SoundBank::Counting() {
     // Eight ticks 0.05 s apart, each over long before the next: the loop has no seam.
-    static const auto clip = Make("counting", 0.4, 0.5, [](Track& track) {
+    static const auto clip = Make("counting", 0.4, kPassPeak, [](Track& track) {
         for (int i = 0; i < 8; ++i) {
             const double hz = i % 2 ? 2400 : 2750;
             track.Tone(i * 0.05, 0.02, hz, hz * 0.9, 1, 0.004, {1, 0, 0.3});
@@ -171,7 +177,7 @@ std::shared_ptr<AudioClip> SoundBank::Counting() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Attack() {
-    static const auto clip = Make("attack", 0.55, 0.75, [](Track& track) {
+    static const auto clip = Make("attack", 0.55, kEventPeak, [](Track& track) {
         track.Tone(0, 0.4, 1900, 160, 0.6, 0.14, {1, 0.5, 0.3, 0.2});
         track.Tone(0, 0.55, 95, 38, 1, 0.18);
         track.Noise(0, 0.35, 9000, 800, 0.6, 0.06);

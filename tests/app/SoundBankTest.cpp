@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +16,10 @@
 #include "gameplay/Character.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mp3Decoder.h"
 #include "platform/engine/ParticleSystem.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace vt::test {
 namespace {
@@ -58,9 +64,8 @@ TEST_P(SoundBankTest, IsShortAudibleAndNeverClips) {
     EXPECT_LE(clip->lengthSeconds(), sound.longest);
     const AudioClip::Samples& samples = *clip->data();
     const double peak = Peak(samples);
-    EXPECT_GT(peak, 0.3);
-    EXPECT_LT(peak, 0.9);
-    EXPECT_GT(Rms(samples, 0, samples.size()), 0.02);
+    EXPECT_GT(peak, 0.1);
+    EXPECT_GT(Rms(samples, 0, samples.size()), peak / 40);
     // It starts and ends at rest: no click when it starts or stops.
     EXPECT_LT(std::abs(samples.front()), 330);
     EXPECT_LT(std::abs(samples.back()), 330);
@@ -73,20 +78,63 @@ TEST_P(SoundBankTest, IsMadeOnceAndShared) {
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundBankTest, ::testing::ValuesIn(kSounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A packaged song's typical level: the middle one of the peaks of its 400 ms stretches (those
+// that are not silent).
+double TypicalPeak(const AudioClip& song) {
+    const AudioClip::Samples& samples = *song.data();
+    const size_t stretch = static_cast<size_t>(song.frequency() * 0.4) * song.channels();
+    std::vector<double> peaks;
+    for (size_t at = 0; at + stretch <= samples.size(); at += stretch) {
+        const double peak =
+            Peak(AudioClip::Samples(samples.begin() + at, samples.begin() + at + stretch));
+        if (peak > 0.001)
+            peaks.push_back(peak);
+    }
+    std::nth_element(peaks.begin(), peaks.begin() + peaks.size() / 2, peaks.end());
+    return peaks.empty() ? 0 : peaks[peaks.size() / 2];
+}
+
+// Every effect sits under the music: at least 6 dB under the typical level of the quietest
+// packaged song, all of them rendered to the game's one loudness.
+TEST(SoundBankLevelTest, EverySoundPeaksSixDecibelsUnderTheMusic) {
+    const std::filesystem::path audios = SourceDir() / "assets" / "Audios";
+    double quietest = 1;
+    std::string quietestSong;
+    for (const auto& entry : std::filesystem::directory_iterator(audios)) {
+        if (entry.path().extension() != ".mp3")
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        const auto song = Mp3Decoder::Decode(bytes, entry.path().stem().string());
+        ASSERT_NE(song, nullptr) << entry.path();
+        if (const double typical = TypicalPeak(*song); typical < quietest) {
+            quietest = typical;
+            quietestSong = song->name();
+        }
+    }
+    if (quietestSong.empty())
+        GTEST_SKIP() << "the packaged songs are not built";
+    for (const Sound& sound : kSounds) {
+        EXPECT_LE(Peak(*sound.make()->data()), quietest / 2)
+            << sound.name << " against " << quietestSong << " (typical peak " << quietest << ")";
+    }
+}
+
 // The counting loop: evenly spaced ticks with silence between them, and the same silence where
 // the loop wraps, so it can repeat for as long as the count-up lasts.
 TEST(SoundBankCountingTest, TicksEvenlyAcrossTheLoop) {
     const AudioClip::Samples& samples = *SoundBank::Counting()->data();
+    const double peak = Peak(samples);
     constexpr size_t kWindow = SoundBank::kRate / 400;  // 2.5 ms
     int ticks = 0;
     bool sounding = false;
     for (size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
-        const bool loud = Rms(samples, at, kWindow) > 0.05;
+        const bool loud = Rms(samples, at, kWindow) > peak / 10;
         ticks += loud && !sounding ? 1 : 0;
         sounding = loud;
     }
     EXPECT_EQ(ticks, 8);
-    EXPECT_LT(Rms(samples, samples.size() - kWindow * 4, kWindow * 4), 0.005);
+    EXPECT_LT(Rms(samples, samples.size() - kWindow * 4, kWindow * 4), peak / 100);
 }
 
 // The sounds are on the sources the gameplay plays: the coin on the rider, the hit on its model,

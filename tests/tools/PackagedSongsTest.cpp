@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/audio/Mp3Decoder.h"
+#include "tools/SongFiles.h"
+#include "tools/SongLoudness.h"
+
+namespace vt {
+namespace {
+
+// The songs the build rendered into the packaged assets all play at the game's one loudness, so
+// no song is quieter than the next, and none clips.
+TEST(PackagedSongs, AllHaveTheGameLoudnessAndNoneClips) {
+    double quietest = 0;
+    double loudest = -100;
+    for (const std::string& name : test::PackagedSongNames()) {
+        std::string error;
+        const auto bytes =
+            ToolFiles::Read(test::SourceDir() / "assets" / "Audios" / (name + ".mp3"), error);
+        if (!bytes) {
+            GTEST_SKIP() << "the packaged songs are not built: " << error;
+        }
+        const auto clip = Mp3Decoder::Decode(*bytes, name);
+        ASSERT_NE(clip, nullptr) << name;
+        const auto& pcm = *clip->data();
+        std::vector<float> samples(pcm.begin(), pcm.end());
+        int peak = 0;
+        for (float& sample : samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+            sample /= 32768.0f;
+        }
+        EXPECT_LT(peak, 32767) << name;
+        const auto lufs = SongLoudness::Integrated(samples, clip->channels(), clip->frequency());
+        ASSERT_TRUE(lufs) << name;
+        EXPECT_NEAR(*lufs, SongLoudness::TargetLufs, 0.5) << name;
+        quietest = std::min(quietest, *lufs);
+        loudest = std::max(loudest, *lufs);
+    }
+    EXPECT_LE(loudest - quietest, 1.0);
+}
+
+}  // namespace
+}  // namespace vt
