@@ -19,8 +19,8 @@ constexpr int Rate = SongRenderer::SampleRate;
 const std::vector<std::uint8_t>& Midi() {
     static const std::vector<std::uint8_t> bytes = [] {
         std::string error;
-        auto read = ToolFiles::Read(
-            test::SourceDir() / "content" / "midi" / "the-entertainer.mid", error);
+        auto read =
+            ToolFiles::Read(test::SourceDir() / "content" / "midi" / "the-entertainer.mid", error);
         return read ? *read : std::vector<std::uint8_t>{};
     }();
     return bytes;

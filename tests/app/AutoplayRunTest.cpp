@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,11 +24,13 @@ namespace {
 // played by the autoplay rider, the result, and the rider's report.
 nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::TempDir& data) {
     const std::string report = data.File("report.json");
+    const std::string recording = data.File("played.wav");
     const std::string assets = (test::SourceDir() / "assets").string();
-    const char* argv[] = {"vromtune",   "--headless", "--autoplay", mode.c_str(), "--song",
-                          song.c_str(), "--seed",     "7",          "--report",   report.c_str()};
+    const char* argv[] = {"vromtune", "--headless",   "--autoplay",     mode.c_str(),
+                          "--song",   song.c_str(),   "--seed",         "7",
+                          "--report", report.c_str(), "--record-audio", recording.c_str()};
     std::string error;
-    auto line = CommandLine::Parse(10, argv, error);
+    auto line = CommandLine::Parse(12, argv, error);
     EXPECT_TRUE(line) << error;
     if (!line)
         return {};
@@ -35,6 +42,28 @@ nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::
     if (!file)
         return {};
     return nlohmann::json::parse(file, nullptr, false);
+}
+
+// The loudest sample of a 16-bit WAV file the game recorded; -1 when there is none.
+int LoudestSample(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 4, 4);
+        if (std::string_view(bytes.data() + at, 4) == "data") {
+            int loudest = 0;
+            for (size_t i = at + 8; i + 2 <= std::min<size_t>(bytes.size(), at + 8 + length);
+                 i += 2) {
+                int16_t sample = 0;
+                std::memcpy(&sample, bytes.data() + i, 2);
+                loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+            }
+            return loudest;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return -1;
 }
 
 class AutoplayRunTest : public ::testing::Test {
@@ -58,6 +87,10 @@ TEST_F(AutoplayRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
     EXPECT_LT(report["sync"]["beatErrorMs"]["max"].get<double>(), 1000.0 / 60 + 1000.0 / 120 + 0.5);
     EXPECT_LT(report["sync"]["audioErrorMs"]["max"].get<double>(), 1000.0 / 44100 + 1e-3);
     EXPECT_EQ(report["percent"], 100);
+    // The music with every chime, star and count of the run on top never reaches full scale.
+    const int loudest = LoudestSample(data.File("played.wav"));
+    EXPECT_GT(loudest, 32767 / 4);
+    EXPECT_LT(loudest, 32767);
 }
 
 TEST_F(AutoplayRunTest, ACrashRunLoses) {

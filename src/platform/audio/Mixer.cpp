@@ -44,6 +44,7 @@ void Mixer::SetOutputRate(int rate) {
         return;
     auto lock = Lock();
     mOutputRate = rate;
+    mLimiter.SetRate(rate);
 }
 
 int64_t Mixer::renderedFrames() const {
@@ -71,6 +72,9 @@ void Mixer::Render(std::span<int16_t> out) {
     for (MixerVoice* voice : mVoices)
         voice->Mix(acc, frames, mRendered, mOutputRate);
     mRendered += frames;
+    // Effects on top of a song can pass full scale; the limiter brings the sum back under it
+    // without delaying anything, so the clock above stays the position of what is heard.
+    mLimiter.Process(std::span(acc, static_cast<size_t>(frames) * kChannels));
     ToPcm(acc, out.data(), frames * kChannels);
 }
 

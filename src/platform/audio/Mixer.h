@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
+
 namespace vt {
 
 class Engine;
@@ -12,7 +14,9 @@ class MixerVoice;
 
 // Renders every audio source into the device's buffer: interleaved 16-bit stereo at the output
 // rate. One per engine (engine.Service<Mixer>()); the device in use drives it, the headless
-// device in step with the virtual clock, the SDL device from its audio thread.
+// device in step with the virtual clock, the SDL device from its audio thread. The sum of the
+// sources goes through a limiter before it becomes 16-bit, so effects on top of a song never
+// clip; a song playing alone comes out as it is.
 //
 // The mixer counts the frames it has rendered; that count is the audio clock. A source's
 // playback position is what the mixer has rendered of it, and a delayed start is placed on the
@@ -56,6 +60,7 @@ private:
     std::vector<float> mAccumulator;
     int64_t mRendered = 0;
     int mOutputRate = 44100;
+    Limiter mLimiter{mOutputRate};
 };
 
 }  // namespace vt

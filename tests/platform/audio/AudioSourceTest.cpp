@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Limiter.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST_P(VolumeTest, ScalesEverySample) {
 
 INSTANTIATE_TEST_SUITE_P(Volumes, VolumeTest, ::testing::Values(1.0f, 0.5f, 0.25f, 0.0f, 2.0f));
 
-TEST_F(AudioFixture, SourcesAddUpAndClipAtFullScale) {
+TEST_F(AudioFixture, SourcesAddUpAndStayUnderFullScale) {
     auto& other = Create("Other").AddComponent<AudioSource>();
     const auto loud = AudioClip::Create("loud", std::vector<int16_t>(100, 30000), 1, 44100);
     source.SetClip(loud);
@@ -226,7 +227,8 @@ TEST_F(AudioFixture, SourcesAddUpAndClipAtFullScale) {
     RenderLeft(50);
     EXPECT_EQ(RenderLeft(1)[0], 30000);
     other.Play();
-    EXPECT_EQ(RenderLeft(1)[0], 32767);
+    // 60000 together: the limiter holds the sum at its ceiling.
+    EXPECT_EQ(RenderLeft(1)[0], static_cast<int16_t>(Limiter::kCeiling));
 }
 
 TEST_F(AudioFixture, MonoGoesToBothSidesAndStereoKeepsThem) {
