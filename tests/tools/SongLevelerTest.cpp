@@ -15,14 +15,18 @@ namespace {
 constexpr int Rate = 44100;
 
 // Stereo: a steady tone of the given level, and, where clicks is set, a short loud chord every
-// two seconds from the first, such as a soft piano piece's loudest moments.
+// two seconds from the first, such as a soft piano piece's loudest moments. The chord is a tone
+// at a quarter of the rate, sampled half-way between its peaks: its true peak stands 3 dB over
+// its samples.
 std::vector<float> Song(double seconds, float level, float clicks = 0) {
     const auto frames = static_cast<std::size_t>(seconds * Rate);
     std::vector<float> samples(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
         float value = level * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / Rate));
         if (clicks > 0 && (i + Rate) % (2 * Rate) < Rate / 200) {
-            value += clicks * static_cast<float>(std::sin(2 * std::numbers::pi * 880 * i / Rate));
+            value +=
+                clicks * static_cast<float>(std::sin(std::numbers::pi / 2 * static_cast<double>(i) +
+                                                     std::numbers::pi / 4));
         }
         samples[2 * i] = samples[2 * i + 1] = value;
     }
