@@ -65,6 +65,13 @@ void MidiTrackWriter::Controller(std::uint64_t tick, std::uint8_t channel, std::
           static_cast<std::uint8_t>(controller & 0x7F), static_cast<std::uint8_t>(value & 0x7F)}});
 }
 
+void MidiTrackWriter::SystemExclusive(std::uint64_t tick, std::string_view data) {
+    Event event{tick, 0, {0xF0}};
+    PutVariableLength(event.bytes, static_cast<std::uint32_t>(data.size()));
+    event.bytes.insert(event.bytes.end(), data.begin(), data.end());
+    mEvents.push_back(std::move(event));
+}
+
 std::vector<std::uint8_t> MidiTrackWriter::Finish(std::uint64_t endTick) const {
     std::vector<const Event*> order;
     order.reserve(mEvents.size());

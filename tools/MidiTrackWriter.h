@@ -16,6 +16,8 @@ public:
     void NoteOff(std::uint64_t tick, std::uint8_t channel, std::uint8_t note);
     void Controller(std::uint64_t tick, std::uint8_t channel, std::uint8_t controller,
                     std::uint8_t value);
+    // A system-exclusive message: data is what follows 0xF0, the closing 0xF7 included.
+    void SystemExclusive(std::uint64_t tick, std::string_view data);
 
     // The track body, closed by its end event at endTick (or at the last event, if later).
     std::vector<std::uint8_t> Finish(std::uint64_t endTick) const;

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "tools/ChartMaker.h"
 #include "tools/ContentTool.h"
+#include "tools/MidiSynthesizer.h"
 #include "tools/SongFiles.h"
 
 namespace vt {
@@ -62,7 +63,7 @@ double HeardAt(const std::vector<float>& stereo, double noteSeconds) {
     return -1;
 }
 
-// A cowbell on the drum channel on every eighth, under a tempo that changes every tenth of a
+// A cowbell on the tuned channel on every eighth, under a tempo that changes every tenth of a
 // beat, 400 times in all (a performance's tempo map is like that). The note times are summed
 // here from the tempos, apart from the game's reader.
 struct RubatoSong {
@@ -118,6 +119,49 @@ TEST(SongRenderer, EveryNoteSoundsOnItsTimeThroughHundredsOfTempoChanges) {
         const double note = song.noteSeconds[i];
         EXPECT_NEAR(HeardAt(heard, note), note, 0.002) << "note " << i << " at " << note << " s";
     }
+}
+
+// What the synthesiser makes of a note on the first channel, after the given messages.
+std::vector<float> Synthesized(const std::vector<std::string>& systemExclusive) {
+    MidiTrackWriter track;
+    for (const std::string& message : systemExclusive) {
+        track.SystemExclusive(0, message);
+    }
+    track.NoteOn(240, 0, 40, 110);
+    track.NoteOff(480, 0, 40);
+    MidiChunks chunks;
+    chunks.format = 0;
+    chunks.AddTrack(track.Finish(960));
+    BinaryContentFile song;
+    std::string error;
+    MidiSynthesizer synthesizer(Rate, SongRenderer::SynthGain);
+    if (!song.loadStream(chunks.Join()) ||
+        !synthesizer.LoadSoundFont(SongRenderer::Options().soundFont, error)) {
+        return {};
+    }
+    auto samples = synthesizer.Play(song, 1, error);
+    return samples ? *samples : std::vector<float>{};
+}
+
+// System-exclusive messages reach the synthesiser: an octave tuning of the MIDI Tuning Standard
+// that lowers every note of every channel by 64 cents changes the sound of a note.
+TEST(SongRenderer, SystemExclusiveMessagesReachTheSynthesiser) {
+    if (!HaveSoundFont()) {
+        GTEST_SKIP() << "no sound font";
+    }
+    std::string lowered("\x7E\x7F\x08\x08\x03\x7F\x7F", 7);
+    lowered += std::string(12, '\x00') + "\xF7";
+    const std::vector<float> piano = Synthesized({});
+    const std::vector<float> tuned = Synthesized({lowered});
+    ASSERT_FALSE(piano.empty());
+    ASSERT_FALSE(tuned.empty());
+    double difference = 0;
+    double level = 0;
+    for (std::size_t i = 0; i < std::min(piano.size(), tuned.size()); ++i) {
+        difference += std::abs(piano[i] - tuned[i]);
+        level += std::abs(piano[i]);
+    }
+    EXPECT_GT(difference, level / 2);
 }
 
 TEST(SongRenderer, ARenderedSongHasTheGameLoudnessUnderTheTruePeakCeiling) {
