@@ -63,7 +63,7 @@ double HeardAt(const std::vector<float>& stereo, double noteSeconds) {
     return -1;
 }
 
-// A cowbell on the tuned channel on every eighth, under a tempo that changes every tenth of a
+// A cowbell on the drum channel on every eighth, under a tempo that changes every tenth of a
 // beat, 400 times in all (a performance's tempo map is like that). The note times are summed
 // here from the tempos, apart from the game's reader.
 struct RubatoSong {
