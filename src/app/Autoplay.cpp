@@ -38,13 +38,6 @@ constexpr float kRiderLimit = 0.98f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
 
-const char* StateName(int state) {
-    static const char* const kNames[] = {"NONE",        "LOADING", "LOADING_FAILED",
-                                         "TAP_TO_PLAY", "PLAYING", "WIN",
-                                         "LOSE_DELAY",  "LOSE",    "RESULT"};
-    return state >= 0 && state < 9 ? kNames[state] : "?";
-}
-
 nlohmann::json Stats(const std::vector<double>& values) {
     double max = 0;
     double sum = 0;
@@ -293,8 +286,9 @@ void Autoplay::WriteReport() {
                           : 0;
     nlohmann::json states = nlohmann::json::array();
     for (const StateChange& change : mStates)
-        states.push_back(
-            {{"state", StateName(change.state)}, {"time", change.time}, {"wall", change.wall}});
+        states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
+                          {"time", change.time},
+                          {"wall", change.wall}});
     const nlohmann::json report = {
         {"song", mOptions.songId},
         {"result", mWon ? "win" : "lose"},

@@ -1,19 +1,17 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <iterator>
 #include <string_view>
 
 namespace vt {
 namespace {
 
-constexpr const char* kStateNames[] = {"NONE",        "LOADING", "LOADING_FAILED",
-                                       "TAP_TO_PLAY", "PLAYING", "WIN",
-                                       "LOSE_DELAY",  "LOSE",    "RESULT"};
-constexpr int kStateCount = static_cast<int>(std::size(kStateNames));
 // A screenshot's frames, unless --frame-seconds says otherwise.
 constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
+// Where the help of each option starts on its line.
+constexpr size_t kHelpColumn = 29;
 
 // A number of seconds: finite and not negative.
 bool ParseSeconds(const std::string& text, double& seconds) {
@@ -48,6 +46,137 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     }
 }
 
+// The line being read. --at and --at-state belong to the screenshot named last (or, before any,
+// to the next).
+struct Reading {
+    CommandLine line;
+    CommandLine::Screenshot pending;
+
+    CommandLine::Screenshot& shot() {
+        return line.screenshots.empty() ? pending : line.screenshots.back();
+    }
+};
+
+// An option: its name, the word for its value (empty for a switch), its help (further lines
+// after '\n'), and what it does with its value: the mistake, or an empty text.
+struct Option {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    std::string (*apply)(Reading& reading, const std::string& value);
+};
+
+std::string Text(std::string& into, const std::string& value) {
+    into = value;
+    return {};
+}
+
+const std::array<Option, 16> kOptions{{
+    {"--headless", "", "run without a window or sound card",
+     [](Reading& r, const std::string&) {
+         r.line.headless = true;
+         return std::string();
+     }},
+    {"--autoplay", "MODE", "perfect, dodge, crash or idle: the game plays itself",
+     [](Reading& r, const std::string& value) {
+         if (value != "perfect" && value != "dodge" && value != "crash" && value != "idle")
+             return "unknown autoplay mode " + value;
+         return Text(r.line.autoplay, value);
+     }},
+    {"--song", "ID", "the song to play with --autoplay",
+     [](Reading& r, const std::string& value) { return Text(r.line.song, value); }},
+    {"--seed", "N", "seed of the game's random draws",
+     [](Reading& r, const std::string& value) {
+         try {
+             r.line.seed = std::stoull(value);
+             return std::string();
+         } catch (...) {
+             return std::string("--seed needs a whole number");
+         }
+     }},
+    {"--data-dir", "DIR", "where progress, caches and logs are kept",
+     [](Reading& r, const std::string& value) { return Text(r.line.dataDir, value); }},
+    {"--assets", "DIR", "the packaged assets",
+     [](Reading& r, const std::string& value) { return Text(r.line.assetsDir, value); }},
+    {"--report", "FILE", "write the autoplay report (JSON) here",
+     [](Reading& r, const std::string& value) { return Text(r.line.reportFile, value); }},
+    {"--screenshot", "FILE",
+     "write a frame of the window (PNG); with --autoplay the run goes\non to its result; "
+     "repeatable",
+     [](Reading& r, const std::string& value) {
+         if (value.empty())
+             return std::string("--screenshot needs a file name");
+         CommandLine::Screenshot next =
+             r.line.screenshots.empty() ? r.pending : CommandLine::Screenshot{};
+         next.file = value;
+         r.line.screenshots.push_back(next);
+         return std::string();
+     }},
+    {"--at", "S", "that screenshot: the frame after S seconds of game time",
+     [](Reading& r, const std::string& value) {
+         if (!ParseSeconds(value, r.shot().at))
+             return std::string("--at needs a number of seconds");
+         return std::string();
+     }},
+    {"--at-state", "STATE",
+     "that screenshot's --at counts from the session's first\nSTATE (PLAYING, LOSE, RESULT, ... "
+     "as in the report)",
+     [](Reading& r, const std::string& value) {
+         r.shot().afterState = GameMgr::StateNamed(value);
+         if (!r.shot().afterState)
+             return "unknown session state " + value;
+         return std::string();
+     }},
+    {"--frame-seconds", "S",
+     "windowed: frames of S seconds of game time, drawn as\nfast as they go, the sound in step "
+     "with them",
+     [](Reading& r, const std::string& value) {
+         double& seconds = r.line.frameSeconds;
+         if (!ParseSeconds(value, seconds) || seconds <= 0 || seconds > 1)
+             return std::string("--frame-seconds needs a number of seconds above 0, at most 1");
+         return std::string();
+     }},
+    {"--window-size", "WxH", "the window's size (default 540x960)",
+     [](Reading& r, const std::string& value) {
+         if (!ParseSize(value, r.line.windowWidth, r.line.windowHeight))
+             return std::string("--window-size needs WIDTHxHEIGHT, e.g. 540x960");
+         return std::string();
+     }},
+    {"--record-audio", "FILE", "headless: write what was played to a WAV file",
+     [](Reading& r, const std::string& value) { return Text(r.line.recordAudioFile, value); }},
+    {"--probe-audio", "FILE", "decode an MP3 as the game does and describe it",
+     [](Reading& r, const std::string& value) { return Text(r.line.probeAudioFile, value); }},
+    {"--setting", "NAME=VALUE", "override a setting of assets/settings.json",
+     [](Reading& r, const std::string& value) {
+         r.line.settings.push_back(value);
+         return std::string();
+     }},
+    {"--help", "", "this text (also -h)",
+     [](Reading& r, const std::string&) {
+         r.line.help = true;
+         return std::string();
+     }},
+}};
+
+const Option* Find(std::string_view word) {
+    if (word == "-h")
+        word = "--help";
+    for (const Option& option : kOptions) {
+        if (option.name == word)
+            return &option;
+    }
+    return nullptr;
+}
+
+// Options that cannot work together.
+std::string Conflicts(const CommandLine& line) {
+    if (!line.screenshots.empty() && line.headless)
+        return "--screenshot needs the window; leave out --headless";
+    if (line.frameSeconds > 0 && line.headless)
+        return "--frame-seconds is for the window; the headless clock has its own";
+    return {};
+}
+
 }  // namespace
 
 double CommandLine::fixedFrameSeconds() const {
@@ -56,148 +185,50 @@ double CommandLine::fixedFrameSeconds() const {
     return screenshots.empty() ? 0 : kScreenshotFrameSeconds;
 }
 
-const char* CommandLine::StateName(int state) {
-    return state >= 0 && state < kStateCount ? kStateNames[state] : "?";
-}
-
-const char* CommandLine::Usage() {
-    return "usage: vromtune [options]\n"
-           "  --headless                 run without a window or sound card\n"
-           "  --autoplay MODE            perfect, dodge, crash or idle: the game plays itself\n"
-           "  --song ID                  the song to play with --autoplay\n"
-           "  --seed N                   seed of the game's random draws\n"
-           "  --data-dir DIR             where progress, caches and logs are kept\n"
-           "  --assets DIR               the packaged assets\n"
-           "  --report FILE              write the autoplay report (JSON) here\n"
-           "  --screenshot FILE --at S   write the frame after S seconds of game time (PNG); with\n"
-           "                             --autoplay the run goes on to its result; repeatable\n"
-           "  --at-state STATE           that screenshot's --at counts from the session's first\n"
-           "                             STATE (PLAYING, LOSE, RESULT, ... as in the report)\n"
-           "  --frame-seconds S          windowed: frames of S seconds of game time, drawn as\n"
-           "                             fast as they go, the sound in step with them\n"
-           "  --window-size WxH          the window's size (default 540x960)\n"
-           "  --record-audio FILE        headless: write what was played to a WAV file\n"
-           "  --probe-audio FILE         decode an MP3 as the game does and describe it\n"
-           "  --setting NAME=VALUE       override a setting of assets/settings.json\n";
+std::string CommandLine::Usage() {
+    std::string usage = "usage: vromtune [options]\n";
+    for (const Option& option : kOptions) {
+        std::string head = "  " + std::string(option.name);
+        if (!option.value.empty())
+            head += " " + std::string(option.value);
+        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        usage += head;
+        for (char c : option.help) {
+            usage += c;
+            if (c == '\n')
+                usage += std::string(kHelpColumn, ' ');
+        }
+        usage += '\n';
+    }
+    return usage;
 }
 
 std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                                               std::string& error) {
-    CommandLine line;
-    // --at and --at-state belong to the screenshot named last (or, before any, to the next).
-    Screenshot pending;
-    auto shot = [&]() -> Screenshot& {
-        return line.screenshots.empty() ? pending : line.screenshots.back();
-    };
+    Reading reading;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--headless") {
-            line.headless = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (arg == "--autoplay") {
-            if (!value(line.autoplay))
-                return std::nullopt;
-            if (line.autoplay != "perfect" && line.autoplay != "dodge" &&
-                line.autoplay != "crash" && line.autoplay != "idle") {
-                error = "unknown autoplay mode " + line.autoplay;
-                return std::nullopt;
-            }
-        } else if (arg == "--song") {
-            if (!value(line.song))
-                return std::nullopt;
-        } else if (arg == "--seed") {
-            if (!value(text))
-                return std::nullopt;
-            try {
-                line.seed = std::stoull(text);
-            } catch (...) {
-                error = "--seed needs a whole number";
-                return std::nullopt;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(line.dataDir))
-                return std::nullopt;
-        } else if (arg == "--assets") {
-            if (!value(line.assetsDir))
-                return std::nullopt;
-        } else if (arg == "--report") {
-            if (!value(line.reportFile))
-                return std::nullopt;
-        } else if (arg == "--screenshot") {
-            if (!value(text))
-                return std::nullopt;
-            if (text.empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            Screenshot next = line.screenshots.empty() ? pending : Screenshot{};
-            next.file = text;
-            line.screenshots.push_back(next);
-        } else if (arg == "--record-audio") {
-            if (!value(line.recordAudioFile))
-                return std::nullopt;
-        } else if (arg == "--at") {
-            if (!value(text))
-                return std::nullopt;
-            if (!ParseSeconds(text, shot().at)) {
-                error = "--at needs a number of seconds";
-                return std::nullopt;
-            }
-        } else if (arg == "--at-state") {
-            if (!value(text))
-                return std::nullopt;
-            const auto found = std::find(std::begin(kStateNames), std::end(kStateNames), text);
-            if (found == std::end(kStateNames)) {
-                error = "unknown session state " + text;
-                return std::nullopt;
-            }
-            shot().afterState = static_cast<int>(found - std::begin(kStateNames));
-        } else if (arg == "--frame-seconds") {
-            if (!value(text))
-                return std::nullopt;
-            if (!ParseSeconds(text, line.frameSeconds) || line.frameSeconds <= 0 ||
-                line.frameSeconds > 1) {
-                error = "--frame-seconds needs a number of seconds above 0, at most 1";
-                return std::nullopt;
-            }
-        } else if (arg == "--window-size") {
-            if (!value(text))
-                return std::nullopt;
-            if (!ParseSize(text, line.windowWidth, line.windowHeight)) {
-                error = "--window-size needs WIDTHxHEIGHT, e.g. 540x960";
-                return std::nullopt;
-            }
-        } else if (arg == "--probe-audio") {
-            if (!value(line.probeAudioFile))
-                return std::nullopt;
-        } else if (arg == "--setting") {
-            if (!value(text))
-                return std::nullopt;
-            line.settings.push_back(text);
-        } else {
-            error = "unknown option " + std::string(arg);
+        const std::string_view word = argv[i];
+        const Option* option = Find(word);
+        if (!option) {
+            error = "unknown option " + std::string(word);
             return std::nullopt;
         }
+        std::string value;
+        if (!option->value.empty()) {
+            if (i + 1 >= argc) {
+                error = std::string(word) + " needs a value";
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        error = option->apply(reading, value);
+        if (!error.empty())
+            return std::nullopt;
     }
-    if (!line.screenshots.empty() && line.headless) {
-        error = "--screenshot needs the window; leave out --headless";
+    error = Conflicts(reading.line);
+    if (!error.empty())
         return std::nullopt;
-    }
-    if (line.frameSeconds > 0 && line.headless) {
-        error = "--frame-seconds is for the window; the headless clock has its own";
-        return std::nullopt;
-    }
-    return line;
+    return reading.line;
 }
 
 }  // namespace vt

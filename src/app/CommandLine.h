@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameMgr.h"
+
 namespace vt {
 
 // What the program was asked to do.
@@ -19,9 +21,9 @@ struct CommandLine {
     struct Screenshot {
         std::string file;
         double at = 0;  // seconds of unscaled game time
-        // The session state (its number, as GameMgr counts them) from whose first entry `at`
-        // counts; -1: from the start of the program.
-        int afterState = -1;
+        // The session state from whose first entry `at` counts; none: from the start of the
+        // program.
+        std::optional<GameMgr::STATE> afterState;
     };
     std::vector<Screenshot> screenshots;
     // Windowed: frames of this many seconds of game time, drawn as fast as they go (0: real time).
@@ -36,12 +38,11 @@ struct CommandLine {
 
     // Parses argv; on a mistake returns nothing and sets error.
     static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
-    static const char* Usage();
+    // The options and what they do, from the same table the parsing goes by.
+    static std::string Usage();
     // The length of the window's frames: --frame-seconds, 1/60 s for a screenshot, otherwise 0
     // (the real clock).
     double fixedFrameSeconds() const;
-    // The session's state names, in GameMgr's order (as the autoplay report writes them).
-    static const char* StateName(int state);
 };
 
 }  // namespace vt

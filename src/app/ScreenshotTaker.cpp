@@ -21,7 +21,7 @@ ScreenshotTaker::ScreenshotTaker(Engine& engine, std::vector<CommandLine::Screen
     : mEngine(engine), mWindow(std::move(window)), mAutoplay(autoplay) {
     for (CommandLine::Screenshot& asked : shots) {
         Shot shot;
-        shot.start = asked.afterState < 0 ? 0 : -1;
+        shot.start = asked.afterState ? -1 : 0;
         shot.asked = std::move(asked);
         mShots.push_back(std::move(shot));
     }
@@ -51,7 +51,7 @@ void ScreenshotTaker::BeforeDrawing() {
         if (shot.done || shot.requested)
             continue;
         if (shot.start < 0) {
-            if (!session || static_cast<int>(session->state()) != shot.asked.afterState)
+            if (!session || session->state() != *shot.asked.afterState)
                 continue;
             shot.start = now;
         }
@@ -75,7 +75,7 @@ void ScreenshotTaker::AfterDrawing() {
         } else if (!shot.done && runOver && mAutoplay && shot.start < 0) {
             // The session stays on the result now: the state this one waits for will not come.
             Log::Error(std::string("Screenshot: the run never reached ") +
-                       CommandLine::StateName(shot.asked.afterState) + "; no screenshot " +
+                       GameMgr::StateName(*shot.asked.afterState) + "; no screenshot " +
                        shot.asked.file);
             shot.done = true;
         }

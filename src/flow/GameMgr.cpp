@@ -1,5 +1,7 @@
 #include "flow/GameMgr.h"
 
+#include <iterator>
+
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
 #include "content/StreamingAssetLoader.h"
@@ -37,6 +39,11 @@ constexpr float kWinFadeSeconds = 2;
 constexpr float kAdsLoadingTimeoutSeconds = 5;
 constexpr const char* kAdsPopup = "Loading";
 
+// In the order of the states' numbers.
+constexpr const char* kStateNames[] = {"NONE",        "LOADING", "LOADING_FAILED",
+                                       "TAP_TO_PLAY", "PLAYING", "WIN",
+                                       "LOSE_DELAY",  "LOSE",    "RESULT"};
+
 AnalyticsService* Analytics(Engine& engine) {
     return engine.FindService<AnalyticsService>();
 }
@@ -45,6 +52,19 @@ AdService* Ads(Engine& engine) {
 }
 
 }  // namespace
+
+const char* GameMgr::StateName(STATE state) {
+    const auto index = static_cast<size_t>(state);
+    return index < std::size(kStateNames) ? kStateNames[index] : "?";
+}
+
+std::optional<GameMgr::STATE> GameMgr::StateNamed(std::string_view name) {
+    for (size_t i = 0; i < std::size(kStateNames); ++i) {
+        if (name == kStateNames[i])
+            return static_cast<STATE>(i);
+    }
+    return std::nullopt;
+}
 
 void GameMgr::Awake() {
     if (!RegisterInstance())

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "content/NoteData.h"
 #include "content/SongList.h"
@@ -49,6 +50,12 @@ public:
         RESULT = 8,
     };
     using Clock = std::chrono::system_clock;
+
+    // A state's name as reports and the command line write it ("TAP_TO_PLAY"); "?" for a number
+    // that is no state.
+    static const char* StateName(STATE state);
+    // The state of that name, if there is one.
+    static std::optional<STATE> StateNamed(std::string_view name);
 
     // References set in the scene.
     Camera* MainCamera = nullptr;

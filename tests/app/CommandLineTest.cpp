@@ -25,11 +25,11 @@ TEST(CommandLineTest, ScreenshotsKeepTheirOwnTimesAndStates) {
     ASSERT_EQ(line->screenshots.size(), 3u);
     EXPECT_EQ(line->screenshots[0].file, "a.png");
     EXPECT_EQ(line->screenshots[0].at, 6);
-    EXPECT_EQ(line->screenshots[0].afterState, -1);
+    EXPECT_FALSE(line->screenshots[0].afterState);
     EXPECT_EQ(line->screenshots[1].at, 0.25);
-    EXPECT_STREQ(CommandLine::StateName(line->screenshots[1].afterState), "LOSE");
+    EXPECT_EQ(line->screenshots[1].afterState, GameMgr::STATE::LOSE);
     EXPECT_EQ(line->screenshots[2].at, 0);
-    EXPECT_EQ(line->screenshots[2].afterState, -1);
+    EXPECT_FALSE(line->screenshots[2].afterState);
     EXPECT_EQ(line->fixedFrameSeconds(), 1.0 / 60);
 }
 
@@ -78,6 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"--window-size", "8x8"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
         Mistake{{"--window-size", "540x960x2"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
         Mistake{{"--window-size"}, "--window-size needs a value"}));
+
+// The help and the parser read one table: every option the help lists is taken, with a value
+// where the help shows one.
+TEST(CommandLineTest, EveryOptionTheHelpListsIsTaken) {
+    const std::string usage = CommandLine::Usage();
+    size_t listed = 0;
+    for (size_t at = usage.find("\n  --"); at != std::string::npos;
+         at = usage.find("\n  --", at + 1)) {
+        const size_t start = at + 3;
+        const size_t end = usage.find(' ', start);
+        const std::string name = usage.substr(start, end - start);
+        const bool takesValue = usage[end + 1] != ' ';
+        const std::string value = name == "--autoplay"      ? "perfect"
+                                  : name == "--window-size" ? "540x960"
+                                  : name == "--at-state"    ? "RESULT"
+                                                            : "1";
+        std::vector<const char*> words{name.c_str()};
+        if (takesValue)
+            words.push_back(value.c_str());
+        std::string error;
+        EXPECT_TRUE(Parse(words, error)) << name << ": " << error;
+        if (takesValue) {
+            EXPECT_FALSE(Parse({name.c_str()}, error)) << name << " without its value";
+        }
+        ++listed;
+    }
+    EXPECT_GE(listed, 15u);
+}
 
 }  // namespace
 }  // namespace vt
