@@ -18,6 +18,32 @@ Vector3 DivideByScale(const Vector3& value, const Vector3& scale) {
 
 }  // namespace
 
+void Transform::Changed() {
+    mWorld.hasMatrix = mWorld.hasPosition = mWorld.hasRotation = mWorld.hasScale = false;
+    for (Transform* child : mChildren)
+        child->Changed();
+}
+
+void Transform::SetLocalPosition(const Vector3& value) {
+    mLocalPosition = value;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const Quaternion& value) {
+    mLocalRotation = glm::normalize(value);
+    Changed();
+}
+
+void Transform::SetLocalScale(const Vector3& value) {
+    mLocalScale = value;
+    Changed();
+}
+
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    mLocalRotation = math::Euler(degrees);
+    Changed();
+}
+
 int Transform::GetSiblingIndex() const {
     if (!mParent)
         return 0;
@@ -74,39 +100,57 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     mParent = parent;
     if (parent)
         parent->mChildren.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        mLocalScale = DivideByScale(worldScale, parent ? parent->lossyScale() : Vector3(1));
+        SetLocalScale(DivideByScale(worldScale, parent ? parent->lossyScale() : Vector3(1)));
     }
     mOwner->OnParentChanged();
 }
 
 Vector3 Transform::position() const {
-    return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition;
+    if (!mWorld.hasPosition) {
+        mWorld.position = mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition;
+        mWorld.hasPosition = true;
+    }
+    return mWorld.position;
 }
 
 Quaternion Transform::rotation() const {
-    return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation;
+    if (!mWorld.hasRotation) {
+        mWorld.rotation = mParent ? mParent->rotation() * mLocalRotation : mLocalRotation;
+        mWorld.hasRotation = true;
+    }
+    return mWorld.rotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    return mParent ? mParent->lossyScale() * mLocalScale : mLocalScale;
+    if (!mWorld.hasScale) {
+        mWorld.scale = mParent ? mParent->lossyScale() * mLocalScale : mLocalScale;
+        mWorld.hasScale = true;
+    }
+    return mWorld.scale;
 }
 
 void Transform::SetPosition(const Vector3& value) {
-    mLocalPosition = mParent ? mParent->InverseTransformPoint(value) : value;
+    SetLocalPosition(mParent ? mParent->InverseTransformPoint(value) : value);
 }
 
 void Transform::SetRotation(const Quaternion& value) {
     const Quaternion world = glm::normalize(value);
     mLocalRotation = mParent ? glm::normalize(glm::inverse(mParent->rotation()) * world) : world;
+    Changed();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
-                    glm::scale(Matrix4(1), mLocalScale);
-    return mParent ? mParent->localToWorldMatrix() * local : local;
+    if (!mWorld.hasMatrix) {
+        const Matrix4 local = glm::translate(Matrix4(1), mLocalPosition) *
+                              glm::mat4_cast(mLocalRotation) * glm::scale(Matrix4(1), mLocalScale);
+        mWorld.matrix = mParent ? mParent->localToWorldMatrix() * local : local;
+        mWorld.hasMatrix = true;
+    }
+    return mWorld.matrix;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

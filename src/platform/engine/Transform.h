@@ -12,8 +12,9 @@ class GameObject;
 enum class Space { Self, World };
 
 // Where a scene object is: its place in the hierarchy and its local position, rotation and
-// scale. World values are derived through the parents on every read, so a parent's move is seen
-// by its children at once.
+// scale. World values are derived through the parents, kept once read and forgotten when this
+// transform or one above it changes, so a parent's move is seen by its children at once and a
+// still object costs nothing to read again.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : mOwner(&owner) {}
@@ -41,10 +42,10 @@ public:
     const Quaternion& localRotation() const { return mLocalRotation; }
     const Vector3& localScale() const { return mLocalScale; }
     Vector3 localEulerAngles() const { return math::EulerAngles(mLocalRotation); }
-    void SetLocalPosition(const Vector3& value) { mLocalPosition = value; }
-    void SetLocalRotation(const Quaternion& value) { mLocalRotation = glm::normalize(value); }
-    void SetLocalScale(const Vector3& value) { mLocalScale = value; }
-    void SetLocalEulerAngles(const Vector3& degrees) { mLocalRotation = math::Euler(degrees); }
+    void SetLocalPosition(const Vector3& value);
+    void SetLocalRotation(const Quaternion& value);
+    void SetLocalScale(const Vector3& value);
+    void SetLocalEulerAngles(const Vector3& degrees);
 
     // World values.
     Vector3 position() const;
@@ -71,7 +72,22 @@ public:
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = math::kUp);
 
 private:
+    // The world values as last derived; each is derived again on its first read after a change.
+    struct WorldCache {
+        Matrix4 matrix{1};
+        Vector3 position{0, 0, 0};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        bool hasMatrix = false;
+        bool hasPosition = false;
+        bool hasRotation = false;
+        bool hasScale = false;
+    };
+
     void RemoveChild(Transform* child);
+    // This transform or its place changed: its world values and those of everything below it
+    // are derived again when next read.
+    void Changed();
 
     GameObject* mOwner;
     Transform* mParent = nullptr;
@@ -79,6 +95,7 @@ private:
     Vector3 mLocalPosition{0, 0, 0};
     Quaternion mLocalRotation{1, 0, 0, 0};
     Vector3 mLocalScale{1, 1, 1};
+    mutable WorldCache mWorld;
 };
 
 }  // namespace vt

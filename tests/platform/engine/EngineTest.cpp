@@ -349,6 +349,74 @@ TEST_F(EngineTest, ChildrenFollowTheirParentsWorldPlace) {
     EXPECT_NEAR(child.position().x, 2, 1e-5);
 }
 
+// World values are kept once read; every kind of change above an object makes its children
+// derive them again, read in any order.
+TEST_F(EngineTest, KeptWorldValuesFollowEveryChangeAbove) {
+    struct Change {
+        const char* what;
+        void (*apply)(Transform& top, Transform& other);
+    };
+    const Change changes[] = {
+        {"local position",
+         [](Transform& t, Transform&) {
+             t.SetLocalPosition({4, 0, 0});
+         }},
+        {"local rotation",
+         [](Transform& t, Transform&) {
+             t.SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"local scale",
+         [](Transform& t, Transform&) {
+             t.SetLocalScale({2, 2, 2});
+         }},
+        {"world position",
+         [](Transform& t, Transform&) {
+             t.SetPosition({0, 5, 0});
+         }},
+        {"world rotation",
+         [](Transform& t, Transform&) {
+             t.SetEulerAngles({90, 0, 0});
+         }},
+        {"turn",
+         [](Transform& t, Transform&) {
+             t.Rotate({0, 0, 45});
+         }},
+        {"look",
+         [](Transform& t, Transform&) {
+             t.LookAt({3, 1, 0});
+         }},
+        {"new parent", [](Transform& t, Transform& o) { t.SetParent(&o, false); }},
+    };
+    for (const Change& change : changes) {
+        Transform& other = Create("Other").transform();
+        other.SetLocalPosition({0, 0, 7});
+        other.SetLocalEulerAngles({0, 30, 0});
+        Transform& top = Create("Top").transform();
+        Transform& middle = Create("Middle", &top).transform();
+        Transform& leaf = Create("Leaf", &middle).transform();
+        middle.SetLocalPosition({0, 1, 0});
+        leaf.SetLocalPosition({1, 0, 0});
+        // Read first, so that the values are kept.
+        const Vector3 before = leaf.position();
+        (void)leaf.rotation();
+        (void)leaf.lossyScale();
+        (void)leaf.localToWorldMatrix();
+        change.apply(top, other);
+        // What a transform without kept values would say: the parents' chain, step by step.
+        const Vector3 expected = top.TransformPoint(middle.localPosition() +
+                                                    middle.localRotation() * leaf.localPosition());
+        EXPECT_NE(leaf.position(), before) << change.what;
+        EXPECT_NEAR(glm::length(leaf.position() - expected), 0, 1e-5) << change.what;
+        const Vector3 fromMatrix = Vector3(leaf.localToWorldMatrix() * glm::vec4(0, 0, 0, 1));
+        EXPECT_NEAR(glm::length(fromMatrix - expected), 0, 1e-5) << change.what;
+        const Quaternion rotation = top.rotation() * middle.localRotation() * leaf.localRotation();
+        EXPECT_NEAR(glm::length(leaf.rotation() * math::kForward - rotation * math::kForward), 0,
+                    1e-5)
+            << change.what;
+        EXPECT_NEAR(glm::length(leaf.lossyScale() - top.lossyScale()), 0, 1e-6) << change.what;
+    }
+}
+
 TEST_F(EngineTest, TouchesGetPhasesAndMovementFromTheHeadlessScript) {
     backend.TouchDown({100, 200});
     Frames(1);
