@@ -4,6 +4,7 @@
 #include "flow/SocialShare.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/ClipboardShareSheet.h"
+#include "platform/services/JsonLinesAnalytics.h"
 #include "screens/ScreenFixture.h"
 
 namespace vt {
@@ -13,14 +14,41 @@ class RouterTest : public test::ScreenFixture {
 protected:
     void SetUp() override {
         MakeGame();
+        auto records = std::make_shared<JsonLinesAnalytics>(dataDir.File("analytics.jsonl"));
+        analytics = records.get();
+        engine->SetService<AnalyticsService>(records);
         router = &Create("Router").AddComponent<GameEventMgr>();
         router->PrivacyUrl = "https://example.test/privacy";
         engine->application().SetUrlOpener(
             [this](const std::string& url) { opened.push_back(url); });
     }
     GameEventMgr* router = nullptr;
+    JsonLinesAnalytics* analytics = nullptr;
     std::vector<std::string> opened;
 };
+
+// Choosing a song and retrying one both load the chosen song; analytics tell them apart.
+struct StartCase {
+    const char* event;
+    const char* reported;
+};
+
+class RouterStartTest : public RouterTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(RouterStartTest, LoadsTheChosenSongAndReportsHowItStarted) {
+    const StartCase c = GetParam();
+    game->SetSong(Song(0));
+    GameEventMgr::SendEvent(c.event);
+    EXPECT_EQ(game->state(), GameMgr::STATE::LOADING);
+    ASSERT_EQ(analytics->records().size(), 1u);
+    EXPECT_EQ(analytics->records()[0].event, c.reported);
+    EXPECT_EQ(analytics->records()[0].level, "First Song");
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, RouterStartTest,
+                         ::testing::Values(StartCase{"select_song", "level_start"},
+                                           StartCase{"game_retry", "level_restart"}),
+                         [](const auto& info) { return std::string(info.param.event); });
 
 TEST_F(RouterTest, LogsEveryEventAndTheSenderWhenThereIsOne) {
     LogCapture log;

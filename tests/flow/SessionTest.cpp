@@ -17,6 +17,7 @@ protected:
     void Play() {
         StartSong(0);
         ASSERT_EQ(game->state(), State::TAP_TO_PLAY);
+        Show(*game->UIViewIngame);  // as "loading_completed" does: the HUD counts the stars
         backend.TouchDown({540, 600});
         Frames(1);
         ASSERT_EQ(game->state(), State::PLAYING);
@@ -39,6 +40,7 @@ TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
 
 TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
     Play();
+    ASSERT_TRUE(mainAudio->isPlaying());
     game->OnCollisionWithObstacle();
     EXPECT_EQ(game->mLife, 2);
     EXPECT_FALSE(gameplay.character->shield().IsDone());  // the heart break's shield
@@ -49,9 +51,15 @@ TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
     EXPECT_EQ(game->mLife, 0);
     EXPECT_EQ(game->state(), State::LOSE_DELAY);
     EXPECT_EQ(Vibrations(), 3);
+    // The last life stops everything: the music, the rider and the obstacles.
+    EXPECT_FALSE(mainAudio->isPlaying());
+    EXPECT_EQ(gameplay.character->state(), Character::STATE::DEAD);
+    const int placed = gameplay.obstacleMgr->noteIndex();
     events.clear();
     Seconds(2.9);
     EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    EXPECT_FALSE(mainAudio->isPlaying());
+    EXPECT_EQ(gameplay.obstacleMgr->noteIndex(), placed);
     Seconds(0.2);
     EXPECT_EQ(game->state(), State::LOSE);
     EXPECT_EQ(Count("revival"), 1);
@@ -93,8 +101,65 @@ TEST_F(SessionTest, WinningCompletesAtOnceAndShowsTheResultTwoSecondsLater) {
     EXPECT_EQ(Count("result"), 1);
     EXPECT_TRUE(Song(0)->Completed);
     EXPECT_EQ(Song(0)->Percent, 100);  // a won run is the whole song
+    EXPECT_EQ(Song(0)->Star, 3);
     EXPECT_FLOAT_EQ(mainAudio->volume(), 1.0f);
     EXPECT_FALSE(mainAudio->isPlaying());
+}
+
+TEST_F(SessionTest, ALostRunStoresHowFarItGotAndTheStarsItEarned) {
+    Config::Remote.Life.Max = 1;
+    Play();
+    ASSERT_TRUE(RunUntil([this] { return gameplay.obstacleMgr->GetNoteIndex() >= 6; }));
+    game->OnCollisionWithObstacle();  // at the beat of note 6 of 12
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    game->RevivalNoThanks();
+    EXPECT_EQ(game->state(), State::RESULT);
+    EXPECT_EQ(Song(0)->Percent, 50);
+    EXPECT_EQ(Song(0)->Star, 1);  // past 40 % of the song
+}
+
+TEST_F(SessionTest, ARetryStartsTheSongAfreshAndReportsARestart) {
+    Config::Remote.Life.Max = 1;
+    Play();
+    game->GameOnScore(true);
+    game->GameOnScore(true);
+    ASSERT_TRUE(RunUntil([this] { return gameplay.obstacleMgr->GetNoteIndex() >= 3; }));
+    game->OnCollisionWithObstacle();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    // A continue puts the next load at note 3; the retry after losing again must not.
+    game->SetCurrentRewardType(RewardType::Continue);
+    game->OnRewardVideoWatched("placement");
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
+    Tap();
+    game->GameOnScore(true);
+    game->OnCollisionWithObstacle();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    game->RevivalNoThanks();
+    const int interstitialLoads = ads->interstitialLoads;
+
+    game->GameRetry();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
+    EXPECT_EQ(AnalyticsEvents().back(), "level_restart");
+    EXPECT_EQ(ads->interstitialLoads, interstitialLoads + 1);  // ready for the next result
+    EXPECT_EQ(game->UIViewIngame->TextScore->text(), "0");
+    Tap();
+    EXPECT_EQ(gameplay.obstacleMgr->noteIndex(), 1);  // from the first note
+    game->GameOnScore(true);
+    EXPECT_EQ(game->UIViewIngame->TextScore->text(), "1");  // no score or combo kept
+}
+
+TEST_F(SessionTest, PausingARunHoldsTheMusicAndResumingPlaysItOn) {
+    Play();
+    ASSERT_TRUE(RunUntil([this] { return mainAudio->time() > 0.5; }));
+    game->Pause();
+    EXPECT_FALSE(mainAudio->isPlaying());
+    const double at = mainAudio->time();
+    Frames(30);
+    EXPECT_EQ(mainAudio->time(), at);
+    game->Resume();
+    EXPECT_TRUE(mainAudio->isPlaying());
+    Frames(30);
+    EXPECT_GT(mainAudio->time(), at);
 }
 
 TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
@@ -113,6 +178,7 @@ TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
     ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
     EXPECT_EQ(game->mNoteStartIndex, 0);
     EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"level_start", "level_start"}));
+    EXPECT_EQ(ads->interstitialLoads, 2);  // each load of a run asks for the next interstitial
 }
 
 TEST_F(SessionTest, PausingDuringTheTapHintLeavesTheAudioAndIgnoresTheTouch) {

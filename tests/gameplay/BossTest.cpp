@@ -87,6 +87,19 @@ TEST_F(BossTest, ContinueBeforeAppearingWaitsBehindAsAFreshRun) {
     EXPECT_NEAR(At().z, -6, 1e-3);
 }
 
+TEST_F(BossTest, FreshRunAfterAFightOvertakesStraightDownTheCentreLineAgain) {
+    boss.Init(nullptr, false);
+    TakePlace();
+    boss.Charge({0.7f, 0, 0}, 2);
+    Seconds(1);  // turned back towards the ring and drifted aside
+    boss.Init(nullptr, false);
+    EXPECT_EQ(At(), Vector3(0, 1.5f, -Config::MonsterDistance));
+    boss.Appear();
+    Seconds(1);
+    EXPECT_NEAR(At().x, 0, 1e-4);
+    EXPECT_NEAR(At().z, -10 + 4, 1e-3);
+}
+
 // The boss drifts to the far side of the lane it aims at, a share dt of the way each frame.
 struct DriftCase {
     int lane;

@@ -407,6 +407,7 @@ TEST_F(ObstacleMgrTest, AttackingBossTurnsChancesIntoRingsAimedAtTheRider) {
     });
     StartRun(Notes(times));
     rig.rider->Run();
+    rig.rider->transform().SetPosition({0.5f, 0, 0});  // off the centre, where rings spawn
     Seconds(times.back() + 5);
     EXPECT_EQ(rig.boss->state(), Boss::STATE::ATTACK);
     ASSERT_GE(ringTimes.size(), 2u);
@@ -418,6 +419,35 @@ TEST_F(ObstacleMgrTest, AttackingBossTurnsChancesIntoRingsAimedAtTheRider) {
     // The boss fires once for each ring.
     EXPECT_EQ(rig.boss->PSFire->playCount(), static_cast<int>(ringTimes.size()));
 }
+
+// The boss sets off once more than half of the song's notes have been placed.
+struct HalfCase {
+    int notes;
+    int placedWhenTheBossSetsOff;
+};
+
+class ObstacleMgrBossHalf : public ObstacleMgrTest,
+                            public ::testing::WithParamInterface<HalfCase> {};
+
+TEST_P(ObstacleMgrBossHalf, TheBossSetsOffPastHalfTheNotes) {
+    const HalfCase c = GetParam();
+    Build();
+    std::vector<float> times;
+    for (int i = 0; i < c.notes; ++i)
+        times.push_back(5 + 0.5f * static_cast<float>(i));
+    StartRun(Notes(times));
+    int placed = -1;
+    while (placed < 0 && rig.mgr->noteIndex() < c.notes) {
+        Frame();
+        if (rig.boss->state() != Boss::STATE::INIT)
+            placed = rig.mgr->noteIndex();
+    }
+    EXPECT_EQ(placed, c.placedWhenTheBossSetsOff);
+    EXPECT_EQ(rig.boss->state(), Boss::STATE::APPEAR);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ObstacleMgrBossHalf,
+                         ::testing::Values(HalfCase{10, 6}, HalfCase{11, 6}, HalfCase{2, 2}));
 
 TEST_F(ObstacleMgrTest, MissingTemplateSkipsTheNoteWithALogLine) {
     Build();
