@@ -17,6 +17,7 @@
 #include "content/BinaryContentFile.h"
 #include "content/ContentEnvelope.h"
 #include "content/NoteGeneration.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ const std::vector<std::uint8_t>& Packaged(const std::string& song) {
     static std::map<std::string, std::vector<std::uint8_t>> files;
     auto& bytes = files[song];
     if (bytes.empty()) {
-        bytes = ReadFile(SourceDir() / "assets" / "Audios" / (song + ".bin"));
+        bytes = ReadFile(vt::test::AssetsDir() / "Audios" / (song + ".bin"));
     }
     return bytes;
 }

@@ -154,8 +154,8 @@ void PrintSlowest(const char* what, const std::vector<Frame>& frames, size_t loa
         const Frame& frame = frames[order[k]];
         std::printf("  %+7ld  %-12s %8.2f / %8.2f ms\n",
                     static_cast<long>(order[k]) - static_cast<long>(loadFrom),
-                    vt::CommandLine::StateName(frame.state), 1000 * frame.whole,
-                    1000 * frame.drawing);
+                    vt::GameMgr::StateName(static_cast<vt::GameMgr::STATE>(frame.state)),
+                    1000 * frame.whole, 1000 * frame.drawing);
     }
 }
 

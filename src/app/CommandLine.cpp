@@ -188,9 +188,10 @@ double CommandLine::fixedFrameSeconds() const {
 std::string CommandLine::Usage() {
     std::string usage = "usage: vromtune [options]\n";
     for (const Option& option : kOptions) {
-        std::string head = "  " + std::string(option.name);
+        std::string head = "  ";
+        head += option.name;
         if (!option.value.empty())
-            head += " " + std::string(option.value);
+            head.append(" ").append(option.value);
         head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
         usage += head;
         for (char c : option.help) {

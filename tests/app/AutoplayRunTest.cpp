@@ -25,7 +25,7 @@ namespace {
 nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::TempDir& data) {
     const std::string report = data.File("report.json");
     const std::string recording = data.File("played.wav");
-    const std::string assets = (test::SourceDir() / "assets").string();
+    const std::string assets = test::AssetsDir().string();
     const char* argv[] = {"vromtune", "--headless",   "--autoplay",     mode.c_str(),
                           "--song",   song.c_str(),   "--seed",         "7",
                           "--report", report.c_str(), "--record-audio", recording.c_str()};
@@ -69,7 +69,7 @@ int LoudestSample(const std::string& path) {
 class AutoplayRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(test::SourceDir() / "assets/Audios/the-entertainer.bin")) {
+        if (!std::filesystem::exists(test::AssetsDir() / "Audios/the-entertainer.bin")) {
             GTEST_SKIP() << "the packaged songs are not built";
         }
     }

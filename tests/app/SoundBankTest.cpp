@@ -97,7 +97,7 @@ double TypicalPeak(const AudioClip& song) {
 // Every effect sits under the music: at least 6 dB under the typical level of the quietest
 // packaged song, all of them rendered to the game's one loudness.
 TEST(SoundBankLevelTest, EverySoundPeaksSixDecibelsUnderTheMusic) {
-    const std::filesystem::path audios = SourceDir() / "assets" / "Audios";
+    const std::filesystem::path audios = AssetsDir() / "Audios";
     double quietest = 1;
     std::string quietestSong;
     for (const auto& entry : std::filesystem::directory_iterator(audios)) {

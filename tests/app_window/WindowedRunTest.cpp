@@ -109,7 +109,7 @@ std::string Tail(const std::string& path) {
 }
 
 std::string Assets() {
-    return (test::SourceDir() / "assets").string();
+    return test::AssetsDir().string();
 }
 
 // LeakSanitizer's tracer can crash at exit among the software GL driver's threads.
@@ -331,7 +331,7 @@ double StateTime(const nlohmann::json& report, const std::string& state) {
 class WindowedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(test::SourceDir() / "assets/Audios" /
+        if (!std::filesystem::exists(test::AssetsDir() / "Audios" /
                                      (std::string(kSong) + ".bin"))) {
             GTEST_SKIP() << "the packaged songs are not built";
         }

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "26763984EB9220",
                             true},
                     KeyText{Hex64.substr(1), false}, KeyText{Hex64 + "0", false},
-                    KeyText{"g" + Hex64.substr(1), false},
+                    KeyText{"g365820fc0d0eb4f272bfc70abf89acc7c225309407cfd3b1f26763984eb9220",
+                            false},
                     KeyText{Hex64.substr(0, 62) + " 0", false}, KeyText{"", false}));
 
 }  // namespace

@@ -143,9 +143,8 @@ private:
         std::vector<uint8_t> file;
         chunk(file, "MThd", {0, 1, 0, 2, 0x01, 0xE0});
         chunk(file, "MTrk", {0, 0xFF, 0x51, 3, 0x07, 0xA1, 0x20, 0, 0xFF, 0x2F, 0});
-        std::vector<uint8_t> chart = {0, 0xFF, 0x03};
         const std::string name(ContentNoteGenerator::ChartTrackName);
-        chart.push_back(static_cast<uint8_t>(name.size()));
+        std::vector<uint8_t> chart = {0, 0xFF, 0x03, static_cast<uint8_t>(name.size())};
         chart.insert(chart.end(), name.begin(), name.end());
         const int easy = ContentNoteGenerator::lowestNotes[1];
         uint32_t tick = 0;

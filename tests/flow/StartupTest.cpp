@@ -150,8 +150,8 @@ TEST_F(StartupTest, FailedServicesGoOnLikeAFailedFetch) {
 struct OutcomeCase {
     const char* name;
     RemoteConfigService::TaskStatus task;
-    RemoteConfigService::Response response;  // unused when the task did not complete
     std::vector<std::string> lines;          // the start of each expected log line
+    RemoteConfigService::Response response;  // unused when the task did not complete
     bool result;
 };
 
@@ -185,36 +185,36 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FetchOutcomeTest,
     ::testing::Values(OutcomeCase{"Cancelled",
                                   RemoteConfigService::TaskStatus::Cancelled,
-                                  {},
                                   {"RemoteConfig Fetch canceled."},
+                                  {},
                                   false},
                       OutcomeCase{"Faulted",
                                   RemoteConfigService::TaskStatus::Faulted,
-                                  {},
                                   {"RemoteConfig Fetch encountered an error."},
+                                  {},
                                   false},
                       OutcomeCase{"Success",
                                   RemoteConfigService::TaskStatus::Completed,
-                                  {false, 200, "{}", 0},
                                   {"RemoteConfig Fetch completed.",
                                    "RemoteConfig Remote data loaded and ready (last fetch time "},
+                                  {false, 200, "{}", 0},
                                   true},
                       OutcomeCase{
                           "Throttled",
                           RemoteConfigService::TaskStatus::Completed,
-                          {false, 429, "", 60},
                           {"RemoteConfig Fetch completed.", "RemoteConfig Fetch throttled until "},
+                          {false, 429, "", 60},
                           true},
                       OutcomeCase{"Error",
                                   RemoteConfigService::TaskStatus::Completed,
-                                  {true, 0, "", 0},
                                   {"RemoteConfig Fetch completed.",
                                    "RemoteConfig Fetch failed for unknown reason"},
+                                  {true, 0, "", 0},
                                   true},
                       OutcomeCase{"Invalid",
                                   RemoteConfigService::TaskStatus::Completed,
-                                  {false, 403, "", 0},
                                   {"RemoteConfig Fetch completed."},
+                                  {false, 403, "", 0},
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,7 +5,7 @@ namespace vt::test {
 EngineFixture::EngineFixture() {
     Engine::Options options;
     options.dataPath = dataDir.str();
-    options.assetsPath = (SourceDir() / "assets").string();
+    options.assetsPath = AssetsDir().string();
     engine = std::make_unique<Engine>(backend, options);
     engine->scenes().Register("Test", [](Scene&) {});
     engine->scenes().LoadScene("Test");

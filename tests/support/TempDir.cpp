@@ -32,4 +32,10 @@ std::filesystem::path SourceDir() {
     return VROMTUNE_DEFAULT_SOURCE_DIR;
 }
 
+std::filesystem::path AssetsDir() {
+    if (const char* dir = std::getenv("VROMTUNE_ASSETS_DIR"))
+        return dir;
+    return VROMTUNE_DEFAULT_ASSETS_DIR;
+}
+
 }  // namespace vt::test

@@ -21,7 +21,12 @@ private:
     std::filesystem::path mPath;
 };
 
-// The source tree (for packaged assets in tests): $VROMTUNE_SOURCE_DIR or the build's default.
+// The source tree (for the source songs and the shipped files): $VROMTUNE_SOURCE_DIR or the
+// build's default.
 std::filesystem::path SourceDir();
+
+// The build's packaged assets, with the songs and catalogue it rendered: $VROMTUNE_ASSETS_DIR or
+// the build folder's assets/.
+std::filesystem::path AssetsDir();
 
 }  // namespace vt::test

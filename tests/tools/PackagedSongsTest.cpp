@@ -16,8 +16,7 @@ TEST(PackagedSongs, AllHaveTheGameLoudnessAndNoneClips) {
     double loudest = -100;
     for (const std::string& name : test::PackagedSongNames()) {
         std::string error;
-        const auto bytes =
-            ToolFiles::Read(test::SourceDir() / "assets" / "Audios" / (name + ".mp3"), error);
+        const auto bytes = ToolFiles::Read(test::AssetsDir() / "Audios" / (name + ".mp3"), error);
         if (!bytes) {
             GTEST_SKIP() << "the packaged songs are not built: " << error;
         }

@@ -172,8 +172,8 @@ void KeepAside(const std::string& path, const std::string& problem) {
 std::optional<std::string> StoreText(const std::string& path, const Values& values) {
     try {
         nlohmann::json document = nlohmann::json::object();
-        for (const auto& [key, value] : values)
-            std::visit([&document, &key](const auto& v) { document[key] = v; }, value);
+        for (const auto& entry : values)
+            std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
         return JsonText::Dump(document);
     } catch (const std::exception& error) {
         Log::Error("KeyValueStore: could not write " + path + ": " + error.what());

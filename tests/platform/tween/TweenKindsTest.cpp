@@ -66,7 +66,8 @@ TEST_F(TweenKindsTest, ScaleWithBackEaseOvershootsAndSettles) {
 TEST_F(TweenKindsTest, ColorToTweensOnlyTheNamedProperty) {
     Material material;
     material.SetColor(Material::kMainColor, {1, 1, 1, 1});
-    material.SetColor("_EmissionColor", {0.1f, 0.2f, 0.3f, 1});
+    const Color emission{0.1f, 0.2f, 0.3f, 1};
+    material.SetColor("_EmissionColor", emission);
     const Color rider{0.9f, 0.2f, 0.1f, 0.5f};
     tweens().ColorTo(material, rider, Material::kMainColor, 0.25f).SetEase(Ease::Linear);
     tweens().Advance(0.125f, 0.125f);
@@ -74,7 +75,7 @@ TEST_F(TweenKindsTest, ColorToTweensOnlyTheNamedProperty) {
     EXPECT_NEAR(material.color().a, 0.75f, 1e-6);
     Seconds(0.25);
     EXPECT_EQ(material.color(), rider);
-    EXPECT_EQ(material.GetColor("_EmissionColor"), Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(material.GetColor("_EmissionColor"), emission);
 }
 
 TEST_F(TweenKindsTest, ColorThroughAGetterAndSetter) {
