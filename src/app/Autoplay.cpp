@@ -16,13 +16,12 @@
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/ui/GameEventBus.h"
 #include "platform/ui/GameEventMessage.h"
-#include "screens/Ingame.h"
-#include "screens/IngameProgress.h"
 
 namespace vt {
 namespace {
@@ -32,8 +31,9 @@ constexpr float kUnitsPerPixel = 0.006f;
 // Sideways distance of a perfect pass: at least 0.38, less than 0.5 from the vehicle's centre.
 constexpr float kPerfectOffset = 0.44f;
 constexpr float kClearOffset = 0.62f;
-constexpr float kRiderHalfWidth = 0.1f;
+// Room kept to each side of a danger, and ahead of a vehicle's box along the road.
 constexpr float kMargin = 0.03f;
+constexpr float kAhead = 0.25f;
 constexpr float kRiderLimit = 0.98f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
@@ -47,6 +47,12 @@ nlohmann::json Stats(const std::vector<double>& values) {
     }
     return {{"max", max},
             {"mean", values.empty() ? 0.0 : sum / static_cast<double>(values.size())}};
+}
+
+// Half the size of the object's box, as its collider has it.
+Vector3 HalfSize(const GameObject& object) {
+    const BoxCollider* box = object.GetComponent<BoxCollider>();
+    return box ? box->size() / 2.0f : Vector3(0);
 }
 
 bool IsVehicle(const Obstacle& obstacle) {
@@ -85,7 +91,7 @@ void Autoplay::Awake() {
         if (perfect)
             ++mPerfects;
         if (GameMgr* session = game())
-            mMaxCombo = std::max(mMaxCombo, session->mCombo + (perfect ? 1 : 0));
+            mMaxCombo = std::max(mMaxCombo, session->run().combo() + (perfect ? 1 : 0));
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
@@ -192,28 +198,25 @@ void Autoplay::Update() {
 std::vector<Autoplay::Danger> Autoplay::Dangers(const Obstacle* target) const {
     std::vector<Danger> dangers;
     GameMgr* session = game();
+    const Vector3 rider = HalfSize(session->Character->gameObject());
     for (GameObject* object : session->ObstacleMgr->pool()) {
         const Obstacle* obstacle = object->GetComponent<Obstacle>();
         if (!obstacle || obstacle->IsHidden())
             continue;
         const Vector3 at = object->transform().position();
+        const Vector3 half = HalfSize(*object);
         if (obstacle->GetObstacleGroup() == ObstacleGroup::ATTACK) {
             // A ring strikes only in the step of its beat, where it stands.
             const bool striking =
                 obstacle->state() == Obstacle::STATE::MOVE && obstacle->timer().GetTime() < 0.06f;
             if (striking)
-                dangers.push_back({at.x, 0.25f + kRiderHalfWidth + kMargin});
+                dangers.push_back({at.x, half.x + rider.x + kMargin});
             continue;
         }
         if (obstacle == target && obstacle->timer().GetTime() > 0.3f)
             continue;
-        const float halfLength =
-            obstacle->GetObstacleGroup() == ObstacleGroup::VEHICLE_LARGE ? 0.7f : 0.35f;
-        if (std::abs(at.z) < halfLength + 0.4f + 0.25f) {
-            const float halfWidth =
-                obstacle->GetObstacleGroup() == ObstacleGroup::VEHICLE_LARGE ? 0.15f : 0.125f;
-            dangers.push_back({at.x, halfWidth + kRiderHalfWidth + kMargin});
-        }
+        if (std::abs(at.z) < half.z + rider.z + kAhead)
+            dangers.push_back({at.x, half.x + rider.x + kMargin});
     }
     return dangers;
 }
@@ -279,8 +282,7 @@ void Autoplay::WriteReport() {
         return;
     mFinished = true;
     GameMgr* session = game();
-    const IngameProgress* progress =
-        session->UIViewIngame ? session->UIViewIngame->IngameProgress : nullptr;
+    const RunModel& run = session->run();
     const int notes = session->ObstacleMgr && session->ObstacleMgr->mNotes
                           ? static_cast<int>(session->ObstacleMgr->mNotes->size())
                           : 0;
@@ -292,11 +294,11 @@ void Autoplay::WriteReport() {
     const nlohmann::json report = {
         {"song", mOptions.songId},
         {"result", mWon ? "win" : "lose"},
-        {"score", session->mScore},
+        {"score", run.score()},
         {"maxCombo", mMaxCombo},
-        {"stars", progress ? progress->mStar : 0},
-        {"percent", static_cast<int>(session->mPercentCompleted * 100)},
-        {"lives", session->mLife},
+        {"stars", run.stars()},
+        {"percent", static_cast<int>(run.percentCompleted() * 100)},
+        {"lives", run.lives()},
         {"notes", notes},
         {"beats", mBeats},
         {"vehicleBeats", mVehicleBeats},
@@ -314,7 +316,7 @@ void Autoplay::WriteReport() {
             Log::Error("Autoplay: cannot write the report to " + mOptions.reportFile);
     }
     Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
-              std::to_string(session->mScore));
+              std::to_string(run.score()));
     if (mOptions.quitAtResult)
         application().Quit();
 }

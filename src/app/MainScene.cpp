@@ -30,6 +30,7 @@
 #include "screens/Ingame.h"
 #include "screens/Loading.h"
 #include "screens/MainMenu.h"
+#include "screens/PopupGiveUp.h"
 #include "screens/Result.h"
 #include "screens/Revival.h"
 #include "services/RemoteConfigFetcher.h"
@@ -71,6 +72,7 @@ struct Screens {
     Ingame* ingame = nullptr;
     Revival* revival = nullptr;
     Result* result = nullptr;
+    PopupGiveUp* giveUp = nullptr;
 };
 
 Screens BuildUi(Scene& scene, FlowGraphController& graph) {
@@ -89,7 +91,7 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     screens.result = &ResultView::Build(at);
     graph.RegisterView(MainScene::kResultView, screens.result->gameObject());
     // Popups over the views, the stand-in ads and the toast over everything.
-    GiveUpPopupView::Build(at);
+    screens.giveUp = &GiveUpPopupView::Build(at);
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
     ShareToast::Build(at);
@@ -137,8 +139,9 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.SongMgr = &songMgr;
     game.ProfileMgr = &profileMgr;
     game.AdAppKey = settings.adAppKey;
-    scene.CreateGameObject("GameEventMgr").AddComponent<GameEventMgr>().PrivacyUrl =
-        settings.privacyUrl;
+    GameEventMgr& router = scene.CreateGameObject("GameEventMgr").AddComponent<GameEventMgr>();
+    router.PrivacyUrl = settings.privacyUrl;
+    router.Game = &game;
 
     const Screens screens = BuildUi(scene, graph);
     game.UIViewMainMenu = screens.menu;
@@ -146,15 +149,27 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.UIViewIngame = screens.ingame;
     game.UIViewRevival = screens.revival;
     game.UIViewResult = screens.result;
+    // The screens reach the session through its controls only.
+    screens.menu->Session = &game;
+    screens.menu->Profiles = &profileMgr;
+    screens.menu->GameCamera = &camera;
+    screens.loading->Session = &game;
+    screens.ingame->Session = &game;
+    screens.result->Session = &game;
+    screens.result->GameCamera = &camera;
+    screens.giveUp->Session = &game;
 
     // Start-up: the fetcher listens for the services before they can report.
     GameObject& services = scene.CreateGameObject("Services");
-    services.AddComponent<RemoteConfigFetcher>();
+    RemoteConfigFetcher& fetcher = services.AddComponent<RemoteConfigFetcher>();
+    fetcher.ServicesReady = &ServicesInit::OnServicesInitCompleted;
+    fetcher.ServicesFailed = &ServicesInit::OnServicesInitFailed;
     services.AddComponent<ServicesInit>();
     Init& init = scene.CreateGameObject("Init").AddComponent<Init>();
     init.SongMgr = &songMgr;
     init.ProfileMgr = &profileMgr;
     init.MainGraph = &graph;
+    init.UIViewMainMenu = screens.menu;
 }
 
 void RegisterScenes(Engine& engine, const SceneSettings& settings) {

@@ -31,7 +31,13 @@ void GameEventMgr::OnMessage(const GameEventMessage* message) {
         Log::Info("'" + name + "' game event was sent by the [" + message->sender->name() +
                   "] game object.");
     }
-    GameMgr* game = GameMgr::Instance();
+    if (name == "privacy") {
+        application().OpenURL(PrivacyUrl);
+        return;
+    }
+    GameMgr* game = Game;
+    if (!game)
+        return;
     if (name == "select_song") {
         game->GameInit();
     } else if (name == "revival_click") {
@@ -43,8 +49,6 @@ void GameEventMgr::OnMessage(const GameEventMessage* message) {
         game->GameRetry();
     } else if (name == "share") {
         game->Share();
-    } else if (name == "privacy") {
-        application().OpenURL(PrivacyUrl);
     }
 }
 

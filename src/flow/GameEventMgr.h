@@ -7,6 +7,7 @@
 
 namespace vt {
 
+class GameMgr;
 struct GameEventMessage;
 
 // The game's one listener of the named UI game events: turns six of them into operations of the
@@ -19,6 +20,8 @@ public:
 
     // The privacy-policy page (a setting).
     std::string PrivacyUrl;
+    // The session the events drive, set in the scene.
+    GameMgr* Game = nullptr;
 
 protected:
     void OnEnable() override;

@@ -24,7 +24,6 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/PopupManager.h"
 #include "screens/Ingame.h"
-#include "screens/IngameProgress.h"
 #include "screens/Loading.h"
 #include "screens/MainMenu.h"
 #include "screens/PopupLoading.h"
@@ -66,9 +65,36 @@ std::optional<GameMgr::STATE> GameMgr::StateNamed(std::string_view name) {
     return std::nullopt;
 }
 
+bool GameMgr::CheckReferences() const {
+    const std::pair<const char*, const void*> references[] = {
+        {"MainCamera", MainCamera},       {"MainAudio", MainAudio},
+        {"Character", Character},         {"Boss", Boss},
+        {"ObstacleMgr", ObstacleMgr},     {"SongMgr", SongMgr},
+        {"ProfileMgr", ProfileMgr},       {"UIViewMainMenu", UIViewMainMenu},
+        {"UIViewLoading", UIViewLoading}, {"UIViewIngame", UIViewIngame},
+        {"UIViewRevival", UIViewRevival}, {"UIViewResult", UIViewResult},
+    };
+    std::string missing;
+    for (const auto& [name, reference] : references) {
+        if (!reference)
+            missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+    if (UIViewIngame && !UIViewIngame->IngameProgress)
+        missing += (missing.empty() ? "" : ", ") + std::string("UIViewIngame.IngameProgress");
+    if (missing.empty())
+        return true;
+    Log::Error("GameMgr: the scene did not set " + missing + "; the session stays off");
+    return false;
+}
+
 void GameMgr::Awake() {
     if (!RegisterInstance())
         return;
+    // Everything below relies on the scene's references, so none of it is checked again.
+    if (!CheckReferences()) {
+        SetEnabled(false);
+        return;
+    }
     application().SetVSyncCount(0);
     application().SetTargetFrameRate(60);
     input().SetMultiTouchEnabled(false);
@@ -79,12 +105,9 @@ void GameMgr::Awake() {
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
 
-    mAdsTime = Now();
-    mAdsNumDead = 0;
-    mIsWatchedRV = false;
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
-    mFirstTimeDeadCount = ProfileMgr && ProfileMgr->IsFirstLaunchStored() ? 0 : 9999;
+    mAdPolicy = AdPlacementPolicy(Now(), ProfileMgr->IsFirstLaunchStored());
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {
@@ -111,18 +134,14 @@ void GameMgr::SetState(STATE value) {
             EnterLoading();
             break;
         case STATE::LOADING_FAILED:
-            if (UIViewLoading)
-                UIViewLoading->ShowLoadingError();
+            UIViewLoading->ShowLoadingError();
             break;
         case STATE::TAP_TO_PLAY:
-            if (UIViewIngame)
-                UIViewIngame->ShowTutorial();
+            UIViewIngame->ShowTutorial();
             break;
         case STATE::PLAYING:
-            if (Character)
-                Character->Run();
-            if (ObstacleMgr)
-                ObstacleMgr->Init(mNoteStartIndex);
+            Character->Run();
+            ObstacleMgr->Init(mRun.noteStartIndex());
             break;
         case STATE::LOSE_DELAY:
             EnterLoseDelay();
@@ -140,30 +159,29 @@ void GameMgr::SetState(STATE value) {
 }
 
 void GameMgr::EnterLoading() {
-    if (MainCamera)
-        MainCamera->SetEnabled(true);
-    if (MainAudio) {
-        MainAudio->Stop();
-        engine().Service<TweenManager>().Kill(MainAudio, true);
-    }
+    MainCamera->SetEnabled(true);
+    MainAudio->Stop();
+    engine().Service<TweenManager>().Kill(MainAudio, true);
     const std::string audioFile = mSongCurrent ? mSongCurrent->Path + ".mp3" : ".mp3";
     const int generation = ++mLoadGeneration;
-    StreamingAssetLoader::Instance()->LoadAudioClip(
+    StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
+    if (!loader) {
+        SetState(STATE::LOADING_FAILED);
+        return;
+    }
+    loader->LoadAudioClip(
         audioFile, "Audios",
         [this, generation](float progress) {
-            if (generation == mLoadGeneration && UIViewLoading) {
+            if (generation == mLoadGeneration)
                 UIViewLoading->SetProgressInfo("Loading audio", progress);
-            }
         },
         [this, generation](std::shared_ptr<AudioClip> clip) {
             if (generation == mLoadGeneration)
                 OnAudioLoaded(std::move(clip));
         });
-    mLife = Config::Remote.Life.Max;
-    if (UIViewIngame) {
-        UIViewIngame->InitLife();
-        UIViewIngame->SetLife(mLife);
-    }
+    mRun.SetLives(Config::Remote.Life.Max);
+    UIViewIngame->InitLife();
+    UIViewIngame->SetLife(mRun.lives());
     if (AdService* ads = Ads(engine()))
         ads->LoadInterstitial();
 }
@@ -174,27 +192,26 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
         return;
     }
     Log::Info("Load audio success");
-    if (MainAudio) {
-        if (const auto& old = MainAudio->clip())
-            old->UnloadAudioData();
-        MainAudio->SetClip(clip);
-        MainAudio->SetLoop(false);
-        MainAudio->SetVolume(1);
-    }
-    if (ObstacleMgr)
-        ObstacleMgr->Reset();
-    if (Character)
-        Character->Init();
-    if (Boss)
-        Boss->Init(Character ? &Character->transform() : nullptr, mNoteStartIndex > 0);
+    if (const auto& old = MainAudio->clip())
+        old->UnloadAudioData();
+    MainAudio->SetClip(clip);
+    MainAudio->SetLoop(false);
+    MainAudio->SetVolume(1);
+    ObstacleMgr->Reset();
+    Character->Init();
+    Boss->Init(&Character->transform(), mRun.noteStartIndex() > 0);
     const std::string contentFile = mSongCurrent ? mSongCurrent->Path + ".bin" : ".bin";
     const int generation = mLoadGeneration;
-    StreamingAssetLoader::Instance()->LoadVelorinContentFile(
+    StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
+    if (!loader) {
+        SetState(STATE::LOADING_FAILED);
+        return;
+    }
+    loader->LoadVelorinContentFile(
         contentFile, "Audios", Difficulty::Easy,
         [this, generation](float) {
-            if (generation == mLoadGeneration && UIViewLoading) {
+            if (generation == mLoadGeneration)
                 UIViewLoading->SetProgressInfo("Loading level", 1);
-            }
         },
         [this, generation](NoteList notes) {
             if (generation == mLoadGeneration)
@@ -208,29 +225,23 @@ void GameMgr::OnContentLoaded(NoteList notes) {
         return;
     }
     Log::Info("Load bin success");
-    if (ObstacleMgr)
-        ObstacleMgr->SetNotes(std::move(notes));
+    ObstacleMgr->SetNotes(std::move(notes));
     SetState(STATE::TAP_TO_PLAY);
     SendEvent("loading_completed");
 }
 
 void GameMgr::EnterLoseDelay() {
-    mPercentCompleted = ObstacleMgr ? ObstacleMgr->GetPercentCompleted() : 0;
-    if (MainAudio)
-        MainAudio->Stop();
-    if (ObstacleMgr)
-        ObstacleMgr->Dead();
-    if (Character)
-        Character->Dead();
+    mRun.Lost(ObstacleMgr->GetPercentCompleted());
+    MainAudio->Stop();
+    ObstacleMgr->Dead();
+    Character->Dead();
     mTimerLose.Reset();
-    if (UIViewIngame)
-        UIViewIngame->SetPauseButton(false);
+    UIViewIngame->SetPauseButton(false);
 }
 
 void GameMgr::EnterLose() {
-    ++mAdsNumDead;
-    if (UIViewRevival)
-        UIViewRevival->SetInfo(mSongCurrent, mPercentCompleted, mScore);
+    mAdPolicy.CountDeath();
+    UIViewRevival->SetInfo(mSongCurrent, mRun.percentCompleted(), mRun.score());
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelFailed(mSongCurrent ? mSongCurrent->Name : "", "");
     }
@@ -243,19 +254,14 @@ void GameMgr::EnterLose() {
 }
 
 void GameMgr::EnterResult() {
-    if (ObstacleMgr)
-        ObstacleMgr->Reset();
-    const int stars =
-        UIViewIngame && UIViewIngame->IngameProgress ? UIViewIngame->IngameProgress->mStar : 0;
-    if (ProfileMgr && mSongCurrent) {
+    ObstacleMgr->Reset();
+    if (mSongCurrent) {
         ProfileMgr->UpdateSongComplete(mSongCurrent);
-        ProfileMgr->UpdateSongProcess(mSongCurrent, stars,
-                                      static_cast<int>(mPercentCompleted * 100));
+        ProfileMgr->UpdateSongProcess(mSongCurrent, mRun.stars(),
+                                      static_cast<int>(mRun.percentCompleted() * 100));
     }
-    if (UIViewResult) {
-        UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mScore, stars, mDiamondReward,
-                              SongMgr ? SongMgr->GetSuggestSongs(mSongCurrent) : nullptr);
-    }
+    UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
+                          mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
     SendEvent("result");
 }
 
@@ -266,8 +272,7 @@ void GameMgr::Update() {
     switch (mState) {
         case STATE::TAP_TO_PLAY:
             if (!mIsGamePause && input().GetMouseButton(0)) {
-                if (UIViewIngame)
-                    UIViewIngame->HideTutorial();
+                UIViewIngame->HideTutorial();
                 SetState(STATE::PLAYING);
             }
             break;
@@ -290,7 +295,7 @@ void GameMgr::Update() {
 }
 
 void GameMgr::UpdateBackKey() {
-    if (!input().backKeyDown() || !UIViewMainMenu)
+    if (!input().backKeyDown())
         return;
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
@@ -306,23 +311,14 @@ void GameMgr::OnApplicationPause(bool paused) {
 // ---- Runs -----------------------------------------------------------------------------------
 
 void GameMgr::ResetRun() {
-    mScore = 0;
-    mCombo = 0;
-    mDiamondReward = 0;
-    mNoteStartIndex = 0;
-    if (UIViewIngame) {
-        UIViewIngame->SetScore(0);
-        UIViewIngame->SetCombo(0);
-        if (UIViewIngame->IngameProgress) {
-            UIViewIngame->IngameProgress->mStar = 0;
-            UIViewIngame->IngameProgress->mProgressValue = 0;
-        }
-    }
+    mRun.Reset();
+    UIViewIngame->SetScore(0);
+    UIViewIngame->SetCombo(0);
 }
 
 void GameMgr::GameInit() {
     ResetRun();
-    if (ProfileMgr && mSongCurrent)
+    if (mSongCurrent)
         ProfileMgr->SetLastSongId(mSongCurrent->Id);
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelStart(mSongCurrent ? mSongCurrent->Name : "", "");
@@ -339,72 +335,51 @@ void GameMgr::GameRetry() {
 }
 
 void GameMgr::GameReload() {
-    if (UIViewLoading)
-        UIViewLoading->HideLoadingError();
+    UIViewLoading->HideLoadingError();
     GameInit();
 }
 
 void GameMgr::GameOnScore(bool isPerfect) {
-    if (isPerfect) {
-        ++mCombo;
-        if (Character)
-            Character->GotCoin();
-        mScore += mCombo;
-    } else {
-        mCombo = 0;
-        mScore += 1;
-    }
-    if (UIViewIngame) {
-        UIViewIngame->SetCombo(mCombo);
-        UIViewIngame->SetScore(mScore);
-    }
+    mRun.Pass(isPerfect);
+    if (isPerfect)
+        Character->GotCoin();
+    UIViewIngame->SetCombo(mRun.combo());
+    UIViewIngame->SetScore(mRun.score());
 }
 
 void GameMgr::GameOnProgress(float progress) {
-    if (!UIViewIngame || !UIViewIngame->IngameProgress)
-        return;
-    if (progress == 0)
-        UIViewIngame->IngameProgress->mStar = 0;
-    UIViewIngame->IngameProgress->mProgressValue = progress;
+    mRun.SetProgress(progress);
 }
 
 void GameMgr::OnCollisionWithObstacle() {
-    --mLife;
-    if (UIViewIngame)
-        UIViewIngame->SetLife(mLife);
-    if (Config::Remote.Life.Max > 1 && Character)
-        Character->HeartBreak(mLife == 0);
-    if (mLife == 0)
+    const int lives = mRun.LoseLife();
+    UIViewIngame->SetLife(lives);
+    if (Config::Remote.Life.Max > 1)
+        Character->HeartBreak(lives == 0);
+    if (lives == 0)
         SetState(STATE::LOSE_DELAY);
     engine().Service<Haptics>().Vibrate();
 }
 
 void GameMgr::GameWin() {
-    if (MainAudio) {
-        AudioSource* audio = MainAudio;
-        engine()
-            .Service<TweenManager>()
-            .To([audio] { return audio->volume(); }, [audio](float v) { audio->SetVolume(v); }, 0,
-                kWinFadeSeconds, audio)
-            .SetLink(audio->gameObject().lifetime())
-            .OnComplete([this, audio] {
-                audio->Stop();
-                audio->SetVolume(1);
-                if (ObstacleMgr)
-                    ObstacleMgr->Dead();
-                // A won run reached the whole song: it is recorded as 100 %, not as whatever an
-                // earlier death of the run measured.
-                mPercentCompleted = 1;
-                SetState(STATE::RESULT);
-            });
-    } else {
-        mPercentCompleted = 1;
-    }
+    AudioSource* audio = MainAudio;
+    engine()
+        .Service<TweenManager>()
+        .To([audio] { return audio->volume(); }, [audio](float v) { audio->SetVolume(v); }, 0,
+            kWinFadeSeconds, audio)
+        .SetLink(audio->gameObject().lifetime())
+        .OnComplete([this, audio] {
+            audio->Stop();
+            audio->SetVolume(1);
+            ObstacleMgr->Dead();
+            SetState(STATE::RESULT);
+        });
+    // A won run reached the whole song: it is recorded as 100 %, not as whatever an earlier death
+    // of the run measured, with every star.
+    mRun.Won();
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelComplete(mSongCurrent ? mSongCurrent->Name : "", "");
     }
-    if (UIViewIngame && UIViewIngame->IngameProgress)
-        UIViewIngame->IngameProgress->mProgressValue = 1;
 }
 
 void GameMgr::GiveUp() {
@@ -416,19 +391,8 @@ void GameMgr::GiveUp() {
 }
 
 void GameMgr::Revival() {
-    mNoteStartIndex = ObstacleMgr ? ObstacleMgr->GetNoteIndex() : 0;
-    mCombo = 0;
-    if (UIViewIngame) {
-        UIViewIngame->SetCombo(0);
-        if (IngameProgress* progress = UIViewIngame->IngameProgress) {
-            progress->mStar = 0;
-            progress->mProgressValue = 0;
-            const float reached = ObstacleMgr ? ObstacleMgr->GetPercentCompleted() : 0;
-            if (reached == 0)
-                progress->mStar = 0;
-            progress->mProgressValue = reached;
-        }
-    }
+    mRun.Continue(ObstacleMgr->GetNoteIndex(), ObstacleMgr->GetPercentCompleted());
+    UIViewIngame->SetCombo(0);
     SendEvent("continue_completed");
     SetState(STATE::LOADING);
 }
@@ -439,20 +403,19 @@ void GameMgr::RevivalNoThanks() {
 }
 
 void GameMgr::BackToMainMenu(const std::string& /*screen*/) {
-    if (MainAudio)
-        engine().Service<TweenManager>().Kill(MainAudio, true);
+    engine().Service<TweenManager>().Kill(MainAudio, true);
     SetState(STATE::NONE);
 }
 
 void GameMgr::Pause() {
-    if (mState != STATE::TAP_TO_PLAY && MainAudio)
+    if (mState != STATE::TAP_TO_PLAY)
         MainAudio->Pause();
     mIsGamePause = true;
     time().SetTimeScale(0);
 }
 
 void GameMgr::Resume() {
-    if (mState != STATE::TAP_TO_PLAY && MainAudio)
+    if (mState != STATE::TAP_TO_PLAY)
         MainAudio->UnPause();
     mIsGamePause = false;
     time().SetTimeScale(1);
@@ -460,65 +423,50 @@ void GameMgr::Resume() {
 
 void GameMgr::SetSong(const SongRef& songInfo) {
     mSongCurrent = songInfo;
-    if (ProfileMgr && songInfo)
+    if (songInfo)
         ProfileMgr->SetLastSongId(songInfo->Id);
 }
 
 int GameMgr::GetLastSongIndex() const {
-    return SongMgr && ProfileMgr ? SongMgr->GetSongIndexById(ProfileMgr->LastSongId()) : 0;
+    return SongMgr->GetSongIndexById(ProfileMgr->LastSongId());
 }
 
 std::string GameMgr::GetNotificationSong() const {
-    const SongRef song = SongMgr ? SongMgr->GetSuggestSongs(nullptr) : nullptr;
+    const SongRef song = SongMgr->GetSuggestSongs(nullptr);
     return song ? song->Name : "";
 }
 
 void GameMgr::Share() {
-    if (UIViewResult)
-        SocialShare::Instance()->Share(UIViewResult->GetScore());
+    if (SocialShare* share = SocialShare::Instance())
+        share->Share(mRun.score());
 }
 
 // ---- Advertising ----------------------------------------------------------------------------
 
 bool GameMgr::CanShowInterstitial() {
-    const ConfigAds& ads = Config::Remote.Ads;
-    if (Config::IsTestBuild)
-        return false;
     AdService* network = Ads(engine());
-    if (!network || !network->IsInterstitialReady())
-        return false;
-    const float elapsed = std::chrono::duration<float>(Now() - mAdsTime).count();
-    Log::Info("Check CanShowInterstitial" + std::to_string(elapsed));
-    if (elapsed >= ads.DelayBeforeFirstFS)
-        return true;
-    if (elapsed >= ads.DelayBetweenFS)
-        return true;
-    if (static_cast<float>(mAdsNumDead) >= ads.MaxGamesBetweenFS)
-        return true;
-    if (!mIsWatchedRV)
-        return false;
-    if (elapsed >= ads.DelayBetweenRVAndFS) {
-        mIsWatchedRV = false;
-        return true;
-    }
-    return false;
+    const bool ready = !Config::IsTestBuild && network && network->IsInterstitialReady();
+    float elapsed = -1;
+    const bool allowed = mAdPolicy.CanShowInterstitial(Now(), ready, Config::IsTestBuild,
+                                                       Config::Remote.Ads, &elapsed);
+    if (elapsed >= 0)
+        Log::Info("Check CanShowInterstitial" + std::to_string(elapsed));
+    return allowed;
 }
 
 void GameMgr::ShowInterstitial() {
     if (!CanShowInterstitial())
         return;
-    if (mFirstTimeDeadCount >= Config::Remote.Ads.MaxFailBetweenFS - 1) {
+    if (mAdPolicy.PlaceInterstitial(Config::Remote.Ads) == AdPlacementPolicy::Placement::Show) {
         Log::Info("ShowInterstitial");
         Ads(engine())->ShowInterstitial();
         return;
     }
     Log::Info("ShowInterstitial MaxFailBetweenFS");
-    ++mFirstTimeDeadCount;
 }
 
 void GameMgr::ResetAdsTimer() {
-    mAdsTime = Now();
-    mAdsNumDead = 0;
+    mAdPolicy.ResetTimer(Now());
 }
 
 void GameMgr::ShowRewardVideo() {
@@ -528,7 +476,10 @@ void GameMgr::ShowRewardVideo() {
     }
     engine().Service<PopupManager>().Show(kAdsPopup);
     std::weak_ptr<void> alive = gameObject().lifetime();
-    StreamingAssetLoader::Instance()->CheckInternet([this, alive](bool reachable) {
+    StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
+    if (!loader)
+        return;
+    loader->CheckInternet([this, alive](bool reachable) {
         if (alive.expired())
             return;
         AdService* ads = Ads(engine());
@@ -562,15 +513,14 @@ void GameMgr::OnRewardVideoWatched(const std::string& /*placement*/) {
             Revival();
             break;
         case RewardType::UnlockSong:
-            if (SongMgr && UIViewMainMenu && mCurrentRewardSongInfo) {
+            if (mCurrentRewardSongInfo) {
                 UIViewMainMenu->UnLockSong(SongMgr->GetSongIndexById(mCurrentRewardSongInfo->Id));
             }
             break;
         default:
             break;
     }
-    mIsWatchedRV = true;
-    ResetAdsTimer();
+    mAdPolicy.RewardedVideoWatched(Now());
     engine().Service<PopupManager>().Hide(kAdsPopup);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,9 +9,12 @@
 #include "content/NoteData.h"
 #include "content/SongList.h"
 #include "foundations/RewardType.h"
+#include "foundations/RunModel.h"
 #include "foundations/Singleton.h"
 #include "foundations/Timer.h"
 #include "platform/engine/Event.h"
+#include "screens/SessionControls.h"
+#include "services/AdPlacementPolicy.h"
 
 namespace vt {
 
@@ -30,13 +32,14 @@ class Result;
 class Revival;
 class SongMgr;
 
-// The game session: which song is played, the run from loading to the result screen, its score,
-// combo and lives, pausing, giving up and continuing after a loss. It drives the rider, the
-// boss, the scheduler and the screens through a small state machine, and tells the user
-// interface what happened only through named game events. The advertising rules (when an
-// interstitial may show, the rewarded videos and their payouts) and the analytics calls live here
-// too. Exactly one exists, for the whole run of the application.
-class GameMgr : public Singleton<GameMgr> {
+// The game session: which song is played, the run from loading to the result screen, pausing,
+// giving up and continuing after a loss. It drives the rider, the boss, the scheduler and the
+// screens through a small state machine, keeps the run's score, combo, lives and stars in its run
+// model, and tells the user interface what happened only through named game events. The
+// advertising operations (the rewarded videos and their payouts, placing interstitials by the ad
+// placement policy) and the analytics calls live here too. Exactly one exists, for the whole run
+// of the application; the screens reach it through the session controls their scene hands them.
+class GameMgr : public Singleton<GameMgr>, public SessionControls {
 public:
     enum class STATE {
         NONE = 0,
@@ -49,7 +52,7 @@ public:
         LOSE = 7,
         RESULT = 8,
     };
-    using Clock = std::chrono::system_clock;
+    using Clock = AdPlacementPolicy::Clock;
 
     // A state's name as reports and the command line write it ("TAP_TO_PLAY"); "?" for a number
     // that is no state.
@@ -57,7 +60,8 @@ public:
     // The state of that name, if there is one.
     static std::optional<STATE> StateNamed(std::string_view name);
 
-    // References set in the scene.
+    // References set in the scene. The session checks them once when it wakes: with one missing
+    // it logs which and stays switched off.
     Camera* MainCamera = nullptr;
     AudioSource* MainAudio = nullptr;
     vt::Character* Character = nullptr;
@@ -83,33 +87,37 @@ public:
     STATE state() const { return mState; }
     void GameInit();
     void GameRetry();
-    void GameReload();
+    void GameReload() override;
     void Revival();
     void RevivalNoThanks();
-    void GiveUp();
+    void GiveUp() override;
     void GameLose() { SetState(STATE::LOSE_DELAY); }
     void ResultScreen() { SetState(STATE::RESULT); }
     void BackToMainMenu(const std::string& screen);
-    void Pause();
-    void Resume();
-    bool IsGamePause() const { return mIsGamePause; }
-    void SetSong(const SongRef& songInfo);
-    int GetLastSongIndex() const;
-    std::string GetNotificationSong() const;
+    void Pause() override;
+    void Resume() override;
+    bool IsGamePause() const override { return mIsGamePause; }
+    void SetSong(const SongRef& songInfo) override;
+    int GetLastSongIndex() const override;
+    std::string GetNotificationSong() const override;
     void Share();
     void GameOnProgress(float progress);
     void GameOnScore(bool isPerfect);
     void GameWin();
     void OnCollisionWithObstacle();
 
-    // The advertising rules.
-    void ShowInterstitial();
+    // The run and the song it plays.
+    const RunModel& run() const override { return mRun; }
+    const SongRef& currentSong() const { return mSongCurrent; }
+
+    // The advertising operations.
+    void ShowInterstitial() override;
     bool CanShowInterstitial();
     void ResetAdsTimer();
-    void IncreaseDeadCountAds() { ++mAdsNumDead; }
+    void IncreaseDeadCountAds() { mAdPolicy.CountDeath(); }
     void ShowRewardVideo();
     void ShowRewardVideoForContinue();
-    void ShowRewardVideoForUnlock(const SongRef& songInfo);
+    void ShowRewardVideoForUnlock(const SongRef& songInfo) override;
     void OnRewardVideoWatched(const std::string& placement);
     void OnRewardVideoFailed(const std::string& error);
     // Not connected to the ad network's interstitial events (a shown interstitial does not
@@ -117,27 +125,10 @@ public:
     void OnIntertitialWatched() { ResetAdsTimer(); }
     void OnIntertitialFailed() {}
     void SetCurrentRewardType(RewardType type) { mCurrentRewardType = type; }
-
-    // Session state (read by the rider, the HUD and tests).
-    SongRef mSongCurrent;
-    int mNoteStartIndex = 0;
-    float mPercentCompleted = 0;
-    int mLife = 0;
-    int mScore = 0;
-    int mCombo = 0;
-    int mDiamondReward = 0;
-    bool mIsGiveUp = false;
-    bool mIsGamePause = false;
-    Timer mTimerLose;
-
-    // Advertising state.
-    Clock::time_point mAdsTime;
-    std::optional<Timer> mAdsLoadingTimeout;
-    int mAdsNumDead = 0;
-    bool mIsWatchedRV = false;
-    RewardType mCurrentRewardType = RewardType::Ruby;
-    SongRef mCurrentRewardSongInfo;
-    int mFirstTimeDeadCount = 0;
+    RewardType currentRewardType() const { return mCurrentRewardType; }
+    const AdPlacementPolicy& adPolicy() const { return mAdPolicy; }
+    // A rewarded video was asked to show and its waiting popup is up until the time-out.
+    bool isWaitingForVideo() const { return mAdsLoadingTimeout.has_value(); }
 
 protected:
     void Awake() override;
@@ -145,6 +136,7 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    bool CheckReferences() const;
     void EnterLoading();
     void EnterLoseDelay();
     void EnterLose();
@@ -154,10 +146,22 @@ private:
     void SendEvent(const std::string& name);
     void UpdateBackKey();
     void ResetRun();
+    void ShowRun();
 
     STATE mState = STATE::NONE;
+    SongRef mSongCurrent;
+    RunModel mRun;
+    bool mIsGiveUp = false;
+    bool mIsGamePause = false;
+    Timer mTimerLose;
     // Loads answer through callbacks; a run's callbacks check that they still belong to it.
     int mLoadGeneration = 0;
+
+    AdPlacementPolicy mAdPolicy{Clock::time_point{}, false};
+    std::optional<Timer> mAdsLoadingTimeout;
+    RewardType mCurrentRewardType = RewardType::Ruby;
+    SongRef mCurrentRewardSongInfo;
+
     Subscription mOnProgress;
     Subscription mOnScore;
     Subscription mOnWin;

@@ -2,7 +2,6 @@
 
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
-#include "flow/GameMgr.h"
 #include "foundations/Config.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -56,9 +55,8 @@ void Init::OnRemoteConfigFetchComplete(bool /*result*/) {
         SongMgr->LoadSong(remote.GetString("Songs"));
     if (ProfileMgr)
         ProfileMgr->Init();
-    GameMgr* game = GameMgr::Instance();
-    if (game && game->UIViewMainMenu && SongMgr)
-        game->UIViewMainMenu->CreateSongList(*SongMgr->GetSongs());
+    if (UIViewMainMenu && SongMgr)
+        UIViewMainMenu->CreateSongList(*SongMgr->GetSongs());
     mIsRemoteConfigFetchCompleted = true;
 }
 

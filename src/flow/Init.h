@@ -7,6 +7,7 @@
 namespace vt {
 
 class FlowGraphController;
+class MainMenu;
 class ProfileMgr;
 class SongMgr;
 
@@ -24,6 +25,7 @@ public:
     vt::SongMgr* SongMgr = nullptr;
     vt::ProfileMgr* ProfileMgr = nullptr;
     FlowGraphController* MainGraph = nullptr;
+    MainMenu* UIViewMainMenu = nullptr;
 
     STATE mState = STATE::NONE;
     Timer mTimerWaiting;

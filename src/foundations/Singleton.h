@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 
 namespace vt {
 
@@ -16,7 +17,9 @@ std::string TypeName(const std::type_info& type);
 // The base of the components of which exactly one exists for the whole run of the application
 // (the session, the asset loader, the share). The first one to wake registers itself and
 // survives scene changes; a copy that a later scene brings destroys its own object when it wakes.
-// Instance finds the registered one, or one in the loaded scenes, or makes one.
+// Instance finds the registered one, or one in the loaded scenes. It never makes one: a scene
+// places each of them with its references set, and one made on demand would have none, so a
+// missing instance is logged as an error and answered with null.
 template <typename T>
 class Singleton : public Component {
 public:
@@ -43,15 +46,12 @@ T* Singleton<T>::Instance() {
     if (T* registered = Registered())
         return registered;
     Engine* engine = Engine::Current();
-    if (!engine)
-        return nullptr;
-    if (T* found = engine->FindObjectOfType<T>(true)) {
+    if (T* found = engine ? engine->FindObjectOfType<T>(true) : nullptr) {
         Register(found);
         return found;
     }
-    GameObject& object = engine->CreateGameObject(TypeName(typeid(T)));
-    object.AddComponent<T>();  // its creation step registers it
-    return Registered();
+    Log::Error("No " + TypeName(typeid(T)) + " in the scene");
+    return nullptr;
 }
 
 template <typename T>

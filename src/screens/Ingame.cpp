@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "flow/GameMgr.h"
 #include "foundations/Config.h"
 #include "foundations/Utils.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/PopupManager.h"
 #include "platform/ui/Text.h"
 #include "screens/IngameProgress.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -41,6 +41,8 @@ std::string Ingame::ComboText(int combo) {
 }
 
 void Ingame::Start() {
+    if (IngameProgress && Session)
+        IngameProgress->Run = &Session->run();
     SetCombo(0);
     ViewKit::BindClick(ButtonGiveUp, *this, [this] { OnPauseClicked(); });
 }
@@ -73,11 +75,6 @@ void Ingame::SetCombo(int combo) {
     tweens.Kill(&target, true);
     tweens.PunchScale(target, Vector3(kPunch), kPunchSeconds, kPunchVibrato, kPunchElasticity)
         .SetEase(Ease::OutSine);
-}
-
-void Ingame::SetProgress(float value) {
-    if (IngameProgress)
-        IngameProgress->SetProgress(value);
 }
 
 void Ingame::InitLife() {
@@ -117,30 +114,22 @@ void Ingame::SetPauseButton(bool value) {
         ViewKit::Show(&ButtonGiveUp->gameObject(), value);
 }
 
-int Ingame::GetStars() const {
-    return IngameProgress ? IngameProgress->GetStars() : 0;
-}
-
 void Ingame::OnPauseClicked() {
-    GameMgr* game = GameMgr::Instance();
-    if (game && !game->IsGamePause())
+    if (Session && !Session->IsGamePause())
         PauseWithPopup();
 }
 
 void Ingame::PauseWithPopup() {
-    if (GameMgr* game = GameMgr::Instance())
-        game->Pause();
+    if (Session)
+        Session->Pause();
     engine().Service<PopupManager>().Show(kGiveUpPopup);
 }
 
 void Ingame::Update() {
-    if (!input().backKeyDown() || !Config::Remote.General.UsePauseBackKey)
+    if (!input().backKeyDown() || !Config::Remote.General.UsePauseBackKey || !Session)
         return;
-    GameMgr* game = GameMgr::Instance();
-    if (!game)
-        return;
-    if (game->IsGamePause()) {
-        game->Resume();
+    if (Session->IsGamePause()) {
+        Session->Resume();
         engine().Service<PopupManager>().Hide(kGiveUpPopup);
     } else {
         PauseWithPopup();
@@ -150,8 +139,7 @@ void Ingame::Update() {
 void Ingame::OnApplicationPause(bool paused) {
     if (!paused || !Config::Remote.General.UsePauseButton)
         return;
-    GameMgr* game = GameMgr::Instance();
-    if (game && !game->IsGamePause())
+    if (Session && !Session->IsGamePause())
         PauseWithPopup();
 }
 

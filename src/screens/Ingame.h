@@ -12,6 +12,7 @@ class Button;
 class GameObject;
 class Image;
 class IngameProgress;
+class SessionControls;
 class Text;
 class Transform;
 
@@ -34,6 +35,8 @@ public:
     Prefab ObjectLife;  // one life icon; carries an Image
     vt::IngameProgress* IngameProgress = nullptr;
     Button* ButtonGiveUp = nullptr;
+    // The session, set in the scene: the HUD shows its run and pauses it.
+    SessionControls* Session = nullptr;
 
     // The life icons, made by the first InitLife that needs them.
     std::vector<Image*> ImageLife;
@@ -41,13 +44,11 @@ public:
 
     void SetScore(int score);
     void SetCombo(int combo);
-    void SetProgress(float value);
     void InitLife();
     void SetLife(int count);
     void ShowTutorial();
     void HideTutorial();
     void SetPauseButton(bool value);
-    int GetStars() const;
     // The combo word: empty below 1, GREAT for 1 up to INCREDIBLE for 6, then INCREDIBLE +n.
     static std::string ComboText(int combo);
 

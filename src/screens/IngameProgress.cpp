@@ -7,38 +7,34 @@
 
 namespace vt {
 
-float IngameProgress::StarThreshold(int star) {
-    return 0.4f + 0.3f * static_cast<float>(star);
-}
-
-void IngameProgress::SetProgress(float value) {
-    if (value == 0)
-        mStar = 0;
-    mProgressValue = value;
-}
-
 void IngameProgress::Update() {
-    // "Not at least 0" also catches a value that is not a number.
-    if (!(mProgressValue >= 0))
+    if (!Run)
         return;
-    if (ProgessBar)
-        ProgessBar->SetValue(mProgressValue);
-    if (Flyer) {
-        Flyer->transform().SetLocalPosition(
-            {0, mProgressValue * kFlyerTravel - kFlyerTravel / 2, 0});
-    }
-    AwardStars();
-    mProgressValue = -1;
+    ShowProgress(Run->progress());
+    ShowStars(Run->stars());
 }
 
-void IngameProgress::AwardStars() {
+void IngameProgress::ShowProgress(float progress) {
+    // "Not at least 0" also catches a value that is not a number.
+    if (!(progress >= 0) || progress == mShownProgress)
+        return;
+    mShownProgress = progress;
+    if (ProgessBar)
+        ProgessBar->SetValue(progress);
+    if (Flyer)
+        Flyer->transform().SetLocalPosition({0, progress * kFlyerTravel - kFlyerTravel / 2, 0});
+}
+
+void IngameProgress::ShowStars(int stars) {
+    if (stars < mShownStars)
+        mShownStars = stars;
     const int count = static_cast<int>(Stars.size());
     AudioSource* sound = GetComponent<AudioSource>();
     // Several stars earned in one step each fire, with their own sound, in this frame.
-    while (mStar < count && mProgressValue >= StarThreshold(mStar)) {
-        if (ParticleSystem* star = Stars[mStar])
+    while (mShownStars < stars && mShownStars < count) {
+        if (ParticleSystem* star = Stars[mShownStars])
             star->Play();
-        ++mStar;
+        ++mShownStars;
         if (sound)
             sound->Play();
     }

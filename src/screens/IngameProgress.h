@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundations/RunModel.h"
 #include "platform/engine/Component.h"
 
 namespace vt {
@@ -10,9 +11,10 @@ class ParticleSystem;
 class ProgressBar;
 
 // The in-game progress bar: a marker that travels along it and three star effects that fire as
-// the run passes 40 %, 70 % and 100 % of the song. The stars it counts are the run's star
-// result. A progress value waits until the next frame, which shows the last one set. Its object
-// also carries the audio source with the star sound.
+// the run passes 40 %, 70 % and 100 % of the song. It shows the run it is handed: each frame the
+// run's progress, and every star the run has earned since the last frame with its effect and
+// sound. The stars themselves are the run's; a star the run takes back (the song starting again)
+// leaves quietly. Its object also carries the audio source with the star sound.
 class IngameProgress : public Component {
 public:
     // The marker runs from -kFlyerTravel / 2 at 0 % to +kFlyerTravel / 2 at 100 %.
@@ -22,22 +24,22 @@ public:
     ProgressBar* ProgessBar = nullptr;
     ParticleSystem* Flyer = nullptr;
     std::vector<ParticleSystem*> Stars;
+    // The run shown, handed on by the HUD.
+    const RunModel* Run = nullptr;
 
-    int mStar = 0;
-    // The progress fraction waiting to be shown; -1 when nothing is waiting.
-    float mProgressValue = -1;
-
-    void SetProgress(float value);
-    int GetStars() const { return mStar; }
-    // The progress at which star number star (from 0) is earned, in single precision: 0.4,
-    // 0.70000005, 1.0.
-    static float StarThreshold(int star);
+    // The stars shown so far.
+    int shownStars() const { return mShownStars; }
+    static float StarThreshold(int star) { return RunModel::StarThreshold(star); }
 
 protected:
     void Update() override;
 
 private:
-    void AwardStars();
+    void ShowProgress(float progress);
+    void ShowStars(int stars);
+
+    int mShownStars = 0;
+    float mShownProgress = -1;
 };
 
 }  // namespace vt

@@ -1,9 +1,9 @@
 #include "screens/Loading.h"
 
-#include "flow/GameMgr.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -13,9 +13,9 @@ std::string Loading::ProgressText(const std::string& info, float progress) {
 }
 
 void Loading::Start() {
-    ViewKit::BindClick(ButtonReload, *this, [] {
-        if (GameMgr* game = GameMgr::Instance())
-            game->GameReload();
+    ViewKit::BindClick(ButtonReload, *this, [this] {
+        if (Session)
+            Session->GameReload();
     });
 }
 

@@ -9,6 +9,7 @@ namespace vt {
 class Button;
 class GameObject;
 class ProgressBar;
+class SessionControls;
 class Text;
 
 // The loading view of a run: a progress bar with a line such as "Loading audio ... 42%", and,
@@ -20,6 +21,8 @@ public:
     Button* ButtonReload = nullptr;
     Text* TextInfo = nullptr;
     GameObject* ObjectError = nullptr;
+    // The session, set in the scene: the reload button asks it to load the song again.
+    SessionControls* Session = nullptr;
 
     void SetProgressInfo(const std::string& info, float progress);
     void ShowLoadingError();

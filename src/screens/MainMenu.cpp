@@ -7,8 +7,6 @@
 
 #include "content/ProfileMgr.h"
 #include "content/StreamingAssetLoader.h"
-#include "flow/GameEventMgr.h"
-#include "flow/GameMgr.h"
 #include "gameplay/UICharacter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,21 +16,16 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "screens/SelectSong.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 #include "services/LocalNotification.h"
 
 namespace vt {
 namespace {
 
-ProfileMgr* Profile() {
-    GameMgr* game = GameMgr::Instance();
-    return game ? game->Profiles() : nullptr;
-}
-
 // Whether catalogue song index is locked: the profile decides; a song the profile does not know
 // (a list handed in that is not the profile's) keeps its own flag.
-bool IsLocked(int index, const SongInfo& song) {
-    ProfileMgr* profile = Profile();
+bool IsLocked(ProfileMgr* profile, int index, const SongInfo& song) {
     if (!profile)
         return song.Locked;
     try {
@@ -59,8 +52,9 @@ void MainMenu::CreateSongList(const SongVector& songs) {
             continue;
         GameObject& object = engine().Instantiate(SongTemplate, ScrollView);
         if (SelectSong* cell = object.GetComponent<SelectSong>()) {
+            cell->Session = Session;
             cell->SetSongInfo(song);
-            if (IsLocked(static_cast<int>(i), *song))
+            if (IsLocked(Profiles, static_cast<int>(i), *song))
                 cell->Lock();
             else
                 cell->UnLock();
@@ -98,32 +92,29 @@ void MainMenu::Start() {
 }
 
 void MainMenu::ShowLastPlayedSong() {
-    GameMgr* game = GameMgr::Instance();
-    const int index = game ? game->GetLastSongIndex() : 0;
+    const int index = Session ? Session->GetLastSongIndex() : 0;
     SelectSong* cell = GetCell(index);
     if (!cell)
         cell = GetCell(0);
     if (!cell) {
         if (QuickPlayTitle)
             QuickPlayTitle->SetText(kNoSongsText);
-        ViewKit::DisableGameCamera(engine());
+        ViewKit::DisableGameCamera(GameCamera, engine());
         return;
     }
-    ProfileMgr* profile = Profile();
-    if (!profile || !profile->IsFirstLaunch())
+    if (!Profiles || !Profiles->IsFirstLaunch())
         cell->Listen();
     if (QuickPlayTitle && cell->GetSongInfo())
         QuickPlayTitle->SetText(ViewKit::Upper(cell->GetSongInfo()->Name));
-    ViewKit::DisableGameCamera(engine());
+    ViewKit::DisableGameCamera(GameCamera, engine());
 }
 
 void MainMenu::FirstShowing() {
     mFirstShowingDone = true;
-    ProfileMgr* profile = Profile();
-    if (profile && profile->IsFirstLaunch()) {
+    if (Profiles && Profiles->IsFirstLaunch()) {
         if (GetCell(0)) {
-            profile->SetIsFirstLaunch(false);
-            profile->Save();
+            Profiles->SetIsFirstLaunch(false);
+            Profiles->Save();
             UnLockSong(0);
         } else {
             // Kept for a later start that has songs, so that it still starts the first one.
@@ -134,9 +125,8 @@ void MainMenu::FirstShowing() {
         if (mSongCurrent)
             OnPlay(*mSongCurrent);
     });
-    GameMgr* game = GameMgr::Instance();
     if (auto* notification = GetComponent<LocalNotification>())
-        notification->AddNotification(game ? game->GetNotificationSong() : "");
+        notification->AddNotification(Session ? Session->GetNotificationSong() : "");
 }
 
 void MainMenu::UnLockSong(int index) {
@@ -146,11 +136,11 @@ void MainMenu::UnLockSong(int index) {
         return;
     }
     cell->UnLock();
-    if (ProfileMgr* profile = Profile())
-        profile->UnlockSong(cell->GetSongInfo());
-    if (GameMgr* game = GameMgr::Instance())
-        game->SetSong(cell->GetSongInfo());
-    GameEventMgr::SendEvent("select_song");
+    if (Profiles)
+        Profiles->UnlockSong(cell->GetSongInfo());
+    if (Session)
+        Session->SetSong(cell->GetSongInfo());
+    ViewKit::SendEvent(engine(), "select_song");
 }
 
 void MainMenu::TagSelected(int index) {
@@ -166,8 +156,8 @@ void MainMenu::RefreshSongProgressInfo(int index) {
 }
 
 void MainMenu::OnPlay(SelectSong& cell) {
-    if (GameMgr* game = GameMgr::Instance())
-        game->SetSong(cell.GetSongInfo());
+    if (Session)
+        Session->SetSong(cell.GetSongInfo());
     cell.Play();
 }
 
@@ -180,7 +170,10 @@ void MainMenu::OnListen(SelectSong& cell) {
     std::weak_ptr<void> menuAlive = gameObject().lifetime();
     std::weak_ptr<void> cellAlive = cell.gameObject().lifetime();
     SelectSong* target = &cell;
-    StreamingAssetLoader::Instance()->LoadAudioClip(
+    StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
+    if (!loader)
+        return;
+    loader->LoadAudioClip(
         song->Path + ".mp3", "Audios", [](float) {},
         [this, menuAlive, cellAlive, target](std::shared_ptr<AudioClip> clip) {
             if (!menuAlive.expired() && !cellAlive.expired())

@@ -13,9 +13,12 @@ namespace vt {
 class AudioClip;
 class AudioSource;
 class Button;
+class Camera;
 class GameObject;
 class ParticleSystem;
+class ProfileMgr;
 class SelectSong;
+class SessionControls;
 class Text;
 class Transform;
 class UICharacter;
@@ -41,6 +44,11 @@ public:
     Text* QuickPlayTitle = nullptr;
     Transform* ScrollView = nullptr;
     vt::UICharacter* UICharacter = nullptr;
+    // References set in the scene: the session (handed on to every song cell), the profile the
+    // cells' locks come from, and the gameplay camera the menu switches off.
+    SessionControls* Session = nullptr;
+    ProfileMgr* Profiles = nullptr;
+    Camera* GameCamera = nullptr;
 
     std::vector<GameObject*> mObjectSongs;
     SelectSong* mSongCurrent = nullptr;

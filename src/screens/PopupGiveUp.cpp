@@ -1,8 +1,8 @@
 #include "screens/PopupGiveUp.h"
 
-#include "flow/GameMgr.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/PopupManager.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -14,16 +14,16 @@ void PopupGiveUp::Start() {
 
 void PopupGiveUp::Back() {
     engine().Service<PopupManager>().Hide(kPopupName);
-    if (GameMgr* game = GameMgr::Instance())
-        game->Resume();
+    if (Session)
+        Session->Resume();
 }
 
 void PopupGiveUp::GiveUp() {
     engine().Service<PopupManager>().Hide(kPopupName);
     // Time runs again first, so that the lose delay of the give-up counts down.
-    if (GameMgr* game = GameMgr::Instance()) {
-        game->Resume();
-        game->GiveUp();
+    if (Session) {
+        Session->Resume();
+        Session->GiveUp();
     }
 }
 

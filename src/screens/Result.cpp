@@ -1,7 +1,5 @@
 #include "screens/Result.h"
 
-#include "flow/GameEventMgr.h"
-#include "flow/GameMgr.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/PopupManager.h"
 #include "platform/ui/Text.h"
 #include "screens/SelectSong.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -64,6 +63,7 @@ void Result::ShowSuggestion(const SongRef& suggestSongInfo) {
     if (!suggestSongInfo)
         return;
     if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
+        cell->Session = Session;
         cell->SetSongInfo(suggestSongInfo);
         if (suggestSongInfo->Locked)
             cell->Lock();
@@ -104,8 +104,8 @@ void Result::PlayFree(const SongRef& songInfo) {
 }
 
 void Result::Play(const SongRef& songInfo) {
-    if (GameMgr* game = GameMgr::Instance())
-        game->SetSong(songInfo);
+    if (Session)
+        Session->SetSong(songInfo);
     if (!SuggestSong)
         return;
     if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
@@ -131,9 +131,9 @@ void Result::OnEnable() {
                                         kStarStepSeconds * static_cast<float>(i));
         }
     }
-    if (GameMgr* game = GameMgr::Instance())
-        game->ShowInterstitial();
-    ViewKit::DisableGameCamera(engine());
+    if (Session)
+        Session->ShowInterstitial();
+    ViewKit::DisableGameCamera(GameCamera, engine());
 }
 
 void Result::Update() {
@@ -148,7 +148,7 @@ void Result::Update() {
         return;
     // With a popup up the key belongs to it (it closes if it hides on back).
     if (!engine().Service<PopupManager>().HandleBack())
-        GameEventMgr::SendEvent("home_finish");
+        ViewKit::SendEvent(engine(), "home_finish");
 }
 
 void Result::UpdateStars(float dt) {

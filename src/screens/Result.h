@@ -12,7 +12,9 @@
 namespace vt {
 
 class AudioSource;
+class Camera;
 class GameObject;
+class SessionControls;
 class Text;
 
 // The result of every run, won or lost: the song's title, the score counted up from 0, the
@@ -37,6 +39,10 @@ public:
     std::vector<GameObject*> ObjectStars;  // each carries a ParticleSystem and an AudioSource
     GameObject* ObjectFlow1 = nullptr;     // fewer than three stars
     GameObject* ObjectFlow2 = nullptr;     // three stars
+    // References set in the scene: the session (also handed to the suggestion's cell) and the
+    // gameplay camera the result switches off.
+    SessionControls* Session = nullptr;
+    Camera* GameCamera = nullptr;
 
     // The delay of each earned star; empty for a star not earned.
     std::vector<std::optional<Timer>> mTimerStars;

@@ -3,11 +3,10 @@
 #include <cctype>
 #include <string_view>
 
-#include "flow/GameEventMgr.h"
-#include "flow/GameMgr.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Text.h"
+#include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -75,11 +74,11 @@ void SelectSong::SetTag(const std::string& tag) {
 
 void SelectSong::Play(const std::string& /*location*/) {
     if (!mIsLocked) {
-        GameEventMgr::SendEvent("select_song");
+        ViewKit::SendEvent(engine(), "select_song");
         return;
     }
-    if (GameMgr* game = GameMgr::Instance())
-        game->ShowRewardVideoForUnlock(mSongInfo);
+    if (Session)
+        Session->ShowRewardVideoForUnlock(mSongInfo);
 }
 
 void SelectSong::Listen() {

@@ -11,6 +11,7 @@ namespace vt {
 
 class Button;
 class GameObject;
+class SessionControls;
 class Text;
 
 // One song cell: the song's title, its best stars and tag badge, and either the play face or,
@@ -40,6 +41,9 @@ public:
     // Raises onPlay when clicked. Left unset on the result screen's suggestion cell, whose own
     // button the result screen binds.
     Button* ButtonPlay = nullptr;
+    // The session, handed on by the menu or the result screen: a locked song's play asks it for
+    // the unlocking video.
+    SessionControls* Session = nullptr;
 
     SongRef mSongInfo;
     bool mIsLocked = true;

@@ -5,11 +5,12 @@
 #include <memory>
 #include <utility>
 
-#include "flow/GameMgr.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GameEventBus.h"
 
 namespace vt {
 
@@ -28,11 +29,15 @@ void ViewKit::BindClick(Button* button, const Component& owner, std::function<vo
     });
 }
 
-void ViewKit::DisableGameCamera(Engine& engine) {
-    GameMgr* game = GameMgr::Registered();
-    Camera* camera = game && game->MainCamera ? game->MainCamera : Camera::main(engine);
+void ViewKit::DisableGameCamera(Camera* camera, Engine& engine) {
+    if (!camera)
+        camera = Camera::main(engine);
     if (camera)
         camera->SetEnabled(false);
+}
+
+void ViewKit::SendEvent(Engine& engine, const std::string& name) {
+    engine.Service<GameEventBus>().Send(name);
 }
 
 std::string ViewKit::Upper(std::string text) {

@@ -6,6 +6,7 @@
 namespace vt {
 
 class Button;
+class Camera;
 class Component;
 class Engine;
 class GameObject;
@@ -21,9 +22,11 @@ public:
     // Calls handler on every click of the button for as long as owner's object exists; nothing
     // when there is no button.
     static void BindClick(Button* button, const Component& owner, std::function<void()> handler);
-    // Turns the 3D gameplay camera off behind a full-screen view: the session's camera, or the
-    // scene's main camera when the session has none.
-    static void DisableGameCamera(Engine& engine);
+    // Turns the 3D gameplay camera off behind a full-screen view: the camera the screen was
+    // handed, or the scene's main camera when it was handed none.
+    static void DisableGameCamera(Camera* camera, Engine& engine);
+    // Sends a named game event to the user interface's flow graph and the event router.
+    static void SendEvent(Engine& engine, const std::string& name);
     // The text in upper case (ASCII letters; other bytes, such as UTF-8 sequences, unchanged).
     static std::string Upper(std::string text);
     // The whole part of fraction x 100, rounded down, computed in single precision like the

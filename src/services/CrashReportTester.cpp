@@ -2,14 +2,12 @@
 
 #include <stdexcept>
 
-#include "flow/ServicesInit.h"
-
 namespace vt {
 
 void CrashReportTester::Start() {
     updatesBeforeException = 0;
-    mServicesReady =
-        Subscription(ServicesInit::OnServicesInitCompleted, [this] { OnServicesInitCompleted(); });
+    if (ServicesReady)
+        mServicesReady = Subscription(*ServicesReady, [this] { OnServicesInitCompleted(); });
 }
 
 void CrashReportTester::Update() {

@@ -16,6 +16,8 @@ public:
     void throwExceptionEvery60Updates();
 
     int updatesBeforeException = 0;
+    // The service bootstrap's report that the services are up, set in the scene.
+    Event<>* ServicesReady = nullptr;
     // Set from the services' start-up, read by the frame step.
     std::atomic<bool> isInited{false};
 

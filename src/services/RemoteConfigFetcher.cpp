@@ -4,7 +4,6 @@
 #include <ctime>
 #include <map>
 
-#include "flow/ServicesInit.h"
 #include "foundations/Config.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -29,11 +28,12 @@ RemoteConfigService& RemoteConfigFetcher::service() const {
 }
 
 void RemoteConfigFetcher::Start() {
-    mServicesReady =
-        Subscription(ServicesInit::OnServicesInitCompleted, [this] { OnServicesInitCompleted(); });
+    if (ServicesReady)
+        mServicesReady = Subscription(*ServicesReady, [this] { OnServicesInitCompleted(); });
     // When the services cannot start no fetch is made; start-up then goes on as after a failed
     // fetch, with the built-in defaults.
-    mServicesFailed = Subscription(ServicesInit::OnServicesInitFailed, [this] { Report(false); });
+    if (ServicesFailed)
+        mServicesFailed = Subscription(*ServicesFailed, [this] { Report(false); });
     SetDefaultValue();
 }
 

@@ -20,6 +20,10 @@ public:
     void FetchComplete(RemoteConfigService::TaskStatus task);
 
     bool isDevelopMode = false;
+    // The service bootstrap's reports, set in the scene: the fetch starts once the services are
+    // up, and reports false at once when they cannot start.
+    Event<>* ServicesReady = nullptr;
+    Event<>* ServicesFailed = nullptr;
 
 protected:
     void Start() override;

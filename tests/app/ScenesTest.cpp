@@ -428,8 +428,8 @@ TEST_F(ScenesTest, TheFirstLaunchStartsTheFirstSongFromTheMenu) {
     EXPECT_EQ(graph()->currentView(), MainScene::kLoadingView);
     GameMgr* game = GameMgr::Registered();
     ASSERT_NE(game, nullptr);
-    ASSERT_NE(game->mSongCurrent, nullptr);
-    EXPECT_EQ(game->mSongCurrent, game->SongMgr->GetSong(0));
+    ASSERT_NE(game->currentSong(), nullptr);
+    EXPECT_EQ(game->currentSong(), game->SongMgr->GetSong(0));
     EXPECT_NE(game->state(), GameMgr::STATE::NONE);
     // The menu rider's camera went with the menu; the road's camera is on for the run.
     EXPECT_TRUE(game->MainCamera->enabled());

@@ -17,7 +17,7 @@ namespace vt::test {
 class CatalogueFixture : public EngineFixture {
 public:
     // A song "sN" for each entry: locked?, diamond, tag, completed?
-    struct Spec {
+    struct Entry {
         bool locked = true;
         int diamond = 0;
         std::string tag = "hidden";
@@ -36,17 +36,17 @@ protected:
         EngineFixture::TearDown();
     }
 
-    static std::string Songs(const std::vector<Spec>& specs) {
+    static std::string Songs(const std::vector<Entry>& entries) {
         SongData data;
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             SongInfo song;
             song.Id = "s" + std::to_string(i);
             song.Name = "Song " + std::to_string(i);
             song.Path = "song" + std::to_string(i);
-            song.Locked = specs[i].locked;
-            song.Diamond = specs[i].diamond;
-            song.Tag = specs[i].tag;
-            song.Completed = specs[i].completed;
+            song.Locked = entries[i].locked;
+            song.Diamond = entries[i].diamond;
+            song.Tag = entries[i].tag;
+            song.Completed = entries[i].completed;
             data.List.push_back(song);
         }
         return data.ToJsonText();

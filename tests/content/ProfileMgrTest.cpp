@@ -7,7 +7,7 @@
 namespace vt {
 namespace {
 
-using Spec = test::CatalogueFixture::Spec;
+using Entry = test::CatalogueFixture::Entry;
 
 class ProfileMgrTest : public test::CatalogueFixture {};
 
@@ -114,7 +114,7 @@ TEST_F(ProfileMgrTest, NothingIsSavedBeforeInit) {
 }
 
 TEST_F(ProfileMgrTest, SongBuyCountsUnlockedSongsOfALoadedProfile) {
-    std::vector<Spec> twelve(12);
+    std::vector<Entry> twelve(12);
     for (int i = 0; i < 3; ++i)
         twelve[i].locked = false;
     Start(Songs(twelve));

@@ -8,7 +8,7 @@
 namespace vt {
 namespace {
 
-using Spec = test::CatalogueFixture::Spec;
+using Entry = test::CatalogueFixture::Entry;
 
 class SongMgrTest : public test::CatalogueFixture {};
 
@@ -58,7 +58,7 @@ TEST_F(SongMgrTest, IndexByIdFallsBackToTheFirstSong) {
 
 struct SuggestCase {
     const char* name;
-    std::vector<Spec> catalogue;
+    std::vector<Entry> catalogue;
     std::string order;
     int expected;  // -1: a random song
 };

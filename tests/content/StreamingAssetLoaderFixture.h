@@ -52,7 +52,12 @@ protected:
         engine->application().SetStreamingAssetsPath(assets.str());
     }
 
-    StreamingAssetLoader& Loader() { return *StreamingAssetLoader::Instance(); }
+    // The loader, placed as a scene places it, on first use.
+    StreamingAssetLoader& Loader() {
+        if (!StreamingAssetLoader::Registered())
+            Create("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+        return *StreamingAssetLoader::Instance();
+    }
 
     static const std::vector<uint8_t>& Mp3() {
         static const std::vector<uint8_t> mp3 = EncodeMp3(SineTone(440, 0.3, 44100, 1), 44100, 1);

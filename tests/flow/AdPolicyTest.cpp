@@ -1,62 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 
+#include "SessionFixture.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/LogCapture.h"
-#include "screens/ScreenFixture.h"
 
 namespace vt {
 namespace {
 
 using std::chrono::seconds;
 
-class AdPolicyTest : public test::ScreenFixture {
+// The session's ad operations over the ad placement policy, with the fake ad network; the rules
+// themselves are the policy's own tests.
+class AdPolicyTest : public test::SessionFixture {
 protected:
     void SetUp() override {
         now = GameMgr::Clock::time_point(std::chrono::hours(1000));
-        MakeGame();
-        MakeLoadingPopup();
+        MakeSession();
         ads->interstitialReady = true;
     }
-    void After(int secondsPassed) { now = game->mAdsTime + seconds(secondsPassed); }
+    void After(int secondsPassed) {
+        now = game->adPolicy().intervalStart() + seconds(secondsPassed);
+    }
+    bool WaitingPopupOpen() { return popups().Find(PopupLoading::kPopupName)->isVisible(); }
 };
 
-struct RuleCase {
-    const char* name;
-    int elapsed;
-    int deaths;
-    bool watchedRV;
-    bool ready;
-    bool expected;
-    bool clearsWatched;
-};
-
-class AdRulesTest : public AdPolicyTest, public ::testing::WithParamInterface<RuleCase> {};
-
-TEST_P(AdRulesTest, DecideInOrder) {
-    const RuleCase& c = GetParam();
-    ads->interstitialReady = c.ready;
-    game->mAdsNumDead = c.deaths;
-    game->mIsWatchedRV = c.watchedRV;
-    After(c.elapsed);
+TEST_F(AdPolicyTest, AnInterstitialShowsOnceTheIntervalHasRunAndLogsTheDecision) {
+    After(10);
     LogCapture log;
-    EXPECT_EQ(game->CanShowInterstitial(), c.expected);
-    EXPECT_EQ(game->mIsWatchedRV, c.watchedRV && !c.clearsWatched);
-    // The elapsed time is logged only once an interstitial is ready.
-    EXPECT_EQ(log.Count(Log::Level::Info), c.ready ? 1 : 0);
+    game->ShowInterstitial();
+    EXPECT_EQ(ads->interstitialShows, 0);
+    After(30);
+    game->ShowInterstitial();
+    EXPECT_EQ(ads->interstitialShows, 1);
+    EXPECT_EQ(log.Texts()[0].rfind("Check CanShowInterstitial10", 0), 0u) << log.Texts()[0];
+    EXPECT_EQ(log.Texts().back(), "ShowInterstitial");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, AdRulesTest,
-    ::testing::Values(RuleCase{"NotReady", 100, 5, false, false, false, false},
-                      RuleCase{"TenSeconds", 10, 0, false, true, false, false},
-                      RuleCase{"ThirtySeconds", 30, 0, false, true, true, false},
-                      RuleCase{"ThreeDeaths", 10, 3, false, true, true, false},
-                      RuleCase{"TwoDeaths", 10, 2, false, true, false, false},
-                      RuleCase{"WatchedFourteenSecondsAgo", 14, 0, true, true, false, false},
-                      RuleCase{"WatchedFifteenSecondsAgo", 15, 0, true, true, true, true},
-                      RuleCase{"WatchedAndThirtySeconds", 31, 0, true, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdPolicyTest, ATestBuildNeverShowsAnInterstitialAndPaysRewardsAtOnce) {
     Config::IsTestBuild = true;
@@ -64,38 +46,106 @@ TEST_F(AdPolicyTest, ATestBuildNeverShowsAnInterstitialAndPaysRewardsAtOnce) {
     EXPECT_FALSE(game->CanShowInterstitial());
     game->ShowRewardVideoForUnlock(Song(1));
     EXPECT_EQ(ads->rewardedShows, 0);
-    EXPECT_TRUE(game->mIsWatchedRV);
+    EXPECT_TRUE(game->adPolicy().watchedRewardedVideo());
+    // The unlock video's payout unlocks the song on the menu, which starts it.
+    EXPECT_FALSE(profile->IsSongLocked(1));
+    EXPECT_EQ(game->currentSong(), Song(1));
+    EXPECT_EQ(Count("select_song"), 1);
 }
 
-TEST_F(AdPolicyTest, AFirstLaunchHoldsBackTheFirstInterstitialsThatTheRulesAllow) {
+// On a first launch (nothing stored when the session wakes) the first interstitials the rules
+// allow are held back, and said so; a later launch, told by the stored profile, holds none back.
+class AdLaunchTest : public test::SessionFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AdLaunchTest, AFirstLaunchHoldsBackTheFirstInterstitialsThatTheRulesAllow) {
+    const bool firstLaunch = GetParam();
+    if (!firstLaunch) {
+        Profiles stored;
+        stored.IsFirstLaunch = false;
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, stored.ToJsonText());
+    }
+    MakeSession();
+    ads->interstitialReady = true;
     Config::Remote.Ads.MaxFailBetweenFS = 3;
-    game->mFirstTimeDeadCount = 0;  // a first launch
-    After(40);
+    now += seconds(40);
     LogCapture log;
     for (int i = 0; i < 3; ++i)
         game->ShowInterstitial();
-    EXPECT_EQ(ads->interstitialShows, 1);
-    EXPECT_EQ(log.Texts()[1], "ShowInterstitial MaxFailBetweenFS");
-    EXPECT_EQ(log.Texts()[3], "ShowInterstitial MaxFailBetweenFS");
-    EXPECT_EQ(log.Texts()[5], "ShowInterstitial");
-    game->mFirstTimeDeadCount = 9999;  // a later launch
-    game->ShowInterstitial();
-    EXPECT_EQ(ads->interstitialShows, 2);
+    EXPECT_EQ(ads->interstitialShows, firstLaunch ? 1 : 3);
+    const std::vector<std::string> texts = log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "ShowInterstitial MaxFailBetweenFS"),
+              firstLaunch ? 2 : 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Launches, AdLaunchTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "FirstLaunch" : "LaterLaunch");
+});
+
 TEST_F(AdPolicyTest, ARewardedVideoStartsANewIntervalAndHidesTheWaitingPopup) {
-    game->mAdsNumDead = 2;
+    game->IncreaseDeadCountAds();
+    game->IncreaseDeadCountAds();
     After(20);
     game->ShowRewardVideoForUnlock(Song(1));
-    EXPECT_TRUE(engine->Service<PopupManager>().IsAnyVisible());
+    EXPECT_TRUE(WaitingPopupOpen());
     game->OnRewardVideoWatched("placement");
-    EXPECT_EQ(game->mAdsNumDead, 0);
-    EXPECT_EQ(game->mAdsTime, now);
-    EXPECT_TRUE(game->mIsWatchedRV);
-    EXPECT_EQ(game->mCurrentRewardType, RewardType::UnlockSong);  // kept after the payout
+    EXPECT_EQ(game->adPolicy().deaths(), 0);
+    EXPECT_EQ(game->adPolicy().intervalStart(), now);
+    EXPECT_TRUE(game->adPolicy().watchedRewardedVideo());
+    EXPECT_EQ(game->currentRewardType(), RewardType::UnlockSong);  // kept after the payout
     Frames(30);
-    EXPECT_FALSE(engine->Service<PopupManager>().IsAnyVisible());
+    EXPECT_FALSE(WaitingPopupOpen());
 }
+
+// The waiting popup as the session's request for a rewarded video uses it: the connection is
+// checked first, and the video is asked for only when there is one and the network has a video.
+struct AdWaitCase {
+    const char* name;
+    bool online;
+    bool videoAvailable;
+    bool error;
+};
+
+class AdWaitTest : public AdPolicyTest, public ::testing::WithParamInterface<AdWaitCase> {
+protected:
+    PopupLoading& Popup() {
+        return *popups().Find(PopupLoading::kPopupName)->gameObject().GetComponent<PopupLoading>();
+    }
+    bool Waiting() {
+        return Visible(Popup().LoadingIcon) && !Visible(Popup().LoadingMessage) &&
+               !Visible(Popup().ButtonClose);
+    }
+    bool ShowingError() {
+        return !Visible(Popup().LoadingIcon) && Visible(Popup().LoadingMessage) &&
+               Visible(Popup().ButtonClose);
+    }
+};
+
+TEST_P(AdWaitTest, ShowsTheErrorOrWaitsFiveSecondsForTheVideo) {
+    const AdWaitCase c = GetParam();
+    if (c.online) {
+        const std::string reachable = dataDir.File("reachable");
+        std::ofstream(reachable) << "ok";
+        StreamingAssetLoader::Instance()->SetConnectivityUrl(reachable);
+    }
+    ads->rewardedAvailable = c.videoAvailable;
+    game->ShowRewardVideoForUnlock(Song(1));
+    ASSERT_TRUE(FramesUntil([this] { return ads->rewardedShows > 0 || ShowingError(); }));
+    EXPECT_EQ(ShowingError(), c.error);
+    EXPECT_EQ(ads->rewardedShows, c.error ? 0 : 1);
+    EXPECT_EQ(game->isWaitingForVideo(), !c.error);
+    Seconds(4.9);
+    EXPECT_TRUE(WaitingPopupOpen());
+    EXPECT_EQ(Waiting(), !c.error);
+    Seconds(0.2);
+    // A video that never starts stops the wait after 5 s; an error stays for the close button.
+    EXPECT_EQ(WaitingPopupOpen(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, AdWaitTest,
+                         ::testing::Values(AdWaitCase{"Offline", false, true, true},
+                                           AdWaitCase{"NoVideo", true, false, true},
+                                           AdWaitCase{"VideoShown", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vt

@@ -1,24 +1,25 @@
 #include <gtest/gtest.h>
 
+#include "SessionFixture.h"
 #include "flow/GameEventMgr.h"
 #include "flow/SocialShare.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/ClipboardShareSheet.h"
 #include "platform/services/JsonLinesAnalytics.h"
-#include "screens/ScreenFixture.h"
 
 namespace vt {
 namespace {
 
-class RouterTest : public test::ScreenFixture {
+class RouterTest : public test::SessionFixture {
 protected:
     void SetUp() override {
-        MakeGame();
+        MakeSession();
         auto records = std::make_shared<JsonLinesAnalytics>(dataDir.File("analytics.jsonl"));
         analytics = records.get();
         engine->SetService<AnalyticsService>(records);
         router = &Create("Router").AddComponent<GameEventMgr>();
         router->PrivacyUrl = "https://example.test/privacy";
+        router->Game = game;
         engine->application().SetUrlOpener(
             [this](const std::string& url) { opened.push_back(url); });
     }
@@ -75,8 +76,8 @@ TEST_F(RouterTest, RevivalClickAsksForAContinueWhateverWasPending) {
     game->SetCurrentRewardType(RewardType::UnlockSong);
     Config::IsTestBuild = true;  // the video pays out at once
     GameEventMgr::SendEvent("revival_click");
-    EXPECT_EQ(game->mCurrentRewardType, RewardType::Continue);
-    EXPECT_TRUE(game->mIsWatchedRV);
+    EXPECT_EQ(game->currentRewardType(), RewardType::Continue);
+    EXPECT_TRUE(game->adPolicy().watchedRewardedVideo());
 }
 
 TEST_F(RouterTest, PrivacyOpensThePage) {
@@ -90,12 +91,13 @@ TEST_F(RouterTest, ADisabledRouterActsOnNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheResultsScore) {
+TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheRunsScore) {
     auto sheet = std::make_shared<ClipboardShareSheet>();
     engine->SetService<ShareSheet>(sheet);
-    game->UIViewResult = &MakeResult();
-    SocialShare::Instance()->AndroidStoreLink = "https://store.test/vromtune";
-    game->UIViewResult->SetInfo("Song", 1234, 1, 0, nullptr);
+    Create("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
+        "https://store.test/vromtune";
+    for (int pass = 0; pass < 1234; ++pass)
+        game->GameOnScore(false);
     GameEventMgr::SendEvent("share");
     EXPECT_EQ(sheet->shareCount(), 0);  // not at once
     Frames(1);
@@ -106,8 +108,7 @@ TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheResultsScore) {
 }
 
 TEST_F(RouterTest, BackKeyOnTheMenuHidesOnlyAPopupThatHidesOnBack) {
-    game->UIViewMainMenu = &Create("MenuView").AddComponent<MainMenu>();
-    MakeLoadingPopup();
+    Show(*game->UIViewMainMenu);
     PopupManager& popups = engine->Service<PopupManager>();
     backend.PressBack();
     Frames(1);  // nothing open: nothing happens

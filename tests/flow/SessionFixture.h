@@ -11,12 +11,14 @@
 #include "content/ContentEnvelope.h"
 #include "content/ContentNoteGenerator.h"
 #include "content/StreamingAssetLoader.h"
+#include "flow/GameMgr.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
 #include "gameplay/ObstacleMgr.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mp3Fixture.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -52,26 +54,44 @@ protected:
         Write("Audios/" + path + ".mp3", EncodeMp3(silence, 22050, 1));
     }
 
-    // The session on songs song0.. of the catalogue, with every screen and the gameplay wired.
-    GameMgr& MakeSession(const std::vector<SongSpec>& specs = ThreeSongs()) {
-        GameMgr& session = MakeGame(specs);
-        GameObject& audioObject = Create("MainAudio");
-        mainAudio = &audioObject.AddComponent<AudioSource>();
+    // The session on songs song0.. of the catalogue, with every screen and the gameplay wired, as
+    // the main scene builds it: every reference set before anything wakes. The screens are handed
+    // the session itself.
+    GameMgr& MakeSession(const std::vector<SongEntry>& catalogue = ThreeSongs(),
+                         bool firstLaunch = false) {
         engine->BeginBatch();
+        GameObject& object = Create("Game");
+        songs = &object.AddComponent<SongMgr>();
+        profile = &object.AddComponent<ProfileMgr>();
+        profile->SongMgr = songs;
+        game = &object.AddComponent<GameMgr>();
+        controls = game;
+        game->SongMgr = songs;
+        game->ProfileMgr = profile;
+        game->Now = [this] { return now; };
+        GameObject& cameraObject = Create("MainCamera");
+        cameraObject.SetTag("MainCamera");
+        game->MainCamera = &cameraObject.AddComponent<Camera>();
+        mainAudio = &Create("MainAudio").AddComponent<AudioSource>();
+        game->MainAudio = mainAudio;
         gameplay = GameplayContent::BuildGameplay(*engine, *mainAudio);
-        engine->EndBatch();
-        gameplay.character->IsGamePause = [&session] { return session.IsGamePause(); };
-        session.MainAudio = mainAudio;
-        session.Character = gameplay.character;
-        session.Boss = gameplay.boss;
-        session.ObstacleMgr = gameplay.obstacleMgr;
-        session.UIViewIngame = &MakeIngame();
-        session.UIViewLoading = &MakeLoading();
-        session.UIViewRevival = &MakeRevival();
-        session.UIViewResult = &MakeResult();
+        gameplay.character->IsGamePause = [this] { return game->IsGamePause(); };
+        game->Character = gameplay.character;
+        game->Boss = gameplay.boss;
+        game->ObstacleMgr = gameplay.obstacleMgr;
+        game->UIViewMainMenu = &MakeMainMenu();
+        game->UIViewIngame = &MakeIngame();
+        game->UIViewLoading = &MakeLoading();
+        game->UIViewRevival = &MakeRevival();
+        game->UIViewResult = &MakeResult();
+        game->UIViewResult->GameCamera = game->MainCamera;
+        game->UIViewMainMenu->GameCamera = game->MainCamera;
         MakeLoadingPopup();
-        StreamingAssetLoader::Instance();
-        return session;
+        Create("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+        engine->EndBatch();
+        LoadCatalogue(catalogue, firstLaunch);
+        game->UIViewMainMenu->CreateSongList(*songs->GetSongs());
+        return *game;
     }
 
     // Chooses song index and starts it as the menu does; runs until the tap hint or a failure.
@@ -109,6 +129,8 @@ protected:
     int Vibrations() { return engine->Service<Haptics>().count(); }
 
     TempDir assets;
+    GameMgr* game = nullptr;
+    GameMgr::Clock::time_point now = GameMgr::Clock::now();
     JsonLinesAnalytics* analytics = nullptr;
     AudioSource* mainAudio = nullptr;
     GameplayContent::Gameplay gameplay;

@@ -32,9 +32,9 @@ TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
     const int combos[] = {1, 2, 0, 1};
     for (int i = 0; i < 4; ++i) {
         game->GameOnScore(beats[i]);
-        EXPECT_EQ(game->mCombo, combos[i]);
+        EXPECT_EQ(game->run().combo(), combos[i]);
     }
-    EXPECT_EQ(game->mScore, 5);
+    EXPECT_EQ(game->run().score(), 5);
     EXPECT_EQ(game->UIViewIngame->TextScore->text(), "5");
 }
 
@@ -42,13 +42,13 @@ TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
     Play();
     ASSERT_TRUE(mainAudio->isPlaying());
     game->OnCollisionWithObstacle();
-    EXPECT_EQ(game->mLife, 2);
+    EXPECT_EQ(game->run().lives(), 2);
     EXPECT_FALSE(gameplay.character->shield().IsDone());  // the heart break's shield
     EXPECT_EQ(Vibrations(), 1);
     EXPECT_EQ(game->state(), State::PLAYING);
     game->OnCollisionWithObstacle();
     game->OnCollisionWithObstacle();
-    EXPECT_EQ(game->mLife, 0);
+    EXPECT_EQ(game->run().lives(), 0);
     EXPECT_EQ(game->state(), State::LOSE_DELAY);
     EXPECT_EQ(Vibrations(), 3);
     // The last life stops everything: the music, the rider and the obstacles.
@@ -69,7 +69,7 @@ TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
 TEST_F(SessionTest, WithOneLifeTheFirstHitEndsTheRunWithoutAHeartBreak) {
     Config::Remote.Life.Max = 1;
     Play();
-    EXPECT_EQ(game->mLife, 1);
+    EXPECT_EQ(game->run().lives(), 1);
     game->OnCollisionWithObstacle();
     EXPECT_EQ(game->state(), State::LOSE_DELAY);
     EXPECT_TRUE(gameplay.character->shield().IsDone());  // HeartBreak never ran
@@ -86,7 +86,6 @@ TEST_F(SessionTest, GivingUpReportsSkippedThenFailedAndGoesStraightToTheResult) 
               (std::vector<std::string>{"level_start", "level_skipped", "level_failed"}));
     EXPECT_EQ(Count("revival"), 0);
     EXPECT_EQ(Count("result"), 1);
-    EXPECT_FALSE(game->mIsGiveUp);
 }
 
 TEST_F(SessionTest, WinningCompletesAtOnceAndShowsTheResultTwoSecondsLater) {
@@ -176,7 +175,7 @@ TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
     game->GameReload();
     EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
     ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
-    EXPECT_EQ(game->mNoteStartIndex, 0);
+    EXPECT_EQ(game->run().noteStartIndex(), 0);
     EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"level_start", "level_start"}));
     EXPECT_EQ(ads->interstitialLoads, 2);  // each load of a run asks for the next interstitial
 }
@@ -209,9 +208,9 @@ TEST_F(ContinueTest, AContinueAfterDyingAtNote57Of100ReloadsFromThere) {
     backend.TouchUp();
     ASSERT_TRUE(RunUntil([this] { return game->ObstacleMgr->GetNoteIndex() >= 57; }));
     ASSERT_EQ(game->ObstacleMgr->GetNoteIndex(), 57);
-    game->mLife = 1;
-    game->OnCollisionWithObstacle();
-    const int score = game->mScore;
+    for (int life = 0; life < 3; ++life)
+        game->OnCollisionWithObstacle();
+    const int score = game->run().score();
     ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
     ads->rewardedAvailable = true;
     game->SetCurrentRewardType(RewardType::Continue);
@@ -220,12 +219,12 @@ TEST_F(ContinueTest, AContinueAfterDyingAtNote57Of100ReloadsFromThere) {
     ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
     Show(*game->UIViewIngame);  // "loading_completed" shows the HUD
     Frames(1);
-    EXPECT_EQ(game->mLife, 3);
-    EXPECT_EQ(game->mScore, score);
-    EXPECT_EQ(game->mCombo, 0);
-    EXPECT_EQ(game->mNoteStartIndex, 57);
-    EXPECT_FLOAT_EQ(game->UIViewIngame->IngameProgress->mProgressValue, -1);  // shown already
-    EXPECT_EQ(game->UIViewIngame->IngameProgress->mStar, 1);  // 0.57: the first star again
+    EXPECT_EQ(game->run().lives(), 3);
+    EXPECT_EQ(game->run().score(), score);
+    EXPECT_EQ(game->run().combo(), 0);
+    EXPECT_EQ(game->run().noteStartIndex(), 57);
+    EXPECT_EQ(game->run().stars(), 1);  // 0.57: the first star again
+    EXPECT_EQ(game->UIViewIngame->IngameProgress->shownStars(), 1);
     backend.TouchDown({540, 600});
     Frames(2);
     EXPECT_EQ(game->ObstacleMgr->noteIndex(), 58);  // the scheduler started at note 57

@@ -22,8 +22,8 @@ namespace {
 
 using Status = RemoteConfigService::LastFetchStatus;
 
-// The main scene's start-up pieces: the session, the catalogue and profile (not yet loaded), the
-// menu, a flow graph, and Init waiting for them; the remote configuration answers through a
+// The main scene's start-up pieces: the catalogue and profile (not yet loaded), the menu, a flow
+// graph, and Init waiting for them; the remote configuration answers through a
 // transport the test controls.
 class StartupTest : public test::ScreenFixture {
 protected:
@@ -36,29 +36,30 @@ protected:
         service->SetDefaults(
             {{"GameConfig", Config::Remote.ToJsonText()}, {"Songs", CatalogueText(ThreeSongs())}});
         engine->BeginBatch();
-        GameObject& object = Create("Game");
+        GameObject& object = Create("Songs");
         songs = &object.AddComponent<SongMgr>();
         profile = &object.AddComponent<ProfileMgr>();
         profile->SongMgr = songs;
-        game = &object.AddComponent<GameMgr>();
-        game->SongMgr = songs;
-        game->ProfileMgr = profile;
         engine->EndBatch();
-        game->UIViewMainMenu = &MakeMainMenu();
+        menu = &MakeMainMenu();
         GameObject& graphObject = Create("Graph");
         graph = &graphObject.AddComponent<FlowGraphController>();
         graph->SetGraph(FlowGraph::Parse(
             R"({"start":"Start","transitions":[{"from":"Start","event":"init_completed","to":"MainMenu"}]})",
             "test graph"));
         graph->RegisterView("Start", View("StartView"));
-        graph->RegisterView("MainMenu", game->UIViewMainMenu->gameObject());
+        graph->RegisterView("MainMenu", menu->gameObject());
         graphObject.SetActive(false);  // ready only when the test says so
         init = &Create("Init").AddComponent<Init>();
         init->SongMgr = songs;
         init->ProfileMgr = profile;
         init->MainGraph = graph;
+        init->UIViewMainMenu = menu;
         fetcher = &Create("Fetcher").AddComponent<RemoteConfigFetcher>();
+        fetcher->ServicesReady = &ServicesInit::OnServicesInitCompleted;
+        fetcher->ServicesFailed = &ServicesInit::OnServicesInitFailed;
     }
+    MainMenu* menu = nullptr;
     // The fetch completes with the given answer (the fetch must have been asked for).
     void Answer(RemoteConfigService::Response response) {
         ASSERT_TRUE(answer);
@@ -136,7 +137,7 @@ TEST_F(StartupTest, AFailedFetchStillFillsTheConfigurationTheCatalogueTheProfile
     ASSERT_TRUE(packaged);
     EXPECT_EQ(songs->GetSongs()->size(), SongData::FromJsonText(*packaged).List.size());
     EXPECT_TRUE(profile->isLoaded());
-    EXPECT_EQ(game->UIViewMainMenu->mObjectSongs.size(), songs->GetSongs()->size());
+    EXPECT_EQ(menu->mObjectSongs.size(), songs->GetSongs()->size());
 }
 
 TEST_F(StartupTest, FailedServicesGoOnLikeAFailedFetch) {

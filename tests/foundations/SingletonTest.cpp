@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundations/Singleton.h"
+#include "platform/engine/LogCapture.h"
 #include "support/EngineFixture.h"
 
 namespace vt {
@@ -10,12 +14,18 @@ class Solo : public Singleton<Solo> {};
 
 class SingletonTest : public test::EngineFixture {};
 
-TEST_F(SingletonTest, InstanceMakesOneObjectNamedAfterTheTypeAndKeepsIt) {
-    Solo* first = Solo::Instance();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->gameObject().name(), "Solo");
-    EXPECT_EQ(Solo::Instance(), first);
-    EXPECT_EQ(&first->gameObject().scene(), &engine->scenes().persistentScene());
+// An instance is placed by a scene with its references set; one made on demand would have none.
+TEST_F(SingletonTest, AMissingInstanceIsAnErrorAndNoneIsMade) {
+    LogCapture log;
+    EXPECT_EQ(Solo::Instance(), nullptr);
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"No Solo in the scene"});
+    EXPECT_EQ(engine->FindObjectOfType<Solo>(true), nullptr);
+}
+
+TEST_F(SingletonTest, ThePlacedInstanceSurvivesSceneChanges) {
+    Solo& placed = Create("Placed").AddComponent<Solo>();
+    EXPECT_EQ(Solo::Instance(), &placed);
+    EXPECT_EQ(&placed.gameObject().scene(), &engine->scenes().persistentScene());
 }
 
 TEST_F(SingletonTest, InstanceFindsAnObjectAlreadyInTheScene) {
@@ -42,9 +52,9 @@ TEST_F(SingletonTest, ADestroyedInstanceCountsAsNone) {
     Solo& first = Create("First").AddComponent<Solo>();
     first.gameObject().Destroy();
     Frames(1);
-    Solo* made = Solo::Instance();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->gameObject().name(), "Solo");  // a new one, not the destroyed "First"
+    LogCapture log;
+    EXPECT_EQ(Solo::Instance(), nullptr);
+    EXPECT_EQ(Solo::Registered(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "ScreenFixture.h"
@@ -7,7 +8,7 @@
 namespace vt {
 namespace {
 
-// The progress bar of a shown HUD.
+// The progress bar of a shown HUD, showing the run of the stand-in session.
 class IngameProgressTest : public test::ScreenFixture {
 protected:
     IngameProgressTest() : hud(MakeIngame()), progress(*hud.IngameProgress) {
@@ -15,6 +16,7 @@ protected:
         Frames(1);
     }
 
+    RunModel& run() { return session.runModel; }
     int StarEffectsPlayed() const {
         int played = 0;
         for (const ParticleSystem* star : progress.Stars)
@@ -35,11 +37,10 @@ struct StarCase {
 class IngameProgressStarTest : public IngameProgressTest,
                                public ::testing::WithParamInterface<StarCase> {};
 
-TEST_P(IngameProgressStarTest, StarsAtFortySeventyAndAHundredPercent) {
-    hud.SetProgress(GetParam().progress);
+TEST_P(IngameProgressStarTest, ShowsEachStarTheRunEarnsWithItsEffect) {
+    run().SetProgress(GetParam().progress);
     Frames(1);
-    EXPECT_EQ(progress.GetStars(), GetParam().stars);
-    EXPECT_EQ(hud.GetStars(), GetParam().stars);
+    EXPECT_EQ(progress.shownStars(), GetParam().stars);
     EXPECT_EQ(StarEffectsPlayed(), GetParam().stars);
 }
 
@@ -52,17 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{"Beyond", 1.5f, 3}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(IngameProgressTest, ThresholdsInSinglePrecision) {
-    EXPECT_EQ(IngameProgress::StarThreshold(0), 0.4f);
-    EXPECT_EQ(IngameProgress::StarThreshold(1), 0.70000005f);
-    EXPECT_GT(IngameProgress::StarThreshold(1), 0.7f);
-    EXPECT_EQ(IngameProgress::StarThreshold(2), 1.0f);
-}
-
 TEST_F(IngameProgressTest, AJumpToTheEndFiresEveryStarInOneFrame) {
-    hud.SetProgress(0);
+    run().SetProgress(0);
     Frames(1);
-    hud.SetProgress(1);
+    run().SetProgress(1);
     Frames(1);
     for (const ParticleSystem* star : progress.Stars)
         EXPECT_EQ(star->playCount(), 1);
@@ -71,44 +65,47 @@ TEST_F(IngameProgressTest, AJumpToTheEndFiresEveryStarInOneFrame) {
     EXPECT_EQ(StarEffectsPlayed(), 3);  // each star once
 }
 
-TEST_F(IngameProgressTest, StarsNeverDropUntilProgressIsExactlyZero) {
-    hud.SetProgress(0.75f);
+// The song starting again takes the stars back without an effect; earned again, they fire again.
+TEST_F(IngameProgressTest, StarsTakenBackLeaveQuietlyAndFireWhenEarnedAgain) {
+    run().SetProgress(0.75f);
     Frames(1);
-    ASSERT_EQ(progress.mStar, 2);
-    hud.SetProgress(0.2f);
+    ASSERT_EQ(progress.shownStars(), 2);
+    run().SetProgress(0);
     Frames(1);
-    EXPECT_EQ(progress.mStar, 2);
-    hud.SetProgress(0);
-    EXPECT_EQ(progress.mStar, 0);
+    EXPECT_EQ(progress.shownStars(), 0);
+    EXPECT_EQ(StarEffectsPlayed(), 2);
+    run().SetProgress(0.5f);
+    Frames(1);
+    EXPECT_EQ(progress.shownStars(), 1);
+    EXPECT_EQ(StarEffectsPlayed(), 3);
 }
 
 TEST_F(IngameProgressTest, BarAndMarkerFollowTheProgress) {
-    hud.SetProgress(0.2f);
+    run().SetProgress(0.2f);
     Frames(1);
     EXPECT_FLOAT_EQ(progress.ProgessBar->value(), 0.2f);
     EXPECT_FLOAT_EQ(progress.Flyer->transform().localPosition().y, -150);
-    hud.SetProgress(1);
+    run().SetProgress(1);
     Frames(1);
     EXPECT_FLOAT_EQ(progress.Flyer->transform().localPosition().y, 250);
-    EXPECT_EQ(progress.mProgressValue, -1);  // nothing waits any more
 }
 
-TEST_F(IngameProgressTest, TwoValuesInOneFrameShowTheLast) {
-    hud.SetProgress(0.5f);
-    hud.SetProgress(0.3f);
+TEST_F(IngameProgressTest, AProgressThatIsNoNumberIsNotShown) {
+    run().SetProgress(0.3f);
+    Frames(1);
+    run().SetProgress(std::numeric_limits<float>::quiet_NaN());
     Frames(1);
     EXPECT_FLOAT_EQ(progress.ProgessBar->value(), 0.3f);
-    EXPECT_EQ(progress.mStar, 0);
 }
 
-TEST_F(IngameProgressTest, AValueWaitsWhileTheHudIsHidden) {
+TEST_F(IngameProgressTest, StarsWaitWhileTheHudIsHidden) {
     Hide(hud);
-    hud.SetProgress(0.45f);
+    run().SetProgress(0.45f);
     Frames(2);
-    EXPECT_EQ(progress.mStar, 0);
+    EXPECT_EQ(progress.shownStars(), 0);
     Show(hud);
     Frames(1);
-    EXPECT_EQ(progress.mStar, 1);
+    EXPECT_EQ(progress.shownStars(), 1);
 }
 
 }  // namespace

@@ -13,18 +13,16 @@ namespace {
 // The HUD shown for a run, with the session and the give-up popup it pauses behind.
 class IngameTest : public test::ScreenFixture {
 protected:
-    IngameTest() : session(MakeGame()), hud(MakeIngame()), giveUp(MakeGiveUpPopup()) {
-        session.UIViewIngame = &hud;
-        session.SetSong(Song(0));
+    IngameTest() : hud(MakeIngame()), giveUp(MakeGiveUpPopup()) {
+        MakeCatalogue();
         Show(hud);
         Frames(1);
     }
 
     Vector3 ComboScale() const { return hud.TextCombo->transform().localScale(); }
-    bool Paused() const { return session.IsGamePause() && engine->time().timeScale() == 0; }
+    bool Paused() const { return session.IsGamePause(); }
     bool GiveUpShown() { return popups().Find(PopupGiveUp::kPopupName)->isVisible(); }
 
-    GameMgr& session;
     Ingame& hud;
     PopupGiveUp& giveUp;
 };
@@ -182,7 +180,6 @@ TEST_P(IngameBackKeyTest, BackKeyTogglesThePause) {
     Frames(1);
     Seconds(0.3);  // the popup's own animation runs on unscaled time
     EXPECT_EQ(Paused(), c.pausedAfter);
-    EXPECT_EQ(engine->time().timeScale(), c.pausedAfter ? 0 : 1);
     EXPECT_EQ(GiveUpShown(), c.popupAfter);
 }
 
@@ -221,31 +218,31 @@ INSTANTIATE_TEST_SUITE_P(Config, IngameBackgroundTest,
 
 // ---- Give-up popup -----------------------------------------------------------------------------
 
-TEST_F(IngameTest, BackToTheRunResumesWhereItWasPaused) {
-    session.SetState(GameMgr::STATE::PLAYING);
+TEST_F(IngameTest, BackToTheRunResumesIt) {
     TapOn(*hud.ButtonGiveUp);
     Seconds(0.3);
     TapOn(*giveUp.ButtonBack);
-    EXPECT_FALSE(session.IsGamePause());
-    EXPECT_EQ(engine->time().timeScale(), 1);
-    EXPECT_EQ(session.state(), GameMgr::STATE::PLAYING);
+    EXPECT_EQ(session.calls, (std::vector<std::string>{"Pause", "Resume"}));
     Seconds(0.3);
     EXPECT_FALSE(GiveUpShown());
 }
 
-TEST_F(IngameTest, GivingUpResumesTimeThenEndsTheRunWithoutARevivalOffer) {
-    session.SetState(GameMgr::STATE::PLAYING);
+// Time runs again before the run is given up, so that the lose delay of the give-up counts down.
+TEST_F(IngameTest, GivingUpResumesTheRunThenGivesItUp) {
     TapOn(*hud.ButtonGiveUp);
     Seconds(0.3);
     TapOn(*giveUp.ButtonGiveUp);
-    EXPECT_EQ(engine->time().timeScale(), 1);
-    EXPECT_EQ(session.state(), GameMgr::STATE::LOSE_DELAY);
-    EXPECT_FALSE(Visible(hud.ButtonGiveUp));
-    // The lose delay counts down because time runs again.
-    Seconds(3.1);
-    EXPECT_EQ(session.state(), GameMgr::STATE::RESULT);
-    EXPECT_EQ(Count("revival"), 0);
-    EXPECT_EQ(Count("result"), 1);
+    EXPECT_EQ(session.calls, (std::vector<std::string>{"Pause", "Resume", "GiveUp"}));
+    Seconds(0.3);
+    EXPECT_FALSE(GiveUpShown());
+}
+
+// The HUD shows the run it is handed: its progress on the bar, and each star as the run earns it.
+TEST_F(IngameTest, TheProgressBarShowsTheRunsProgressAndStars) {
+    session.runModel.SetProgress(0.75f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(hud.IngameProgress->ProgessBar->value(), 0.75f);
+    EXPECT_EQ(hud.IngameProgress->shownStars(), 2);
 }
 
 }  // namespace

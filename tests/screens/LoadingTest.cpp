@@ -11,13 +11,11 @@ namespace {
 // The loading view of a run, shown.
 class LoadingTest : public test::ScreenFixture {
 protected:
-    LoadingTest() : session(MakeGame()), loading(MakeLoading()) {
-        session.UIViewLoading = &loading;
+    LoadingTest() : loading(MakeLoading()) {
         Show(loading);
         Frames(1);
     }
 
-    GameMgr& session;
     Loading& loading;
 };
 
@@ -63,17 +61,11 @@ TEST_F(LoadingTest, TheProgressLineStaysHiddenFromAFailureUntilTheNextReport) {
     EXPECT_FALSE(Visible(loading.ObjectError));
 }
 
-TEST_F(LoadingTest, ReloadStartsTheSongAgain) {
-    // A song whose files are not among the packaged assets fails to load.
-    session.SetSong(Song(0));
-    session.SetState(GameMgr::STATE::LOADING_FAILED);
+TEST_F(LoadingTest, TheReloadButtonAsksForTheSongAgain) {
+    loading.ShowLoadingError();
     ASSERT_TRUE(Visible(loading.ObjectError));
     TapOn(*loading.ButtonReload);
-    EXPECT_EQ(session.state(), GameMgr::STATE::LOADING);
-    EXPECT_FALSE(Visible(loading.ObjectError));
-    FramesUntil([&] { return session.state() != GameMgr::STATE::LOADING; });
-    EXPECT_EQ(session.state(), GameMgr::STATE::LOADING_FAILED);
-    EXPECT_TRUE(Visible(loading.ObjectError));
+    EXPECT_EQ(session.calls, std::vector<std::string>{"GameReload"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ScreenFixture.h"
 #include "content/Profiles.h"
+#include "content/StreamingAssetLoader.h"
 #include "platform/audio/Mp3Fixture.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
@@ -49,13 +50,13 @@ protected:
         engine->application().SetStreamingAssetsPath(assetsDir.str());
     }
 
-    MainMenu& StartMenu(const std::vector<SongSpec>& specs = ThreeSongs(), bool firstLaunch = false,
-                        const std::string& lastSongId = "") {
-        MakeGame(specs, firstLaunch);
-        if (!lastSongId.empty())
-            profile->SetLastSongId(lastSongId);
+    MainMenu& StartMenu(const std::vector<SongEntry>& entries = ThreeSongs(),
+                        bool firstLaunch = false, const std::string& lastSongId = "") {
+        MakeCatalogue(entries, firstLaunch);
+        Create("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+        // The session answers the last song from the profile's id.
+        session.lastSongIndex = songs->GetSongIndexById(lastSongId);
         menu = &MakeMainMenu();
-        game->UIViewMainMenu = menu;
         menu->CreateSongList(*songs->GetSongs());
         Show(*menu);
         return *menu;
@@ -82,7 +83,7 @@ TEST_F(MainMenuTest, FirstLaunchUnlocksAndStartsTheFirstSongAtOnce) {
     EXPECT_FALSE(Cell(0).IsLocked());
     EXPECT_TRUE(Cell(1).IsLocked());
     EXPECT_EQ(Count("select_song"), 1);
-    EXPECT_EQ(game->mSongCurrent, Song(0));
+    EXPECT_EQ(session.song, Song(0));
     const auto saved = Profiles::FromJsonText(engine->prefs().GetString(ProfileMgr::KEY_PROFILES));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->IsFirstLaunch);
@@ -148,8 +149,7 @@ TEST_F(MainMenuTest, QuickPlayPlaysTheLastLoadedPreview) {
     ASSERT_TRUE(WaitForPreview(Cell(2)));
     TapOn(*menu->ButtonQuickPlay);
     EXPECT_EQ(Count("select_song"), 1);
-    EXPECT_EQ(game->mSongCurrent, Song(2));
-    EXPECT_EQ(profile->LastSongId(), "id2");
+    EXPECT_EQ(session.song, Song(2));
     EXPECT_EQ(menu->QuickPlayTitle->text(), "FIRST SONG");  // the caption is not the preview
 }
 
@@ -159,11 +159,10 @@ TEST_F(MainMenuTest, APreviewThatCannotLoadStaysSilentButStillSetsQuickPlay) {
     EXPECT_EQ(menu->MainAudio->clip(), nullptr);
     menu->ButtonQuickPlay->Click();
     EXPECT_EQ(Count("select_song"), 1);
-    EXPECT_EQ(game->mSongCurrent, Song(0));
+    EXPECT_EQ(session.song, Song(0));
 }
 
 TEST_F(MainMenuTest, ALockedSongShowsTheUnlockFaceUntilItsVideoIsWatched) {
-    Config::IsTestBuild = true;  // the reward pays out at once, without an ad
     StartMenu({{"First Song"}, {"Second Song", true, 2}});
     Frames(1);
     SelectSong& locked = Cell(1);
@@ -171,12 +170,16 @@ TEST_F(MainMenuTest, ALockedSongShowsTheUnlockFaceUntilItsVideoIsWatched) {
     EXPECT_EQ(locked.ObjectWatchAds->text(), "WATCH A VIDEO");
     EXPECT_FALSE(Visible(locked.ObjectStarContainer));
     TapOn(*locked.ButtonPlay);
+    EXPECT_EQ(session.unlockAsked, std::vector<SongRef>{Song(1)});
+    EXPECT_EQ(Count("select_song"), 0);
+    // The watched video makes the session unlock the song on the menu, which starts it.
+    menu->UnLockSong(1);
     EXPECT_FALSE(locked.IsLocked());
     EXPECT_TRUE(Visible(locked.ObjectPlay));
     EXPECT_TRUE(Visible(locked.m_ObjectStars[1]));
     EXPECT_FALSE(Visible(locked.m_ObjectStars[2]));
     EXPECT_FALSE(profile->IsSongLocked(1));
-    EXPECT_EQ(game->mSongCurrent, Song(1));
+    EXPECT_EQ(session.song, Song(1));
     EXPECT_EQ(Count("select_song"), 1);
 }
 
@@ -185,7 +188,7 @@ TEST_F(MainMenuTest, AnUnlockedCellsPlayButtonStartsItsSong) {
     Frames(1);
     TapOn(*Cell(2).ButtonPlay);
     EXPECT_EQ(Count("select_song"), 1);
-    EXPECT_EQ(game->mSongCurrent, Song(2));
+    EXPECT_EQ(session.song, Song(2));
 }
 
 struct TagSelectedCase {

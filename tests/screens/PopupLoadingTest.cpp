@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "ScreenFixture.h"
-#include "content/StreamingAssetLoader.h"
 
 namespace vt {
 namespace {
@@ -62,47 +60,6 @@ TEST_F(PopupLoadingTest, SpinsFiveDegreesAFrameAlsoWhileTimeIsStopped) {
     Frames(2);
     EXPECT_NEAR(std::remainder(Spin() - start, 360.0f), -25, 0.01f);
 }
-
-// The popup as the session's request for a rewarded video uses it: the connection is checked
-// first, and the video is asked for only when there is one and the network has a video.
-struct AdWaitCase {
-    const char* name;
-    bool online;
-    bool videoAvailable;
-    bool error;
-};
-
-class PopupLoadingAdWait : public PopupLoadingTest,
-                           public ::testing::WithParamInterface<AdWaitCase> {
-protected:
-    void SetUp() override { MakeGame(); }
-};
-
-TEST_P(PopupLoadingAdWait, ShowsTheErrorOrWaitsFiveSecondsForTheVideo) {
-    const AdWaitCase c = GetParam();
-    if (c.online) {
-        const std::string reachable = dataDir.File("reachable");
-        std::ofstream(reachable) << "ok";
-        StreamingAssetLoader::Instance()->SetConnectivityUrl(reachable);
-    }
-    ads->rewardedAvailable = c.videoAvailable;
-    game->ShowRewardVideoForUnlock(Song(1));
-    ASSERT_TRUE(FramesUntil([this] { return ads->rewardedShows > 0 || ShowingError(); }));
-    EXPECT_EQ(ShowingError(), c.error);
-    EXPECT_EQ(ads->rewardedShows, c.error ? 0 : 1);
-    Seconds(4.9);
-    EXPECT_TRUE(Open());
-    EXPECT_EQ(Waiting(), !c.error);
-    Seconds(0.2);
-    // A video that never starts stops the wait after 5 s; an error stays for the close button.
-    EXPECT_EQ(Open(), c.error);
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, PopupLoadingAdWait,
-                         ::testing::Values(AdWaitCase{"Offline", false, true, true},
-                                           AdWaitCase{"NoVideo", true, false, true},
-                                           AdWaitCase{"VideoShown", true, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vt

@@ -10,11 +10,11 @@
 namespace vt {
 namespace {
 
-// The result view, built enabled once and then hidden, with the session that fills it.
+// The result view, built enabled once and then hidden, with a catalogue for its suggestions.
 class ResultTest : public test::ScreenFixture {
 protected:
-    ResultTest() : session(MakeGame()), result(MakeResult()) {
-        session.UIViewResult = &result;
+    ResultTest() : result(MakeResult()) {
+        MakeCatalogue();
         Frames(1);
     }
 
@@ -28,7 +28,6 @@ protected:
     Text& ScoreText() const { return *result.ObjectScore->GetComponent<Text>(); }
     AudioSource& CountingSound() const { return *result.ObjectScore->GetComponent<AudioSource>(); }
 
-    GameMgr& session;
     Result& result;
 };
 
@@ -128,7 +127,7 @@ TEST_F(ResultTest, AfterSeveralResultsOneClickPlaysTheCurrentSuggestionOnce) {
     EXPECT_EQ(Count("select_song"), 0);  // the press animation first
     Seconds(0.2);
     EXPECT_EQ(Count("select_song"), 1);
-    EXPECT_EQ(session.mSongCurrent, Song(2));
+    EXPECT_EQ(session.song, Song(2));
     EXPECT_EQ(result.SuggestSong->transform().localScale(), Vector3(0.85f, 0.85f, 1));
     EXPECT_FALSE(Visible(Cell().ObjectTag));
     Seconds(1);
@@ -136,7 +135,6 @@ TEST_F(ResultTest, AfterSeveralResultsOneClickPlaysTheCurrentSuggestionOnce) {
 }
 
 TEST_F(ResultTest, ALockedSuggestionAsksForAVideoAndDoesNotStart) {
-    Config::IsTestBuild = true;  // the reward pays out at once, without an ad
     result.SetInfo("Song", 10, 1, 0, Song(1));
     Show(result);
     EXPECT_TRUE(Visible(Cell().ObjectUnlock));
@@ -144,9 +142,9 @@ TEST_F(ResultTest, ALockedSuggestionAsksForAVideoAndDoesNotStart) {
     Frames(2);
     TapOn(*result.SuggestSong->GetComponent<Button>());
     Seconds(0.4);
-    EXPECT_EQ(session.mSongCurrent, Song(1));
-    EXPECT_EQ(session.mCurrentRewardType, RewardType::UnlockSong);
-    EXPECT_EQ(session.mCurrentRewardSongInfo, Song(1));
+    EXPECT_EQ(session.song, Song(1));
+    EXPECT_EQ(session.unlockAsked, std::vector<SongRef>{Song(1)});
+    EXPECT_EQ(Count("select_song"), 0);
     // Without a menu to unlock it the song stays locked and does not start.
     EXPECT_EQ(Count("select_song"), 0);
 }
@@ -188,24 +186,22 @@ TEST_F(ResultTest, BackKeyLeavesAPopupThatDoesNotHideOnBack) {
 }
 
 TEST_F(ResultTest, EachShowingButTheFirstEnablingOffersAnInterstitial) {
-    ads->interstitialReady = true;
-    now += std::chrono::seconds(31);  // past the first ad interval
-    EXPECT_EQ(ads->interstitialShows, 0);
+    EXPECT_EQ(session.Count("ShowInterstitial"), 0);
     result.SetInfo("Song", 10, 1, 0, Song(0));
     Show(result);
-    EXPECT_EQ(ads->interstitialShows, 1);
+    EXPECT_EQ(session.Count("ShowInterstitial"), 1);
     Hide(result);
     Show(result);
-    EXPECT_EQ(ads->interstitialShows, 2);
+    EXPECT_EQ(session.Count("ShowInterstitial"), 2);
 }
 
 TEST_F(ResultTest, ShowingTurnsTheGameCameraOff) {
     GameObject& cameraObject = Create("Camera");
     cameraObject.SetTag("MainCamera");
-    session.MainCamera = &cameraObject.AddComponent<Camera>();
+    result.GameCamera = &cameraObject.AddComponent<Camera>();
     result.SetInfo("Song", 10, 1, 0, Song(0));
     Show(result);
-    EXPECT_FALSE(session.MainCamera->enabled());
+    EXPECT_FALSE(result.GameCamera->enabled());
 }
 
 }  // namespace

@@ -10,11 +10,13 @@ namespace {
 // The revival view of a lost run, built enabled once and then hidden, as the scene has it.
 class RevivalTest : public test::ScreenFixture {
 protected:
-    RevivalTest() : session(MakeGame()), revival(MakeRevival()) { Frames(1); }
+    RevivalTest() : revival(MakeRevival()) {
+        MakeCatalogue();
+        Frames(1);
+    }
 
     float Countdown() const { return revival.ProgressCountdown->value(); }
 
-    GameMgr& session;
     Revival& revival;
 };
 
@@ -83,13 +85,13 @@ TEST_F(RevivalTest, TheCountdownStandsStillWhileTimeIsStopped) {
     ads->rewardedAvailable = true;
     Show(revival);
     Seconds(1);
-    session.Pause();
+    engine->time().SetTimeScale(0);
     Frames(1);  // shows the time left after the last advance
     const float before = Countdown();
     Seconds(5);
     EXPECT_EQ(Countdown(), before);
     EXPECT_FALSE(Visible(revival.ButtonNoThanks));
-    session.Resume();
+    engine->time().SetTimeScale(1);
     Seconds(2.1);
     EXPECT_TRUE(Visible(revival.ButtonNoThanks));
 }

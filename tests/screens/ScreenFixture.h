@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "FakeAdService.h"
+#include "FakeSession.h"
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
-#include "flow/GameMgr.h"
 #include "foundations/Config.h"
 #include "foundations/SongData.h"
 #include "gameplay/UICharacter.h"
@@ -41,16 +41,17 @@
 #include "services/LocalNotification.h"
 
 // The screens on a headless 1080 x 1920 engine: small layouts made in code with every field the
-// screens read wired, the session with a catalogue and a profile, a fake ad network, and a log
-// of the named game events raised. Views are built the way a scene has them: enabled once when
-// built, then hidden until shown.
+// screens read wired, a catalogue and a profile, a stand-in session that records what the
+// screens ask of it, a fake ad network, and a log of the named game events raised. Views are
+// built the way a scene has them: enabled once when built, then hidden until shown. The
+// session's own tests hand the screens the real session instead (controls).
 namespace vt::test {
 
 class ScreenFixture : public UiFixture {
 protected:
-    struct SongSpec {
-        SongSpec(std::string name, bool locked = false, int star = 0, std::string tag = "hidden",
-                 std::string path = "")  // "songN" when empty
+    struct SongEntry {
+        SongEntry(std::string name, bool locked = false, int star = 0, std::string tag = "hidden",
+                  std::string path = "")  // "songN" when empty
             : name(std::move(name)),
               locked(locked),
               star(star),
@@ -80,41 +81,40 @@ protected:
         UiFixture::TearDown();
     }
 
-    static std::vector<SongSpec> ThreeSongs() {
+    static std::vector<SongEntry> ThreeSongs() {
         return {{"First Song"}, {"Second Song", true}, {"Third Song"}};
     }
-    static std::string CatalogueText(const std::vector<SongSpec>& specs) {
+    static std::string CatalogueText(const std::vector<SongEntry>& entries) {
         SongData data;
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             SongInfo song;
             song.Id = "id" + std::to_string(i);
-            song.Name = specs[i].name;
-            song.Path = specs[i].path.empty() ? "song" + std::to_string(i) : specs[i].path;
-            song.Locked = specs[i].locked;
-            song.Star = specs[i].star;
-            song.Tag = specs[i].tag;
+            song.Name = entries[i].name;
+            song.Path = entries[i].path.empty() ? "song" + std::to_string(i) : entries[i].path;
+            song.Locked = entries[i].locked;
+            song.Star = entries[i].star;
+            song.Tag = entries[i].tag;
             data.List.push_back(song);
         }
         return data.ToJsonText();
     }
 
-    // The session with its catalogue and profile, as start-up leaves them.
-    GameMgr& MakeGame(const std::vector<SongSpec>& specs = ThreeSongs(), bool firstLaunch = false) {
+    // The catalogue and the profile sharing its song list, as start-up leaves them.
+    void MakeCatalogue(const std::vector<SongEntry>& entries = ThreeSongs(),
+                       bool firstLaunch = false) {
         engine->BeginBatch();
-        GameObject& object = Create("Game");
+        GameObject& object = Create("Songs");
         songs = &object.AddComponent<SongMgr>();
         profile = &object.AddComponent<ProfileMgr>();
         profile->SongMgr = songs;
-        game = &object.AddComponent<GameMgr>();
-        game->SongMgr = songs;
-        game->ProfileMgr = profile;
-        game->Now = [this] { return now; };
         engine->EndBatch();
-        songs->LoadSong(CatalogueText(specs));
+        LoadCatalogue(entries, firstLaunch);
+    }
+    void LoadCatalogue(const std::vector<SongEntry>& entries, bool firstLaunch) {
+        songs->LoadSong(CatalogueText(entries));
         profile->Init();
         if (!firstLaunch)
             profile->SetIsFirstLaunch(false);
-        return *game;
     }
     SongRef Song(int index) const { return songs->GetSong(index); }
 
@@ -203,6 +203,7 @@ protected:
         engine->BeginBatch();
         GameObject& view = View("Ingame");
         Ingame& hud = view.AddComponent<Ingame>();
+        hud.Session = controls;
         hud.ObjectTutorial = &Element("Tutorial", &view.transform());
         hud.TextScore = &MakeText("Score", view.transform(), {0.5f, 0.95f});
         hud.TextCombo = &MakeText("Combo", view.transform(), {0.5f, 0.7f});
@@ -234,6 +235,7 @@ protected:
         object.AddComponent<Image>();
         object.AddComponent<Popup>(PopupGiveUp::kPopupName, false);
         PopupGiveUp& popup = object.AddComponent<PopupGiveUp>();
+        popup.Session = controls;
         popup.ButtonBack = &MakeButton("Back", object.transform(), {0.25f, 0.5f});
         popup.ButtonGiveUp = &MakeButton("GiveUpRun", object.transform(), {0.75f, 0.5f});
         engine->EndBatch();
@@ -259,6 +261,7 @@ protected:
         engine->BeginBatch();
         GameObject& view = View("Result");
         Result& result = view.AddComponent<Result>();
+        result.Session = controls;
         GameObject& suggestion = BuildCell(*engine, &view.transform(), false);
         suggestion.AddComponent<Image>();
         suggestion.AddComponent<Button>();
@@ -286,6 +289,7 @@ protected:
         engine->BeginBatch();
         GameObject& view = View("Loading");
         Loading& loading = view.AddComponent<Loading>();
+        loading.Session = controls;
         loading.LoadingBar = &MakeBar("Bar", view.transform(), {0.5f, 0.5f});
         loading.TextInfo = &MakeText("Info", view.transform(), {0.5f, 0.45f});
         loading.ObjectError =
@@ -316,6 +320,8 @@ protected:
         GameObject& view = View("MainMenu");
         view.AddComponent<LocalNotification>();
         MainMenu& menu = view.AddComponent<MainMenu>();
+        menu.Session = controls;
+        menu.Profiles = profile;
         menu.SongTemplate = [](Engine& e, Transform* parent) -> GameObject& {
             return BuildCell(e, parent, true);
         };
@@ -346,8 +352,9 @@ protected:
     GameObject* canvas = nullptr;
     SongMgr* songs = nullptr;
     ProfileMgr* profile = nullptr;
-    GameMgr* game = nullptr;
-    GameMgr::Clock::time_point now = GameMgr::Clock::now();
+    FakeSession session;
+    // What the screens made from here are handed as their session.
+    SessionControls* controls = &session;
 };
 
 }  // namespace vt::test

@@ -11,12 +11,12 @@ namespace {
 class SelectSongTest : public test::ScreenFixture {
 protected:
     SelectSongTest()
-        : session(MakeGame()),
-          cell(*BuildCell(*engine, &canvas->transform(), true).GetComponent<SelectSong>()) {
+        : cell(*BuildCell(*engine, &canvas->transform(), true).GetComponent<SelectSong>()) {
+        MakeCatalogue();
+        cell.Session = &session;
         Frames(1);
     }
 
-    GameMgr& session;
     SelectSong& cell;
 };
 
@@ -101,13 +101,11 @@ TEST_F(SelectSongTest, PlayingAnUnlockedSongRaisesSelectSong) {
 }
 
 TEST_F(SelectSongTest, PlayingALockedSongAsksForTheUnlockVideo) {
-    Config::IsTestBuild = true;  // the reward pays out at once, without an ad
     cell.SetSongInfo(Song(1));
     cell.Lock();
     cell.Play();
     EXPECT_EQ(Count("select_song"), 0);
-    EXPECT_EQ(session.mCurrentRewardType, RewardType::UnlockSong);
-    EXPECT_EQ(session.mCurrentRewardSongInfo, Song(1));
+    EXPECT_EQ(session.unlockAsked, std::vector<SongRef>{Song(1)});
 }
 
 TEST_F(SelectSongTest, ListenReachesItsListeners) {

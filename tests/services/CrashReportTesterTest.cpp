@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "flow/ServicesInit.h"
 #include "platform/engine/LogCapture.h"
 #include "services/CrashReportTester.h"
 #include "support/EngineFixture.h"
@@ -15,7 +14,8 @@ std::vector<int> ExceptionFrames(const LogCapture& log, int framesBefore) {
     std::vector<int> frames;
     int frame = 0;
     for (const auto& line : log.Lines()) {
-        if (line.text == "frame") ++frame;
+        if (line.text == "frame")
+            ++frame;
         if (line.text.find("test exception please ignore") != std::string::npos) {
             frames.push_back(frame - framesBefore);
         }
@@ -24,14 +24,17 @@ std::vector<int> ExceptionFrames(const LogCapture& log, int framesBefore) {
 }
 
 TEST_F(CrashReportTesterTest, ThrowsEverySixtyOneFramesOnceTheServicesAreUpAndTheLoopGoesOn) {
+    // Outlives the tester, whose subscription lets go of it when the engine goes.
+    static Event<> servicesReady;
     CrashReportTester& tester = Create("Tester").AddComponent<CrashReportTester>();
+    tester.ServicesReady = &servicesReady;
     LogCapture log;
     for (int i = 0; i < 5; ++i) {
         Log::Info("frame");
         Frames(1);
     }
     EXPECT_EQ(log.Count(Log::Level::Error), 0);  // never before the services are up
-    ServicesInit::OnServicesInitCompleted.Invoke();
+    servicesReady.Invoke();
     for (int i = 0; i < 130; ++i) {
         Log::Info("frame");
         Frames(1);

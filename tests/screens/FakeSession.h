@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundations/RunModel.h"
+#include "screens/SessionControls.h"
+
+namespace vt::test {
+
+// A stand-in for the game session that the screens are handed in their tests: it records what
+// the screens ask of it and shows a run the test sets.
+class FakeSession : public SessionControls {
+public:
+    const RunModel& run() const override { return runModel; }
+    void SetSong(const SongRef& song) override { this->song = song; }
+    int GetLastSongIndex() const override { return lastSongIndex; }
+    std::string GetNotificationSong() const override { return notificationSong; }
+    void ShowRewardVideoForUnlock(const SongRef& song) override { unlockAsked.push_back(song); }
+    bool IsGamePause() const override { return paused; }
+    void Pause() override {
+        paused = true;
+        calls.push_back("Pause");
+    }
+    void Resume() override {
+        paused = false;
+        calls.push_back("Resume");
+    }
+    void GiveUp() override { calls.push_back("GiveUp"); }
+    void GameReload() override { calls.push_back("GameReload"); }
+    void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
+
+    int Count(const std::string& call) const {
+        int count = 0;
+        for (const std::string& made : calls)
+            count += made == call ? 1 : 0;
+        return count;
+    }
+
+    RunModel runModel;
+    SongRef song;
+    int lastSongIndex = 0;
+    std::string notificationSong;
+    std::vector<SongRef> unlockAsked;
+    bool paused = false;
+    // Pause, Resume, GiveUp, GameReload and ShowInterstitial, in the order they came.
+    std::vector<std::string> calls;
+};
+
+}  // namespace vt::test
