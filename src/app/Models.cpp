@@ -5,7 +5,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/render/MeshBuilder.h"
+#include "platform/graphics/MeshBuilder.h"
 
 namespace vt {
 namespace {

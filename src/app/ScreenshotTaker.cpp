@@ -6,7 +6,7 @@
 #include "flow/GameMgr.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace vt {
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/RenderSettings.h"
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/render/Renderer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

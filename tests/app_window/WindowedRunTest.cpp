@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "support/TempDir.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/render/MeshPass.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/RenderQueue.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace vt {
 

@@ -8,7 +8,7 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RenderSettings.h"
-#include "platform/render/MeshBuilder.h"
+#include "platform/graphics/MeshBuilder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"

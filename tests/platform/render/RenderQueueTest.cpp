@@ -4,7 +4,7 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/render/MeshBuilder.h"
+#include "platform/graphics/MeshBuilder.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"

@@ -8,7 +8,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/render/Renderer.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "platform/backend/sdl/SdlInput.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/engine/Backend.h"
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 namespace vt {
 

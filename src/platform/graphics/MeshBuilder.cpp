@@ -1,4 +1,4 @@
-#include "platform/render/MeshBuilder.h"
+#include "platform/graphics/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>

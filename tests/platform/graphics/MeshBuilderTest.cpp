@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/render/MeshBuilder.h"
+#include "platform/graphics/MeshBuilder.h"
 
 namespace vt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/render/Bitmap.h"
+#include "platform/graphics/Bitmap.h"
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
