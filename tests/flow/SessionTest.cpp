@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/SessionFixture.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/tween/TweenManager.h"
+#include "support/EngineFixture.h"
 
 namespace vt {
 namespace {
@@ -228,6 +230,21 @@ TEST_F(ContinueTest, AContinueAfterDyingAtNote57Of100ReloadsFromThere) {
     backend.TouchDown({540, 600});
     Frames(2);
     EXPECT_EQ(game->ObstacleMgr->noteIndex(), 58);  // the scheduler started at note 57
+}
+
+// The session checks the scene's references once, when it wakes: one error names every one
+// missing, and a session without them stays off instead of failing at each use.
+class SessionWiringTest : public test::EngineFixture {};
+
+TEST_F(SessionWiringTest, MissingSceneReferencesAreOneErrorAndTheSessionStaysOff) {
+    LogCapture log;
+    GameObject& object = Create("Game");
+    GameMgr& game = object.AddComponent<GameMgr>();
+    EXPECT_FALSE(game.enabled());
+    ASSERT_EQ(log.Count(Log::Level::Error), 1);
+    const std::string error = log.Texts().back();
+    for (const char* name : {"MainCamera", "MainAudio", "Character", "UIViewResult"})
+        EXPECT_NE(error.find(name), std::string::npos) << error;
 }
 
 }  // namespace
