@@ -21,6 +21,7 @@
 #include "flow/Init.h"
 #include "flow/ServicesInit.h"
 #include "flow/SocialShare.h"
+#include "gameplay/Character.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -134,6 +135,8 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.MainCamera = &camera;
     game.MainAudio = &mainAudio;
     game.Character = gameplay.character;
+    // A paused run takes no steering: the drag of a paused finger must not move the rider.
+    gameplay.character->IsGamePause = [&game] { return game.IsGamePause(); };
     game.Boss = gameplay.boss;
     game.ObstacleMgr = gameplay.obstacleMgr;
     game.SongMgr = &songMgr;

@@ -49,6 +49,12 @@ void ProfileMgr::Load() {
             SongMgr->SetSong(static_cast<int>(i), *saved);
         }
     }
+    // A song this catalogue lacks (a server that left it out for a while) keeps its record.
+    mProfiles.Absent.clear();
+    for (const SongInfo& song : stored->Songs) {
+        if (!GetSongById(*catalogue, song.Id) && !Kept(song.Id))
+            mProfiles.Absent.push_back(song);
+    }
     mProfiles.Songs = catalogue;
     TrackingSongBuy();
     mIsLoaded = true;
@@ -66,6 +72,11 @@ SongRef ProfileMgr::GetSongById(const SongVector& songs, const std::string& id) 
             return song;
     }
     return nullptr;
+}
+
+bool ProfileMgr::Kept(const std::string& id) const {
+    return std::any_of(mProfiles.Absent.begin(), mProfiles.Absent.end(),
+                       [&id](const SongInfo& song) { return song.Id == id; });
 }
 
 bool ProfileMgr::Contains(const SongRef& songInfo) const {

@@ -49,6 +49,7 @@ public:
 
 private:
     bool Contains(const SongRef& songInfo) const;
+    bool Kept(const std::string& id) const;
     void StartFresh();
 
     Profiles mProfiles;

@@ -11,6 +11,7 @@ std::string Profiles::ToJsonText() const {
         for (const SongRef& song : *Songs)
             stored.Songs.push_back(*song);
     }
+    stored.Songs.insert(stored.Songs.end(), Absent.begin(), Absent.end());
     return JsonRecord::ToText(stored);
 }
 

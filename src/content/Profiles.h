@@ -9,14 +9,18 @@
 namespace vt {
 
 // The player's saved progress: the song played last, whether this is the first launch, and the
-// songs with their progress. After the profile is loaded, Songs is the catalogue's own list.
+// songs with their progress. After the profile is loaded, Songs is the catalogue's own list;
+// Absent holds the stored records of songs this launch's catalogue lacks, kept so that their
+// progress comes back with them.
 class Profiles {
 public:
     std::string LastSongId;
     bool IsFirstLaunch = true;
     SongListRef Songs;
+    std::vector<SongInfo> Absent;
 
-    // The stored text: {"LastSongId", "IsFirstLaunch", "Songs": [songs in catalogue order]}.
+    // The stored text: {"LastSongId", "IsFirstLaunch", "Songs": [songs in catalogue order, then
+    // the absent ones]}.
     std::string ToJsonText() const;
 
     // The stored form as read back, with the songs as plain records.

@@ -362,6 +362,9 @@ void GameMgr::OnCollisionWithObstacle() {
 }
 
 void GameMgr::GameWin() {
+    // The last note is reached: the run is won and can no longer be paused or given up.
+    SetState(STATE::WIN);
+    UIViewIngame->SetPauseButton(false);
     AudioSource* audio = MainAudio;
     engine()
         .Service<TweenManager>()
@@ -382,7 +385,14 @@ void GameMgr::GameWin() {
     }
 }
 
+bool GameMgr::CanPause() const {
+    return mState == STATE::TAP_TO_PLAY || mState == STATE::PLAYING;
+}
+
 void GameMgr::GiveUp() {
+    // A run ends once: a give-up that comes after the last note or the last life changes nothing.
+    if (!CanPause())
+        return;
     mIsGiveUp = true;
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelSkipped(mSongCurrent ? mSongCurrent->Name : "", "");

@@ -96,6 +96,7 @@ public:
     void BackToMainMenu(const std::string& screen);
     void Pause() override;
     void Resume() override;
+    bool CanPause() const override;
     bool IsGamePause() const override { return mIsGamePause; }
     void SetSong(const SongRef& songInfo) override;
     int GetLastSongIndex() const override;

@@ -91,7 +91,9 @@ void ObstacleMgr::SetState(STATE state) {
 }
 
 void ObstacleMgr::EnterInit() {
-    mBeatIndex = 0;
+    // A continued run has reached its start note already: dying again before the first
+    // obstacle arrives records that note and continues from it once more, not from the start.
+    mBeatIndex = mNoteIndex;
     mLaneIndex = GetLane();
     mCurrentTime = static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime;
     mLastFrameTime = time().time();

@@ -115,7 +115,7 @@ void Ingame::SetPauseButton(bool value) {
 }
 
 void Ingame::OnPauseClicked() {
-    if (Session && !Session->IsGamePause())
+    if (Session && Session->CanPause() && !Session->IsGamePause())
         PauseWithPopup();
 }
 
@@ -131,7 +131,7 @@ void Ingame::Update() {
     if (Session->IsGamePause()) {
         Session->Resume();
         engine().Service<PopupManager>().Hide(kGiveUpPopup);
-    } else {
+    } else if (Session->CanPause()) {
         PauseWithPopup();
     }
 }
@@ -139,7 +139,7 @@ void Ingame::Update() {
 void Ingame::OnApplicationPause(bool paused) {
     if (!paused || !Config::Remote.General.UsePauseButton)
         return;
-    if (Session && !Session->IsGamePause())
+    if (Session && Session->CanPause() && !Session->IsGamePause())
         PauseWithPopup();
 }
 

@@ -27,7 +27,9 @@ public:
     // Unlocking a locked song by watching a rewarded video.
     virtual void ShowRewardVideoForUnlock(const SongRef& song) = 0;
 
-    // During a run.
+    // During a run. Only a run being played (or waiting for its first tap) can be paused and
+    // given up: not after its last note, nor once its last life is lost.
+    virtual bool CanPause() const = 0;
     virtual bool IsGamePause() const = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;

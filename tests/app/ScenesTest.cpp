@@ -27,8 +27,10 @@
 #include "flow/GameEventMgr.h"
 #include "flow/GameMgr.h"
 #include "flow/Init.h"
+#include "flow/ServicesInit.h"
 #include "flow/SocialShare.h"
 #include "flow/SplashScreen.h"
+#include "gameplay/Character.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
@@ -60,6 +62,7 @@
 #include "screens/Revival.h"
 #include "screens/SelectSong.h"
 #include "services/LocalNotification.h"
+#include "services/RemoteConfigFetcher.h"
 #include "support/EngineFixture.h"
 
 namespace vt::test {
@@ -229,7 +232,29 @@ TEST_F(ScenesTest, TheSessionAndStartUpHaveEveryReference) {
     EXPECT_EQ(StreamingAssetLoader::Registered()->connectivityUrl(), kSettings.connectivityUrl);
     ASSERT_NE(Find<GameEventMgr>(), nullptr);
     EXPECT_EQ(Find<GameEventMgr>()->PrivacyUrl, kSettings.privacyUrl);
+    EXPECT_EQ(Find<GameEventMgr>()->Game, game);
+    EXPECT_EQ(init->UIViewMainMenu, game->UIViewMainMenu);
     EXPECT_NE(game->UIViewMainMenu->GetComponent<LocalNotification>(), nullptr);
+    RemoteConfigFetcher* fetcher = Find<RemoteConfigFetcher>();
+    ASSERT_NE(fetcher, nullptr);
+    EXPECT_EQ(fetcher->ServicesReady, &ServicesInit::OnServicesInitCompleted);
+    EXPECT_EQ(fetcher->ServicesFailed, &ServicesInit::OnServicesInitFailed);
+
+    // The screens are handed the session, and the rider asks it whether the run is paused.
+    EXPECT_EQ(game->UIViewMainMenu->Session, game);
+    EXPECT_EQ(game->UIViewMainMenu->Profiles, game->ProfileMgr);
+    EXPECT_EQ(game->UIViewMainMenu->GameCamera, game->MainCamera);
+    EXPECT_EQ(game->UIViewIngame->Session, game);
+    EXPECT_EQ(game->UIViewLoading->Session, game);
+    EXPECT_EQ(game->UIViewResult->Session, game);
+    EXPECT_EQ(game->UIViewResult->GameCamera, game->MainCamera);
+    ASSERT_NE(Find<PopupGiveUp>(), nullptr);
+    EXPECT_EQ(Find<PopupGiveUp>()->Session, game);
+    EXPECT_FALSE(game->Character->IsGamePause());
+    game->Pause();
+    EXPECT_TRUE(game->Character->IsGamePause());
+    game->Resume();
+    EXPECT_FALSE(game->Character->IsGamePause());
 }
 
 TEST_F(ScenesTest, EveryScreenHasEveryReference) {

@@ -33,12 +33,18 @@ TEST_F(ProfileMgrTest, TheProfileSharesTheCataloguesList) {
     EXPECT_THROW(profile->IsSongLocked(2), std::out_of_range);
 }
 
-TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndDropsRemovedOnes) {
-    Start(Songs({{false}, {true}, {true}}));
+// A launch whose catalogue lacks a song (a server that left it out for a while) keeps that
+// song's progress in the stored profile; the song comes back with it.
+TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndOfSongsTheCatalogueLacks) {
+    const std::string full = Songs({{false}, {true}, {true}});
+    Start(full);
     profile->UnlockSong(songs->GetSong(1));
     profile->UpdateSongProcess(songs->GetSong(1), 2, 60);
+    profile->UnlockSong(songs->GetSong(2));
+    profile->UpdateSongComplete(songs->GetSong(2));
+    profile->UpdateSongProcess(songs->GetSong(2), 3, 100);
     profile->SetLastSongId("s1");
-    // The next catalogue drops s2 and adds s3 (as s2 is renamed below).
+    // The next catalogue lacks s2 and brings s9.
     std::string next = Songs({{false}, {true}, {true}, {true, 4}});
     const std::string from = "\"Id\":\"s2\"";
     next.replace(next.find(from), from.size(), "\"Id\":\"s9\"");
@@ -46,14 +52,18 @@ TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndDropsRemovedOnes) {
     EXPECT_FALSE(songs->GetSong(1)->Locked);
     EXPECT_EQ(songs->GetSong(1)->Star, 2);
     EXPECT_EQ(songs->GetSong(1)->Percent, 60);
-    EXPECT_TRUE(songs->GetSong(3)->Locked);  // new songs arrive as delivered
+    EXPECT_TRUE(songs->GetSong(2)->Locked);  // new songs arrive as delivered
     EXPECT_EQ(profile->LastSongId(), "s1");
-    profile->Save();
-    auto stored = Profiles::FromJsonText(Reopened().GetString("profiles"));
-    ASSERT_TRUE(stored);
-    for (const SongInfo& song : stored->Songs)
-        EXPECT_NE(song.Id, "s2");
+    profile->UnlockSong(songs->GetSong(0));  // any save of this launch
     EXPECT_EQ(Reopened().GetInt("song_buy"), 2);
+    // The launch after has s2 again, with all it had earned.
+    Restart(full);
+    const SongRef back = songs->GetSong(2);
+    EXPECT_EQ(back->Id, "s2");
+    EXPECT_FALSE(back->Locked);
+    EXPECT_TRUE(back->Completed);
+    EXPECT_EQ(back->Star, 3);
+    EXPECT_EQ(back->Percent, 100);
 }
 
 struct ProcessCase {

@@ -93,10 +93,10 @@ TEST_F(SessionTest, GivingUpReportsSkippedThenFailedAndGoesStraightToTheResult) 
 TEST_F(SessionTest, WinningCompletesAtOnceAndShowsTheResultTwoSecondsLater) {
     Play();
     ASSERT_TRUE(RunUntil([this] { return AnalyticsEvents().back() == "level_complete"; }));
-    EXPECT_EQ(game->state(), State::PLAYING);
+    EXPECT_EQ(game->state(), State::WIN);
     events.clear();
     Seconds(1.9);
-    EXPECT_EQ(game->state(), State::PLAYING);
+    EXPECT_EQ(game->state(), State::WIN);
     Seconds(0.2);
     EXPECT_EQ(game->state(), State::RESULT);
     EXPECT_EQ(Count("result"), 1);
@@ -230,6 +230,38 @@ TEST_F(ContinueTest, AContinueAfterDyingAtNote57Of100ReloadsFromThere) {
     backend.TouchDown({540, 600});
     Frames(2);
     EXPECT_EQ(game->ObstacleMgr->noteIndex(), 58);  // the scheduler started at note 57
+    backend.TouchUp();
+    // Dying again before the first obstacle of the continued run arrives: the run reached note
+    // 57 and records it, and a second continue starts from there once more.
+    for (int life = 0; life < 3; ++life)
+        game->OnCollisionWithObstacle();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    EXPECT_FLOAT_EQ(game->run().percentCompleted(), 0.57f);
+    game->SetCurrentRewardType(RewardType::Continue);
+    game->OnRewardVideoWatched("placement");
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::TAP_TO_PLAY; }));
+    EXPECT_EQ(game->run().noteStartIndex(), 57);
+}
+
+// The last note won the run: the music fades for 2 s, and nothing can pause or give it up then;
+// the run ends once, as a win.
+TEST_F(SessionTest, DuringTheWinsFadeTheRunCanNeitherBePausedNorGivenUp) {
+    Play();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::WIN; }));
+    EXPECT_FALSE(Visible(game->UIViewIngame->ButtonGiveUp));
+    EXPECT_FALSE(game->CanPause());
+    backend.PressBack();  // the HUD's back key pauses only a run being played
+    Frames(1);
+    EXPECT_FALSE(game->IsGamePause());
+    game->GiveUp();
+    EXPECT_EQ(game->state(), State::WIN);
+    Seconds(2.1);
+    EXPECT_EQ(game->state(), State::RESULT);
+    EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"level_start", "level_complete"}));
+    EXPECT_EQ(Count("result"), 1);
+    Seconds(3.5);  // no lose delay runs out behind the result
+    EXPECT_EQ(Count("result"), 1);
+    EXPECT_EQ(Song(0)->Percent, 100);
 }
 
 // The session checks the scene's references once, when it wakes: one error names every one

@@ -17,6 +17,7 @@ public:
     int GetLastSongIndex() const override { return lastSongIndex; }
     std::string GetNotificationSong() const override { return notificationSong; }
     void ShowRewardVideoForUnlock(const SongRef& song) override { unlockAsked.push_back(song); }
+    bool CanPause() const override { return pausable; }
     bool IsGamePause() const override { return paused; }
     void Pause() override {
         paused = true;
@@ -42,6 +43,7 @@ public:
     int lastSongIndex = 0;
     std::string notificationSong;
     std::vector<SongRef> unlockAsked;
+    bool pausable = true;
     bool paused = false;
     // Pause, Resume, GiveUp, GameReload and ShowInterstitial, in the order they came.
     std::vector<std::string> calls;
