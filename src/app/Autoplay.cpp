@@ -136,9 +136,14 @@ void Autoplay::SelectSong() {
     const int index = songs.GetSongIndexById(mOptions.songId);
     if (songs.IsEmpty() ||
         (!mOptions.songId.empty() && songs.GetSong(index)->Id != mOptions.songId)) {
-        Log::Error("Autoplay: no song with the id " + mOptions.songId);
+        std::string ids;
+        for (const SongRef& known : *songs.GetSongs())
+            ids += (ids.empty() ? "" : ", ") + known->Id;
+        Log::Error("Autoplay: no song with the id " + mOptions.songId +
+                   (ids.empty() ? "; the catalogue has no songs" : "; the songs are " + ids));
         mReport = nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}}.dump();
         mFinished = true;
+        mUnknownSong = true;
         application().Quit();
         return;
     }

@@ -32,6 +32,8 @@ public:
     static bool ParseMode(const std::string& text, Mode& mode);
 
     bool finished() const { return mFinished; }
+    // The song asked for is not in the catalogue: the command line could not work.
+    bool unknownSong() const { return mUnknownSong; }
     // The report as written (JSON text).
     const std::string& report() const { return mReport; }
 
@@ -70,6 +72,7 @@ private:
     double mLoseSeen = -1;
     bool mWon = false;
     bool mFinished = false;
+    bool mUnknownSong = false;
     std::string mReport;
     int mLastState = -1;
     std::vector<StateChange> mStates;

@@ -51,6 +51,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 struct Reading {
     CommandLine line;
     CommandLine::Screenshot pending;
+    bool screenshotTimed = false;  // --at or --at-state was given
 
     CommandLine::Screenshot& shot() {
         return line.screenshots.empty() ? pending : line.screenshots.back();
@@ -87,11 +88,14 @@ const std::array<Option, 16> kOptions{{
      [](Reading& r, const std::string& value) { return Text(r.line.song, value); }},
     {"--seed", "N", "seed of the game's random draws",
      [](Reading& r, const std::string& value) {
+         // Digits only: the conversion would wrap a minus sign around to a huge seed.
+         if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+             return std::string("--seed needs a whole number of 0 or more");
          try {
              r.line.seed = std::stoull(value);
              return std::string();
          } catch (...) {
-             return std::string("--seed needs a whole number");
+             return std::string("--seed needs a whole number of 0 or more");
          }
      }},
     {"--data-dir", "DIR", "where progress, caches and logs are kept",
@@ -114,6 +118,7 @@ const std::array<Option, 16> kOptions{{
      }},
     {"--at", "S", "that screenshot: the frame after S seconds of game time",
      [](Reading& r, const std::string& value) {
+         r.screenshotTimed = true;
          if (!ParseSeconds(value, r.shot().at))
              return std::string("--at needs a number of seconds");
          return std::string();
@@ -122,6 +127,7 @@ const std::array<Option, 16> kOptions{{
      "that screenshot's --at counts from the session's first\nSTATE (PLAYING, LOSE, RESULT, ... "
      "as in the report)",
      [](Reading& r, const std::string& value) {
+         r.screenshotTimed = true;
          r.shot().afterState = GameMgr::StateNamed(value);
          if (!r.shot().afterState)
              return "unknown session state " + value;
@@ -168,12 +174,19 @@ const Option* Find(std::string_view word) {
     return nullptr;
 }
 
-// Options that cannot work together.
-std::string Conflicts(const CommandLine& line) {
+// Options that cannot work, alone or together.
+std::string Conflicts(const Reading& reading) {
+    const CommandLine& line = reading.line;
     if (!line.screenshots.empty() && line.headless)
         return "--screenshot needs the window; leave out --headless";
     if (line.frameSeconds > 0 && line.headless)
         return "--frame-seconds is for the window; the headless clock has its own";
+    if (line.headless && line.autoplay.empty() && line.probeAudioFile.empty())
+        return "--headless needs --autoplay: without a window nobody can play";
+    if (!line.song.empty() && line.autoplay.empty())
+        return "--song needs --autoplay; in a window the player chooses the song";
+    if (reading.screenshotTimed && line.screenshots.empty())
+        return "--at and --at-state belong to a --screenshot";
     return {};
 }
 
@@ -226,7 +239,7 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         if (!error.empty())
             return std::nullopt;
     }
-    error = Conflicts(reading.line);
+    error = Conflicts(reading);
     if (!error.empty())
         return std::nullopt;
     return reading.line;

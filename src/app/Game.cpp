@@ -5,9 +5,13 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
+#include "app/Installation.h"
 #include "app/MainScene.h"
 #include "app/ScreenshotTaker.h"
 #include "app/Services.h"
@@ -15,6 +19,7 @@
 #include "content/ContentEnvelope.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FolderLock.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
@@ -46,14 +51,45 @@ constexpr double kAutoplayLimitSeconds = 30 * 60;
 }  // namespace
 
 Game::Paths Game::ResolvePaths(const CommandLine& line) {
+    const auto absolute = [](const std::filesystem::path& path) {
+        std::error_code code;
+        const std::filesystem::path whole = std::filesystem::absolute(path, code);
+        return (code ? path : whole).lexically_normal().string();
+    };
     Paths paths;
-    paths.assets = line.assetsDir.empty() ? (ProgramFolder() / "assets").string() : line.assetsDir;
-    paths.data = line.dataDir.empty() ? UserDataFolder().string() : line.dataDir;
+    paths.assets = absolute(line.assetsDir.empty() ? ProgramFolder() / "assets"
+                                                   : std::filesystem::path(line.assetsDir));
+    paths.data =
+        absolute(line.dataDir.empty() ? UserDataFolder() : std::filesystem::path(line.dataDir));
     return paths;
 }
 
+namespace {
+
+// Why the game cannot start, on stderr and, in a window, to the player.
+int CannotStart(const std::string& why, const Game::Window& window) {
+    std::cerr << "vromtune: " << why << "\n";
+    if (window.showError)
+        window.showError(why);
+    return 1;
+}
+
+}  // namespace
+
 int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
               HeadlessBackend* headless, Window window) {
+    const std::vector<std::string> problems = Installation::Problems(paths.assets);
+    if (!problems.empty()) {
+        std::string why = "the installation is incomplete: " + problems.front();
+        for (size_t i = 1; i < problems.size(); ++i)
+            why += "; " + problems[i];
+        return CannotStart(why, window);
+    }
+    // Before anything is written into the data folder: a second copy writes nothing.
+    const FolderLock lock(paths.data);
+    if (!lock.held())
+        return CannotStart(lock.error() + "; close it first", window);
+
     Engine::Options options;
     options.assetsPath = paths.assets;
     options.dataPath = paths.data;
@@ -109,6 +145,8 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     if (headless)
         headless->audio().StopWriting();
     Log::SetFile("");
+    if (autoplay && autoplay->unknownSong())
+        return 2;
     const bool autoplayFailed =
         autoplay &&
         (!autoplay->finished() || autoplay->report().find("\"error\"") != std::string::npos);

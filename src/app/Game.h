@@ -19,18 +19,21 @@ public:
         std::string assets;
         std::string data;
     };
-    // What the window offers beyond drawing: its clipboard, and copies of the frames it draws
-    // (for --screenshot).
+    // What the window offers beyond drawing: its clipboard, copies of the frames it draws (for
+    // --screenshot), and a message to the player when the game cannot start.
     struct Window {
         std::function<void(const std::string&)> clipboard;
         ScreenshotTaker::Window frames;
+        std::function<void(const std::string&)> showError;
     };
 
     // The packaged assets next to the program (or --assets), the data folder in the user's data
-    // folder (or --data-dir).
+    // folder (or --data-dir), both made absolute once: the cache's addresses are built from them.
     static Paths ResolvePaths(const CommandLine& line);
-    // Returns the program's exit code. headless is the backend again when it is the headless one
-    // (for the audio recording); window is what the window offers, when there is one.
+    // Returns the program's exit code: 1 when the installation is missing or damaged or another
+    // copy holds the data folder (said on stderr and, in a window, to the player), 2 for an
+    // autoplay song that is not in the catalogue. headless is the backend again when it is the
+    // headless one (for the audio recording); window is what the window offers, when there is one.
     static int Run(Backend& backend, const CommandLine& line, const Paths& paths,
                    HeadlessBackend* headless = nullptr, Window window = {});
 };

@@ -7,9 +7,10 @@ namespace vt {
 class AudioClip;
 
 // The game's sound effects, synthesised in code: mono, 44.1 kHz, each short, peaking well under
-// the music's typical level and starting and ending in silence, so that none of them clicks. Each is made the first
-// time it is asked for and the same clip is handed out from then on. The counting ticks are made
-// to loop without a seam (for the result's count-up, with the source's loop switched on).
+// the music's typical level and starting and ending in silence, so that none of them clicks. Each
+// is made the first time it is asked for and the same clip is handed out from then on. The counting
+// ticks are made to loop without a seam (for the result's count-up, with the source's loop switched
+// on).
 class SoundBank {
 public:
     static constexpr int kRate = 44100;

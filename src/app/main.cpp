@@ -47,5 +47,9 @@ int main(int argc, char** argv) {
     offers.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     offers.frames.captureNextFrame = [&window] { window.CaptureNextFrame(); };
     offers.frames.capture = [&window]() -> const vt::Bitmap& { return window.capture(); };
+    offers.showError = [](const std::string& why) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vromtune cannot start", why.c_str(),
+                                 nullptr);
+    };
     return vt::Game::Run(window, *line, paths, nullptr, std::move(offers));
 }

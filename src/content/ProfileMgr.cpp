@@ -151,9 +151,11 @@ void ProfileMgr::TrackingSongBuy() {
 }
 
 bool ProfileMgr::IsFirstLaunchStored() const {
-    if (mIsLoaded) return mProfiles.IsFirstLaunch;
+    if (mIsLoaded)
+        return mProfiles.IsFirstLaunch;
     KeyValueStore& store = engine().prefs();
-    if (!store.HasKey(KEY_PROFILES)) return true;
+    if (!store.HasKey(KEY_PROFILES))
+        return true;
     const auto stored = Profiles::FromJsonText(store.GetString(KEY_PROFILES));
     return !stored || stored->IsFirstLaunch;
 }

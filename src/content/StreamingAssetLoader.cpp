@@ -41,16 +41,6 @@ bool Downloading(const WebRequest& request,
     return true;
 }
 
-// A failed download answers null; true when it did.
-template <typename Callback>
-bool AnsweredFailure(const WebRequest& request, const Callback& callback) {
-    if (!Failed(request))
-        return false;
-    if (callback)
-        callback(nullptr);
-    return true;
-}
-
 // The name a clip is known by in log lines: the last segment of its address.
 std::string ClipName(const std::string& url) {
     if (auto name = AssetCache::FileNameOf(url))
@@ -104,6 +94,35 @@ private:
 };
 
 }  // namespace
+
+void StreamingAssetLoader::Fail(const std::string& name, LoadFailure::Kind kind,
+                                const std::string& reason) {
+    Log::Error("StreamingAssetLoader: " + name + " could not be loaded: " + reason);
+    mLastFailure = {kind, reason};
+}
+
+// A failed download answers null, once its reason is logged; true when it did. A server that
+// answers "not found" has no such file; any other failure of a web address is the network's.
+template <typename Callback>
+bool StreamingAssetLoader::AnsweredFailure(const WebRequest& request, const std::string& name,
+                                           const Callback& callback) {
+    if (!Failed(request))
+        return false;
+    const long status = request.responseCode();
+    if (request.isHttpError()) {
+        const bool missing = status == 404 || status == 410;
+        Fail(name, missing ? LoadFailure::Kind::Missing : LoadFailure::Kind::Network,
+             "the server answered HTTP " + std::to_string(status));
+    } else {
+        const std::string why = request.error().empty() ? "no answer" : request.error();
+        Fail(name,
+             IsWebAddress(request.url()) ? LoadFailure::Kind::Network : LoadFailure::Kind::Missing,
+             why);
+    }
+    if (callback)
+        callback(nullptr);
+    return true;
+}
 
 void StreamingAssetLoader::Awake() {
     if (!RegisterInstance())
@@ -168,7 +187,8 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
     request.SendWebRequest();
     while (Downloading(request, progress))
         co_await NextFrame{};
-    if (AnsweredFailure(request, callback))
+    const std::string name = ClipName(source.url);
+    if (AnsweredFailure(request, name, callback))
         co_return;
     std::vector<uint8_t> bytes = request.TakeData();
     if (IsWebAddress(source.url))
@@ -181,15 +201,18 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
         std::shared_ptr<AudioClip> clip;
     };
     auto decoded = std::make_shared<Decoded>();
-    engine().Service<AudioDecoder>().DecodeMp3(std::move(bytes), ClipName(source.url),
+    engine().Service<AudioDecoder>().DecodeMp3(std::move(bytes), name,
                                                [decoded](std::shared_ptr<AudioClip> clip) {
                                                    decoded->clip = std::move(clip);
                                                    decoded->done = true;
                                                });
     while (!decoded->done)
         co_await NextFrame{};
-    if (!decoded->clip && source.cachedName)
-        cache().Remove(*source.cachedName);
+    if (!decoded->clip) {
+        Fail(name, LoadFailure::Kind::Damaged, "the audio does not decode");
+        if (source.cachedName)
+            cache().Remove(*source.cachedName);
+    }
     if (callback)
         callback(std::move(decoded->clip));
 }
@@ -200,7 +223,8 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
     request.SendWebRequest();
     while (Downloading(request, progress))
         co_await NextFrame{};
-    if (AnsweredFailure(request, callback))
+    const std::string name = ClipName(source.url);
+    if (AnsweredFailure(request, name, callback))
         co_return;
 
     // The reader may answer later in the frame loop: what its callbacks need lives with them.
@@ -208,30 +232,33 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
     const AssetCache files = cache();
     const auto answer =
         std::make_shared<ContentAnswer>(std::move(callback), files, std::move(source.cachedName));
-    const auto accepted = [answer, bytes, files, url = source.url](NoteList notes, float /*bpm*/) {
+    std::weak_ptr<void> alive = gameObject().lifetime();
+    const auto refused = [this, alive, answer, name](const std::string& reason) {
+        if (!answer->answered() && !alive.expired())
+            Fail(name, LoadFailure::Kind::Damaged, reason);
+        answer->Reject();
+    };
+    const auto accepted = [answer, bytes, files, refused, url = source.url](NoteList notes,
+                                                                            float /*bpm*/) {
         if (!notes) {
-            answer->Reject();
+            refused("the song content holds no notes");
             return;
         }
         if (!answer->answered() && IsWebAddress(url))
             WriteToCache(files, url, *bytes);
         answer->Accept(std::move(notes));
     };
-    const auto rejected = [answer](const std::string& /*message*/) { answer->Reject(); };
     try {
-        NoteGeneration::GetNotes(*bytes, NoteTab::Easy, accepted, rejected);
+        NoteGeneration::GetNotes(*bytes, NoteTab::Easy, accepted, refused);
     } catch (const std::exception& e) {
         // A caller's callback that throws is the caller's fault, reported by the routine runner.
         if (answer->answered())
             throw;
-        Log::Error(std::string("StreamingAssetLoader: reading the song content failed: ") +
-                   e.what());
-        answer->Reject();
+        refused(std::string("reading the song content failed: ") + e.what());
     } catch (...) {
         if (answer->answered())
             throw;
-        Log::Error("StreamingAssetLoader: reading the song content failed");
-        answer->Reject();
+        refused("reading the song content failed");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/AssetCache.h"
 #include "content/Difficulty.h"
+#include "content/LoadFailure.h"
 #include "content/NoteData.h"
 #include "foundations/Singleton.h"
 #include "platform/engine/Routine.h"
@@ -14,6 +15,7 @@
 namespace vt {
 
 class AudioClip;
+class WebRequest;
 
 // Fetches what a song needs, its MP3 audio and its song content file, from the packaged assets,
 // the download cache or a web server, and hands them over as a clip or a note list; it also
@@ -26,8 +28,9 @@ class AudioClip;
 //
 // Every operation returns at once; its step routine runs on the loader's object, reports
 // progress once per frame while a download runs, and calls its callback exactly once, with null
-// (or false) on failure. Routines still pending when the loader's object goes away stop without
-// calling back.
+// (or false) on failure. A failed song load logs its reason once and leaves it in lastFailure(),
+// so that the loading screen can say what went wrong. Routines still pending when the loader's
+// object goes away stop without calling back.
 class StreamingAssetLoader : public Singleton<StreamingAssetLoader> {
 public:
     using ProgressCallback = std::function<void(float)>;
@@ -57,6 +60,8 @@ public:
     void SetConnectivityUrl(std::string url) { mConnectivityUrl = std::move(url); }
     const std::string& connectivityUrl() const { return mConnectivityUrl; }
     AssetCache cache() const;
+    // Why the last audio or content load that failed did, until the next one fails.
+    const LoadFailure& lastFailure() const { return mLastFailure; }
 
 protected:
     void Awake() override;
@@ -76,6 +81,13 @@ private:
     Routine GetString(std::string url, StringCallback callback);
     Routine Ping(StatusCallback status);
 
+    // Logs why name could not be loaded and keeps it as the last failure.
+    void Fail(const std::string& name, LoadFailure::Kind kind, const std::string& reason);
+    template <typename Callback>
+    bool AnsweredFailure(const WebRequest& request, const std::string& name,
+                         const Callback& callback);
+
+    LoadFailure mLastFailure;
     bool mIsUseCache = true;
     std::string mConnectivityUrl;
 };

@@ -133,9 +133,12 @@ void GameMgr::SetState(STATE value) {
         case STATE::LOADING:
             EnterLoading();
             break;
-        case STATE::LOADING_FAILED:
-            UIViewLoading->ShowLoadingError();
+        case STATE::LOADING_FAILED: {
+            const StreamingAssetLoader* loader = StreamingAssetLoader::Registered();
+            UIViewLoading->ShowLoadingError(loader ? loader->lastFailure().kind
+                                                   : LoadFailure::Kind::None);
             break;
+        }
         case STATE::TAP_TO_PLAY:
             UIViewIngame->ShowTutorial();
             break;

@@ -28,8 +28,24 @@ void Loading::SetProgressInfo(const std::string& info, float progress) {
     ShowInfo(true);
 }
 
-void Loading::ShowLoadingError() {
+const char* Loading::HintFor(LoadFailure::Kind why) {
+    switch (why) {
+        case LoadFailure::Kind::Network:
+            return "Check your connection\nand try again.";
+        case LoadFailure::Kind::Missing:
+            return "The song's file is missing.\nTry again later or pick another song.";
+        case LoadFailure::Kind::Damaged:
+            return "The song's file is damaged.\nTry again later or pick another song.";
+        case LoadFailure::Kind::None:
+            break;
+    }
+    return "Try again.";
+}
+
+void Loading::ShowLoadingError(LoadFailure::Kind why) {
     ShowInfo(false);
+    if (TextHint)
+        TextHint->SetText(HintFor(why));
     ViewKit::Show(ObjectError, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/LoadFailure.h"
 #include "platform/engine/Component.h"
 
 namespace vt {
@@ -13,7 +14,8 @@ class SessionControls;
 class Text;
 
 // The loading view of a run: a progress bar with a line such as "Loading audio ... 42%", and,
-// when loading fails, an error panel whose reload button starts the song's loading again.
+// when loading fails, an error panel that says what went wrong (the connection, a missing file,
+// a damaged one) and whose reload button starts the song's loading again.
 class Loading : public Component {
 public:
     // References set in the view layout.
@@ -21,11 +23,14 @@ public:
     Button* ButtonReload = nullptr;
     Text* TextInfo = nullptr;
     GameObject* ObjectError = nullptr;
+    Text* TextHint = nullptr;  // the error panel's line on what went wrong
     // The session, set in the scene: the reload button asks it to load the song again.
     SessionControls* Session = nullptr;
 
     void SetProgressInfo(const std::string& info, float progress);
-    void ShowLoadingError();
+    void ShowLoadingError(LoadFailure::Kind why = LoadFailure::Kind::Network);
+    // What the error panel says for a failure of that kind.
+    static const char* HintFor(LoadFailure::Kind why);
     void HideLoadingError();
     // "Loading audio ... 42%" for ("Loading audio", 0.426).
     static std::string ProgressText(const std::string& info, float progress);

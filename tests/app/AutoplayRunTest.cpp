@@ -93,6 +93,24 @@ TEST_F(AutoplayRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
     EXPECT_LT(loudest, 32767);
 }
 
+// A song id the catalogue lacks is a command line that cannot work: exit 2, with the ids there
+// are.
+TEST_F(AutoplayRunTest, AnUnknownSongListsTheSongsAndExitsWithTwo) {
+    const std::string assets = test::AssetsDir().string();
+    const char* argv[] = {"vromtune", "--headless", "--autoplay", "perfect", "--song", "no-such"};
+    std::string error;
+    auto line = CommandLine::Parse(6, argv, error);
+    ASSERT_TRUE(line) << error;
+    HeadlessBackend backend;
+    LogCapture log;
+    EXPECT_EQ(Game::Run(backend, *line, {assets, data.str()}, &backend), 2);
+    bool listed = false;
+    for (const std::string& text : log.Texts())
+        listed |= text.find("no song with the id no-such; the songs are the-entertainer, ") !=
+                  std::string::npos;
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(AutoplayRunTest, ACrashRunLoses) {
     const nlohmann::json report = PlaySong("crash", "fur-elise", data);
     ASSERT_TRUE(report.is_object());

@@ -77,7 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"--window-size", "540"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
         Mistake{{"--window-size", "8x8"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
         Mistake{{"--window-size", "540x960x2"}, "--window-size needs WIDTHxHEIGHT, e.g. 540x960"},
-        Mistake{{"--window-size"}, "--window-size needs a value"}));
+        Mistake{{"--window-size"}, "--window-size needs a value"},
+        // A headless game has no player; a song is chosen by the autoplay; a screenshot's time
+        // needs a screenshot; a seed wraps no minus sign into a huge number.
+        Mistake{{"--headless"}, "--headless needs --autoplay: without a window nobody can play"},
+        Mistake{{"--song", "fur-elise"},
+                "--song needs --autoplay; in a window the player chooses the song"},
+        Mistake{{"--at", "3"}, "--at and --at-state belong to a --screenshot"},
+        Mistake{{"--at-state", "LOSE"}, "--at and --at-state belong to a --screenshot"},
+        Mistake{{"--seed", "-1"}, "--seed needs a whole number of 0 or more"},
+        Mistake{{"--seed", "12x"}, "--seed needs a whole number of 0 or more"}));
 
 // The help and the parser read one table: every option the help lists is taken, with a value
 // where the help shows one.
@@ -97,6 +106,11 @@ TEST(CommandLineTest, EveryOptionTheHelpListsIsTaken) {
         std::vector<const char*> words{name.c_str()};
         if (takesValue)
             words.push_back(value.c_str());
+        // The options that only work with another.
+        if (name == "--headless" || name == "--song")
+            words.insert(words.end(), {"--autoplay", "perfect"});
+        if (name == "--at" || name == "--at-state")
+            words.insert(words.end(), {"--screenshot", "a.png"});
         std::string error;
         EXPECT_TRUE(Parse(words, error)) << name << ": " << error;
         if (takesValue) {

@@ -179,6 +179,9 @@ TEST_P(DamagedCacheFiles, AreRemovedAndTheLoadFails) {
     EXPECT_FALSE(answer.clip);
     EXPECT_FALSE(answer.notes);
     EXPECT_FALSE(Cached(name));
+    // Damaged, not a network failure: the player is not told to check the connection.
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+    EXPECT_EQ(log.CountContaining("could not be loaded"), 1);
     log.Clear();
     EXPECT_EQ(Loader().GetPath("Audios", url), url);
     EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cloud " + url));
@@ -200,6 +203,10 @@ TEST_F(StreamingAssetLoaderLocalTest, RefusedConnectionGivesNullOnceAndCachesNot
     EXPECT_FALSE(content.notes);
     EXPECT_FALSE(text.text);
     EXPECT_FALSE(fs::exists(Loader().cache().folder()));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Network);
+    // Each failed song file once, with the network's own words.
+    EXPECT_EQ(log.CountContaining("song1.mp3 could not be loaded: "), 1);
+    EXPECT_EQ(log.CountContaining("song1.bin could not be loaded: "), 1);
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, PackagedFileThatIsMissingGivesNull) {
@@ -207,6 +214,8 @@ TEST_F(StreamingAssetLoaderLocalTest, PackagedFileThatIsMissingGivesNull) {
     LoadAudio("nothing.mp3", audio);
     Wait(audio);
     EXPECT_FALSE(audio.clip);
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Missing);
+    EXPECT_EQ(log.CountContaining("nothing.mp3 could not be loaded: "), 1);
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, PendingLoadsOfAGoneLoaderNeverCallBack) {

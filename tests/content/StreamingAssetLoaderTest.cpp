@@ -125,6 +125,8 @@ TEST_P(StreamingAssetLoaderKinds, HttpErrorGivesNullOnceAndIsNeverCached) {
     Wait(answer);
     EXPECT_FALSE(Loaded(answer));
     EXPECT_FALSE(Cached("missing.mp3"));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Missing);
+    EXPECT_NE(Loader().lastFailure().reason.find("HTTP 404"), std::string::npos);
 }
 
 TEST_P(StreamingAssetLoaderKinds, DamagedCachedFileIsFetchedAgainNextTime) {
@@ -186,6 +188,7 @@ TEST_F(StreamingAssetLoaderWebTest, RejectedContentIsNotCached) {
     Wait(answer);
     EXPECT_FALSE(answer.notes);
     EXPECT_FALSE(Cached("bad.bin"));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
     EXPECT_EQ(server.Hits("/songs/bad.bin"), 1);
 }
 

@@ -173,6 +173,8 @@ TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
     for (const std::string& line : log.Texts())
         EXPECT_EQ(line.find("song1.bin"), std::string::npos) << line;
     EXPECT_TRUE(Visible(game->UIViewLoading->ObjectError));
+    EXPECT_EQ(game->UIViewLoading->TextHint->text(), Loading::HintFor(LoadFailure::Kind::Missing));
+    EXPECT_EQ(log.CountContaining("song1.mp3 could not be loaded"), 1);
     WriteSong("song1", 6);
     game->GameReload();
     EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
@@ -180,6 +182,20 @@ TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
     EXPECT_EQ(game->run().noteStartIndex(), 0);
     EXPECT_EQ(AnalyticsEvents(), (std::vector<std::string>{"level_start", "level_start"}));
     EXPECT_EQ(ads->interstitialLoads, 2);  // each load of a run asks for the next interstitial
+}
+
+// A song file sealed with another key arrived but cannot be read: the panel says the file is
+// damaged, not that the connection failed, and the log says what the reader refused.
+TEST_F(SessionTest, ARefusedSongFileIsCalledDamagedNotAConnectionProblem) {
+    WriteSong("song1", 6);
+    std::ofstream(assets.File("Audios/song1.bin"), std::ios::binary) << "VTSC not a sealed song";
+    LogCapture log;
+    Show(*game->UIViewLoading);
+    game->SetSong(Song(1));
+    game->GameInit();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
+    EXPECT_EQ(game->UIViewLoading->TextHint->text(), Loading::HintFor(LoadFailure::Kind::Damaged));
+    EXPECT_EQ(log.CountContaining("song1.bin could not be loaded: "), 1);
 }
 
 TEST_F(SessionTest, PausingDuringTheTapHintLeavesTheAudioAndIgnoresTheTouch) {

@@ -145,13 +145,15 @@ TEST_F(ObstacleMgrTest, NotesWithinOneFrameArePlacedOnConsecutiveFrames) {
     }
 }
 
-TEST_F(ObstacleMgrTest, InitPastTheEndStartsAtTheLastNoteWithNothingReached) {
+// A run started at a note (a continue) has reached it already: a death before the first
+// obstacle arrives records that note, and the next continue starts from it again.
+TEST_F(ObstacleMgrTest, InitPastTheEndStartsAtTheLastNoteWhichCountsAsReached) {
     Build();
     StartRun(Notes({5, 6, 7, 8}), 99);
     EXPECT_EQ(rig.mgr->noteIndex(), 3);
     EXPECT_EQ(rig.mgr->state(), ObstacleMgr::STATE::ACTIVE);
-    EXPECT_EQ(rig.mgr->GetNoteIndex(), 0);
-    EXPECT_EQ(rig.mgr->GetPercentCompleted(), 0);
+    EXPECT_EQ(rig.mgr->GetNoteIndex(), 3);
+    EXPECT_FLOAT_EQ(rig.mgr->GetPercentCompleted(), 0.75f);
     EXPECT_TRUE(rig.road->isRunning());
 }
 

@@ -294,6 +294,7 @@ protected:
         loading.TextInfo = &MakeText("Info", view.transform(), {0.5f, 0.45f});
         loading.ObjectError =
             &Element("Error", &view.transform(), {0.5f, 0.3f}, {0, 0}, {600, 300});
+        loading.TextHint = &MakeText("Hint", loading.ObjectError->transform(), {0.5f, 0.8f});
         loading.ButtonReload =
             &MakeButton("Reload", loading.ObjectError->transform(), {0.5f, 0.5f});
         engine->EndBatch();

@@ -18,8 +18,9 @@ void BuildError(Loading& loading, Transform& view) {
     UiKit::Panel(at, "Edge", Style::kDanger, {0.5f, 1}, {0, 0}, {920, 10}).SetRaycastTarget(false);
     UiKit::PinnedLabel(at, "Heading", "COULDN'T LOAD THE SONG", Style::kBodySize, Style::kDanger,
                        {0.5f, 1}, {0, -50}, {880, 80});
-    UiKit::PinnedLabel(at, "Hint", "Check your connection\nand try again.", Style::kSmallSize,
-                       Style::kTextMuted, {0.5f, 1}, {0, -140}, {880, 120});
+    loading.TextHint = &UiKit::PinnedLabel(at, "Hint", Loading::HintFor(LoadFailure::Kind::Network),
+                                           Style::kSmallSize, Style::kTextMuted, {0.5f, 1},
+                                           {0, -140}, {880, 120});
     Button& reload = UiKit::MakeButton(at, "ButtonReload", "RELOAD", UiKit::ButtonKind::Primary);
     UiKit::Pin(reload.gameObject(), {0.5f, 0}, {0, 48}, {560, Style::kButtonHeight});
     loading.ButtonReload = &reload;

@@ -38,6 +38,13 @@ bool LogCapture::Contains(const std::string& text) const {
                        [&](const Line& line) { return line.text == text; });
 }
 
+int LogCapture::CountContaining(const std::string& text) const {
+    std::lock_guard lock(mMutex);
+    return static_cast<int>(std::count_if(mLines.begin(), mLines.end(), [&](const Line& line) {
+        return line.text.find(text) != std::string::npos;
+    }));
+}
+
 int LogCapture::Count(Log::Level level) const {
     std::lock_guard lock(mMutex);
     return static_cast<int>(std::count_if(mLines.begin(), mLines.end(),

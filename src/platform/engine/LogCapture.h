@@ -25,6 +25,8 @@ public:
     std::vector<std::string> Texts() const;
     bool Contains(const std::string& text) const;  // a line equal to text
     int Count(Log::Level level) const;
+    // How many lines hold the text somewhere.
+    int CountContaining(const std::string& text) const;
     void Clear();
 
 private:
