@@ -110,6 +110,14 @@ bool WebRequest::isHttpError() const {
     return isDone() && mTransfer->published.httpError;
 }
 
+bool WebRequest::isTooLarge() const {
+    return isDone() && mTransfer->published.tooLarge;
+}
+
+bool WebRequest::isTimedOut() const {
+    return isDone() && mTransfer->published.timedOut;
+}
+
 long WebRequest::responseCode() const {
     return isDone() ? mTransfer->published.responseCode : 0;
 }

@@ -26,7 +26,8 @@ struct WebTransfer;
 // and https; a connection must be made within the connect time-out, and a transfer that moves
 // less than the low-speed limit for its whole window fails, so a stalled server cannot hold a
 // load for ever even without an overall time-out; a body larger than the download limit fails
-// cleanly, before it is all in memory. An HTTP status of 400 or more is an HTTP error.
+// cleanly, before it is all in memory: at once when the server announces its length, otherwise
+// as soon as it passes the limit. An HTTP status of 400 or more is an HTTP error.
 class WebRequest {
 public:
     enum class Method { Get, Head };
@@ -63,11 +64,17 @@ public:
     bool isDone() const;
     bool isNetworkError() const;
     bool isHttpError() const;
+    // Network errors of a limit: the body passed the download limit, or the whole request took
+    // longer than its time-out (not a stall, nor a connection not made in time).
+    bool isTooLarge() const;
+    bool isTimedOut() const;
     // The HTTP status of the last response (0 for a local file or when nothing came back).
     long responseCode() const;
     // From 0 to 1: the share of the body received so far (0 while the size is unknown), 1 once
     // done.
     float downloadProgress() const;
+    // The bytes of the body received so far; after a failure, those that had arrived when it
+    // stopped (the body itself is not kept).
     uint64_t downloadedBytes() const;
     // Why the request failed; empty on success.
     const std::string& error() const;

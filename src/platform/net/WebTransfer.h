@@ -24,6 +24,10 @@ struct WebTransfer {
     struct Outcome {
         bool networkError = false;
         bool httpError = false;
+        // Which limit ended a network error, when one did: the body passed the download limit,
+        // or the whole transfer took longer than its time-out.
+        bool tooLarge = false;
+        bool timedOut = false;
         long responseCode = 0;
         std::string error;
         std::vector<uint8_t> body;

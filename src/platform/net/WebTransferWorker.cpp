@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -80,14 +82,27 @@ std::optional<std::string> FilePath(std::string_view url) {
     return std::string(rest);
 }
 
-std::string TooLargeText(uint64_t limit) {
-    return "the download is larger than the limit of " + std::to_string(limit) + " bytes";
-}
-
 WebTransfer::Outcome NetworkError(std::string error) {
     WebTransfer::Outcome outcome;
     outcome.networkError = true;
     outcome.error = std::move(error);
+    return outcome;
+}
+
+WebTransfer::Outcome TooLarge(uint64_t limit) {
+    WebTransfer::Outcome outcome = NetworkError("the download is larger than the limit of " +
+                                                std::to_string(limit) + " bytes");
+    outcome.tooLarge = true;
+    return outcome;
+}
+
+WebTransfer::Outcome TimedOut(std::chrono::milliseconds limit, uint64_t received) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(limit.count()) / 1000);
+    WebTransfer::Outcome outcome =
+        NetworkError(std::string("the download took longer than the limit of ") + seconds + " s (" +
+                     std::to_string(received) + " bytes had arrived)");
+    outcome.timedOut = true;
     return outcome;
 }
 
@@ -113,6 +128,9 @@ struct WebTransferWorker::WebJob {
     WebTransfer::Headers headers;
     size_t headerBytes = 0;
     bool tooLarge = false;
+    // Taken before libcurl starts its own clock, so that a transfer its time-out ended has been
+    // running at least that long by this clock too.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~WebJob() {
@@ -124,6 +142,8 @@ struct WebTransferWorker::WebJob {
         auto& job = *static_cast<WebJob*>(user);
         const size_t bytes = size * count;
         if (job.body.size() + bytes > job.transfer->settings.maxDownloadBytes) {
+            // The slice that passed the limit did arrive; it is counted, not kept.
+            job.transfer->received = job.body.size() + bytes;
             job.tooLarge = true;
             return 0;  // makes libcurl stop with a write error
         }
@@ -157,8 +177,15 @@ struct WebTransferWorker::WebJob {
 
     WebTransfer::Outcome Outcome(CURLcode result) {
         const WebTransfer::Settings& settings = transfer->settings;
+        // libcurl refuses a body whose announced length passes the limit before any of it
+        // arrives; one without an announced length stops in OnBody as soon as it passes.
         if (tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-            return NetworkError(TooLargeText(settings.maxDownloadBytes));
+            return TooLarge(settings.maxDownloadBytes);
+        // The same code also ends a stalled transfer and a connection that is not made in time;
+        // only a transfer that ran for the whole time-out reached the overall limit.
+        if (result == CURLE_OPERATION_TIMEDOUT && settings.timeout.count() > 0 &&
+            std::chrono::steady_clock::now() - started >= settings.timeout)
+            return TimedOut(settings.timeout, transfer->received);
         if (result != CURLE_OK)
             return NetworkError(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
         WebTransfer::Outcome outcome;
@@ -195,7 +222,7 @@ struct WebTransferWorker::FileJob {
         if (got < 0)
             return NetworkError(std::string("cannot read the file: ") + std::strerror(errno));
         if (body.size() > limit)
-            return NetworkError(TooLargeText(limit));
+            return TooLarge(limit);
         transfer->received = body.size();
         if (got > 0)
             return std::nullopt;
@@ -340,7 +367,7 @@ void WebTransferWorker::StartFile(std::shared_ptr<WebTransfer> transfer) {
     const auto size = static_cast<uint64_t>(info.st_size);
     const uint64_t limit = job->transfer->settings.maxDownloadBytes;
     if (size > limit) {
-        job->transfer->Finish(NetworkError(TooLargeText(limit)));
+        job->transfer->Finish(TooLarge(limit));
         return;
     }
     if (job->transfer->settings.head) {

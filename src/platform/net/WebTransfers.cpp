@@ -1,5 +1,7 @@
 #include "platform/net/WebTransfers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/net/WebTransfer.h"
@@ -43,7 +45,9 @@ void WebTransfers::Publish() {
         if (!outcome)
             return false;
         transfer->published = std::move(*outcome);
-        transfer->publishedReceived = transfer->published.body.size();
+        // A failed transfer keeps no body but still tells how much of it had arrived.
+        transfer->publishedReceived =
+            std::max<uint64_t>(transfer->published.body.size(), transfer->received);
         transfer->done = true;
         if (transfer->onDone)
             callbacks.push_back(std::exchange(transfer->onDone, nullptr));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -73,6 +75,31 @@ protected:
                                               return true;
                                           });
         });
+        // One byte a second, for a minute: never slow enough for the stall limit.
+        routes.Get("/drip", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset >= 60)
+                                                          sink.done();
+                                                      else
+                                                          sink.write("d", 1);
+                                                      return server.Pause(1s);
+                                                  });
+        });
+        // 256 MiB in blocks of 64 KiB, without and with its length announced; sent counts
+        // what the server managed to hand to the connection.
+        routes.Get("/huge", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this](size_t offset, httplib::DataSink& sink) {
+                                                      return SendHugeBlock(offset, sink);
+                                                  });
+        });
+        routes.Get("/huge-announced", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(kHugeBytes, "application/octet-stream",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return SendHugeBlock(offset, sink);
+                                          });
+        });
         // Promises 1000 bytes and sends none of them.
         routes.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(1000, "application/octet-stream",
@@ -89,6 +116,22 @@ protected:
             << request.url();
     }
 
+    static constexpr size_t kHugeBytes = size_t{256} << 20;
+    static constexpr size_t kHugeBlock = size_t{64} << 10;
+
+    bool SendHugeBlock(size_t offset, httplib::DataSink& sink) {
+        if (offset >= kHugeBytes) {
+            sink.done();
+            return true;
+        }
+        static const std::string block(kHugeBlock, 'h');
+        if (!sink.write(block.data(), block.size()))
+            return false;
+        sent += block.size();
+        return true;
+    }
+
+    std::atomic<uint64_t> sent{0};
     test::LocalHttpServer server;
 };
 
@@ -146,7 +189,59 @@ TEST_F(WebRequestTest, LowSpeedLimitEndsAStalledTransfer) {
     request.SendWebRequest();
     Finish(request);
     EXPECT_TRUE(request.isNetworkError());
+    // A stall is not the overall limit.
+    EXPECT_FALSE(request.isTimedOut()) << request.error();
 }
+
+// A byte a second passes the stall limit for ever; the overall limit ends it.
+TEST_F(WebRequestTest, TheTimeLimitEndsADripThatTheStallLimitLetsThrough) {
+    WebRequest request = WebRequest::Get(*engine, server.Url("/drip"));
+    request.SetTimeout(1500ms);
+    request.SendWebRequest();
+    Finish(request);
+    EXPECT_TRUE(request.isNetworkError());
+    EXPECT_TRUE(request.isTimedOut()) << request.error();
+    EXPECT_FALSE(request.isTooLarge());
+    EXPECT_NE(request.error().find("longer than the limit of 1.5 s"), std::string::npos)
+        << request.error();
+    // It was under way, not waiting for a connection.
+    EXPECT_GE(request.downloadedBytes(), 1u);
+    EXPECT_TRUE(request.data().empty());
+}
+
+struct HugeCase {
+    const char* path;
+    uint64_t mostReceived;  // how far over the limit the body may have come
+};
+
+class WebRequestHugeBodies : public WebRequestTest,
+                             public ::testing::WithParamInterface<HugeCase> {};
+
+// 256 MiB against a limit of a megabyte: the transfer stops when the body passes the limit
+// (or, when the server announces its length, before any of it), not once it has all come.
+TEST_P(WebRequestHugeBodies, StopAtTheLimit) {
+    constexpr uint64_t limit = uint64_t{1} << 20;
+    WebRequest request = WebRequest::Get(*engine, server.Url(GetParam().path));
+    request.SetMaxDownloadBytes(limit);
+    request.SendWebRequest();
+    Finish(request);
+    EXPECT_TRUE(request.isTooLarge()) << request.error();
+    EXPECT_FALSE(request.isTimedOut());
+    EXPECT_TRUE(request.data().empty());
+    EXPECT_LE(request.downloadedBytes(), GetParam().mostReceived);
+    // What the server got rid of before the connection closed: the limit and what the sockets'
+    // buffers on both sides hold, far from the whole body.
+    EXPECT_LT(sent.load(), uint64_t{64} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, WebRequestHugeBodies,
+                         ::testing::Values(HugeCase{"/huge",
+                                                    (uint64_t{1} << 20) + (uint64_t{64} << 10)},
+                                           HugeCase{"/huge-announced", 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.mostReceived == 0 ? "Announced"
+                                                                             : "Streamed");
+                         });
 
 struct LimitCase {
     const char* path;
