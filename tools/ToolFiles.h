@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentLimits.h"
+
 namespace vt {
 
 // Whole-file reads and writes for the content tool. Writes go to a temporary file beside the
 // target that is then renamed over it, so an interrupted build never leaves half a song.
 class ToolFiles {
 public:
-    // Larger inputs are refused instead of read (a song source is a few dozen kilobytes).
-    static constexpr std::uintmax_t MaxInputSize = 64ull << 20;
+    // Larger inputs are refused instead of read (a song source is a few dozen kilobytes); the
+    // game refuses song content files over the same size.
+    static constexpr std::uintmax_t MaxInputSize = ContentLimits::MaxFileBytes;
 
     static std::optional<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
                                                          std::string& error);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "content/ContentLimits.h"
+
 namespace vt {
 
 namespace {
@@ -134,6 +136,10 @@ void ContentNoteGenerator::GetNotes(const BinaryContentFile& source, NoteTab tab
     std::stable_sort(notes->begin(), notes->end(), [](const NoteData& a, const NoteData& b) {
         return a.timeAppear < b.timeAppear;
     });
+    if (auto refusal = ContentLimits::CheckChart(*notes)) {
+        OnError(*refusal);
+        return;
+    }
     for (std::size_t i = 0; i < notes->size(); ++i) {
         (*notes)[i].noteOrder = static_cast<int>(i);
     }

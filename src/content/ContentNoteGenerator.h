@@ -35,9 +35,9 @@ public:
     // The chart track of the file, or null when it has none.
     static const BinaryContentTrack* FindChartTrack(const BinaryContentFile& source);
 
-    // Calls OnComplete with the tab's notes (at least two) and the song's tempo, or OnError
-    // with a short reason; exactly one of them, once. OnProgress, when set, hears of the
-    // finished list just before OnComplete.
+    // Calls OnComplete with the tab's notes (at least two, none after the hour that a song may
+    // last) and the song's tempo, or OnError with a short reason; exactly one of them, once.
+    // OnProgress, when set, hears of the finished list just before OnComplete.
     void GetNotes(const BinaryContentFile& source, NoteTab tab, const ProgressCallback& OnProgress,
                   const CompleteCallback& OnComplete, const ErrorCallback& OnError) const;
 };

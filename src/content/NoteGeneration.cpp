@@ -6,6 +6,7 @@
 
 #include "content/BinaryContentFile.h"
 #include "content/ContentEnvelope.h"
+#include "content/ContentLimits.h"
 #include "content/ContentNoteGenerator.h"
 
 namespace vt {
@@ -19,6 +20,10 @@ std::optional<BinaryContentFile> ReadContent(std::span<const std::uint8_t> data,
                                              std::string& error) {
     if (data.empty()) {
         error = "song content file is empty";
+        return std::nullopt;
+    }
+    if (auto refusal = ContentLimits::CheckFileSize(data.size())) {
+        error = *refusal;
         return std::nullopt;
     }
     std::optional<std::vector<std::uint8_t>> midi = ContentEnvelope::Open(data, error);

@@ -16,7 +16,9 @@ namespace vt {
 //
 // Exactly one callback runs, once, before GetNotes returns: callbackNoteData with at least two
 // notes in time order, noteOrder counting 0, 1, 2, ..., and the song's tempo in beats a
-// minute; or errorLog with a short reason for a file that cannot be opened, read or charted.
+// minute; or errorLog with a short reason for a file that cannot be opened, read or charted,
+// or that the content tool would refuse (ContentLimits: a file over the size limit, a chart
+// longer than an hour).
 class NoteGeneration {
 public:
     using NotesCallback = std::function<void(NoteList, float)>;

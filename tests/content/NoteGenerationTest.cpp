@@ -7,6 +7,7 @@
 
 #include "content/ContentEnvelope.h"
 #include "content/ContentKeyGuard.h"
+#include "content/ContentLimits.h"
 #include "content/ContentNoteGenerator.h"
 #include "content/MidiBytes.h"
 
@@ -198,6 +199,19 @@ std::vector<std::uint8_t> ChartWithEasyNotes(int count) {
     return midi.Bytes();
 }
 
+// A chart of two Easy notes, the second the given seconds after the first (120 beats a minute:
+// 960 ticks a second).
+std::vector<std::uint8_t> TwoEasyNotes(std::uint32_t seconds) {
+    MidiBytes midi(1, 480);
+    midi.Track().Tempo(0, 500000).End();
+    midi.Track()
+        .Name(0, std::string(ContentNoteGenerator::ChartTrackName))
+        .NoteOn(0, 15, EasyLow)
+        .NoteOn(seconds * 960, 15, EasyLow + 1)
+        .End();
+    return midi.Bytes();
+}
+
 struct Failure {
     const char* name;
     std::vector<std::uint8_t> (*make)(const ContentEnvelope::Key&);
@@ -291,6 +305,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"OneEasyNote",
                 [](const ContentEnvelope::Key& key) {
                     return ContentEnvelope::Seal(ChartWithEasyNotes(1), key);
+                }},
+        // What the content tool refuses: a run that never ends.
+        Failure{"TwoNotesTenHoursApart",
+                [](const ContentEnvelope::Key& key) {
+                    return ContentEnvelope::Seal(TwoEasyNotes(10 * 3600), key);
                 }}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
@@ -299,6 +318,29 @@ TEST(NoteGeneration, TwoEasyNotesAreEnough) {
     const Calls calls = Read(ContentEnvelope::Seal(ChartWithEasyNotes(2), key.Key()));
     ASSERT_EQ(calls.notes, 1) << calls.error;
     EXPECT_EQ(calls.list->size(), 2u);
+}
+
+// The longest song the tool renders is an hour: a chart that ends on the hour reads, one a
+// second later does not, and says why.
+TEST(NoteGeneration, AChartMayLastAnHourAndNoLonger) {
+    test::ContentKeyGuard key;
+    const Calls hour = Read(ContentEnvelope::Seal(TwoEasyNotes(3600), key.Key()));
+    ASSERT_EQ(hour.notes, 1) << hour.error;
+    EXPECT_FLOAT_EQ(hour.list->back().timeAppear, 3600.0f);
+    const Calls longer = Read(ContentEnvelope::Seal(TwoEasyNotes(3601), key.Key()));
+    EXPECT_EQ(longer.notes, 0);
+    EXPECT_EQ(longer.error,
+              "the chart's last note comes at 3601.0 s; a song lasts at most an hour");
+}
+
+// The tool reads no file over its size limit, and the game opens none.
+TEST(NoteGeneration, AFileOverTheToolsSizeLimitIsNotOpened) {
+    test::ContentKeyGuard key;
+    std::vector<std::uint8_t> sealed = SealedSong(key.Key());
+    sealed.resize(ContentLimits::MaxFileBytes + 1);
+    const Calls calls = Read(sealed);
+    EXPECT_EQ(calls.notes, 0);
+    EXPECT_EQ(calls.error, "the song content file has 67108865 bytes, over the limit of 67108864");
 }
 
 TEST(NoteGeneration, WithoutTheContentKeyEverySongFails) {
