@@ -108,7 +108,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     }
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
-                            settings.connectivityUrl});
+                            settings.connectivityUrl, settings.downloadTimeoutSeconds});
 
     Autoplay* autoplay = nullptr;
     if (!line.autoplay.empty()) {

@@ -1,5 +1,8 @@
 #include "app/MainScene.h"
 
+#include <chrono>
+#include <cmath>
+
 #include "app/GameplayContent.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
@@ -120,9 +123,13 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     ProfileMgr& profileMgr = songs.AddComponent<ProfileMgr>();
     profileMgr.SongMgr = &songMgr;
 
-    scene.CreateGameObject("StreamingAssetLoader")
-        .AddComponent<StreamingAssetLoader>()
-        .SetConnectivityUrl(settings.connectivityUrl);
+    StreamingAssetLoader& loader =
+        scene.CreateGameObject("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+    loader.SetConnectivityUrl(settings.connectivityUrl);
+    StreamingAssetLoader::Limits limits;
+    limits.timeout = std::chrono::milliseconds(
+        std::llround(static_cast<double>(settings.downloadTimeoutSeconds) * 1000));
+    loader.SetLimits(limits);
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
 

@@ -8,12 +8,14 @@ class Engine;
 class Scene;
 
 // The settings the scenes hand to their components: the store page (shared with the score), the
-// privacy page, the ad network's application key and the connectivity-test address.
+// privacy page, the ad network's application key, the connectivity-test address and the time a
+// song's file may take to download.
 struct SceneSettings {
     std::string storeUrl;
     std::string privacyUrl;
     std::string adAppKey;
     std::string connectivityUrl;
+    float downloadTimeoutSeconds = 60;
 };
 
 // Registers the game's two scenes with the engine: "Splash", which the program loads first,

@@ -22,6 +22,14 @@ bool ParseBool(const std::string& text, bool& out) {
     return false;
 }
 
+// A day: longer is no limit at all, and would not fit libcurl's milliseconds on every system.
+constexpr float kLongestTimeoutSeconds = 24 * 60 * 60;
+
+// Written so that a value that is no number is refused too.
+bool ValidTimeout(float seconds) {
+    return seconds > 0 && seconds <= kLongestTimeoutSeconds;
+}
+
 }  // namespace
 
 Settings Settings::Load(const std::string& path) {
@@ -45,6 +53,16 @@ Settings Settings::Load(const std::string& path) {
     reader.Read("connectivityUrl", settings.connectivityUrl);
     reader.Read("remoteConfigUrl", settings.remoteConfigUrl);
     reader.Read("contentKey", settings.contentKey);
+    float downloadTimeout = settings.downloadTimeoutSeconds;
+    if (reader.Read("downloadTimeoutSeconds", downloadTimeout)) {
+        if (ValidTimeout(downloadTimeout)) {
+            settings.downloadTimeoutSeconds = downloadTimeout;
+        } else {
+            Log::Error("Settings: " + path +
+                       ": downloadTimeoutSeconds must be over 0 and at most a day; using " +
+                       std::to_string(static_cast<int>(settings.downloadTimeoutSeconds)));
+        }
+    }
     reader.Read("adFill", settings.adFill);
     reader.Read("adFail", settings.adFail);
     reader.Read("adSeconds", settings.adSeconds);
@@ -76,6 +94,17 @@ bool Settings::Override(const std::string& assignment) {
         ok = ParseBool(value, adFill);
     if (name == "adFail")
         ok = ParseBool(value, adFail);
+    if (name == "downloadTimeoutSeconds") {
+        try {
+            size_t used = 0;
+            const float seconds = std::stof(value, &used);
+            ok = used == value.size() && ValidTimeout(seconds);
+            if (ok)
+                downloadTimeoutSeconds = seconds;
+        } catch (...) {
+            ok = false;
+        }
+    }
     if (name == "adSeconds") {
         try {
             adSeconds = std::stof(value);

@@ -6,9 +6,10 @@
 
 namespace vt {
 
-// The build's settings: web addresses, the ad network's key, the content key, and the stand-in
-// ad network's behaviour. Read from assets/settings.json; any member can be overridden from the
-// command line with --setting name=value.
+// The build's settings: web addresses, the ad network's key, the content key, how long a song's
+// file may take to download, and the stand-in ad network's behaviour. Read from
+// assets/settings.json; any member can be overridden from the command line with
+// --setting name=value.
 struct Settings {
     std::string storeUrl;
     std::string privacyUrl;
@@ -16,6 +17,9 @@ struct Settings {
     std::string connectivityUrl;
     std::string remoteConfigUrl;
     std::string contentKey;  // 64 hexadecimal digits
+    // The longest a download of a song's audio or content may take, however steadily it moves;
+    // more than 0 and at most a day.
+    float downloadTimeoutSeconds = 60;
     bool adFill = true;
     bool adFail = false;
     float adSeconds = 3;

@@ -1,5 +1,6 @@
 #include "content/StreamingAssetLoader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -48,15 +49,19 @@ std::string ClipName(const std::string& url) {
     return url;
 }
 
-// A download that arrived is kept under its file name, unless its address has no usable one.
-void WriteToCache(const AssetCache& cache, const std::string& url, std::span<const uint8_t> bytes) {
+// A download that arrived is kept under its file name, unless its address has no usable one;
+// the name it was written under.
+std::optional<std::string> WriteToCache(const AssetCache& cache, const std::string& url,
+                                        std::span<const uint8_t> bytes) {
     const auto name = AssetCache::FileNameOf(url);
     if (!name) {
         Log::Warning("StreamingAssetLoader does not cache " + url +
                      ": its address ends in no usable file name");
-        return;
+        return std::nullopt;
     }
-    cache.Write(*name, bytes);
+    if (!cache.Write(*name, bytes))
+        return std::nullopt;
+    return name;
 }
 
 // Hands the answer over once, whichever of the reader's reports (or its exception) comes first.
@@ -95,6 +100,30 @@ private:
 
 }  // namespace
 
+// A song load's entry among the running loads, for the life of its routine: the routine asks it
+// whether the load was cancelled, and it takes the entry out when the routine ends, however it
+// ends (also when the routine is dropped with the loader's object).
+class StreamingAssetLoader::LoadScope {
+public:
+    LoadScope(std::shared_ptr<RunningLoads> loads, LoadId id) : mLoads(std::move(loads)), mId(id) {}
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+    ~LoadScope() { Finish(); }
+
+    bool cancelled() const { return !mLoads->contains(mId); }
+    // The transfer that Cancel is to stop, while the load waits for it.
+    void Track(WebRequest* request) const {
+        if (const auto found = mLoads->find(mId); found != mLoads->end())
+            found->second.request = request;
+    }
+    // The load answers now: a cancel that comes later changes nothing.
+    void Finish() const { mLoads->erase(mId); }
+
+private:
+    std::shared_ptr<RunningLoads> mLoads;
+    LoadId mId;
+};
+
 void StreamingAssetLoader::Fail(const std::string& name, LoadFailure::Kind kind,
                                 const std::string& reason) {
     Log::Error("StreamingAssetLoader: " + name + " could not be loaded: " + reason);
@@ -109,7 +138,12 @@ bool StreamingAssetLoader::AnsweredFailure(const WebRequest& request, const std:
     if (!Failed(request))
         return false;
     const long status = request.responseCode();
-    if (request.isHttpError()) {
+    if (request.isTooLarge()) {
+        // Whatever sent it, so large a file is no song's file: the player cannot fix it.
+        Fail(name, LoadFailure::Kind::Damaged, request.error());
+    } else if (request.isTimedOut()) {
+        Fail(name, LoadFailure::Kind::Network, request.error());
+    } else if (request.isHttpError()) {
         const bool missing = status == 404 || status == 410;
         Fail(name, missing ? LoadFailure::Kind::Missing : LoadFailure::Kind::Network,
              "the server answered HTTP " + std::to_string(status));
@@ -159,17 +193,40 @@ StreamingAssetLoader::Source StreamingAssetLoader::Resolve(const std::string& pa
     return {application().streamingAssetsPath() + "/" + path + "/" + url, std::nullopt};
 }
 
-void StreamingAssetLoader::LoadAudioClip(const std::string& fileName, const std::string& path,
-                                         ProgressCallback progress, AudioCallback callback) {
-    StartRoutine(GetAudioClip(Resolve(path, fileName), std::move(progress), std::move(callback)));
+StreamingAssetLoader::LoadId StreamingAssetLoader::Register(const std::string& url) {
+    const LoadId id = ++mLastLoad;
+    (*mRunning)[id] = RunningLoad{ClipName(url), nullptr};
+    return id;
 }
 
-void StreamingAssetLoader::LoadVelorinContentFile(const std::string& fileName,
-                                                  const std::string& path, Difficulty difficulty,
-                                                  ProgressCallback progress,
-                                                  NotesCallback callback) {
-    StartRoutine(
-        GetContent(Resolve(path, fileName), difficulty, std::move(progress), std::move(callback)));
+void StreamingAssetLoader::Cancel(LoadId load) {
+    const auto found = mRunning->find(load);
+    if (found == mRunning->end())
+        return;
+    Log::Info("StreamingAssetLoader: the load of " + found->second.name + " was abandoned");
+    if (WebRequest* request = found->second.request)
+        request->Abort();
+    mRunning->erase(found);
+}
+
+StreamingAssetLoader::LoadId StreamingAssetLoader::LoadAudioClip(const std::string& fileName,
+                                                                 const std::string& path,
+                                                                 ProgressCallback progress,
+                                                                 AudioCallback callback) {
+    Source source = Resolve(path, fileName);
+    const LoadId id = Register(source.url);
+    StartRoutine(GetAudioClip(id, std::move(source), std::move(progress), std::move(callback)));
+    return id;
+}
+
+StreamingAssetLoader::LoadId StreamingAssetLoader::LoadVelorinContentFile(
+    const std::string& fileName, const std::string& path, Difficulty difficulty,
+    ProgressCallback progress, NotesCallback callback, std::optional<double> audioSeconds) {
+    Source source = Resolve(path, fileName);
+    const LoadId id = Register(source.url);
+    StartRoutine(GetContent(id, std::move(source), difficulty, audioSeconds, std::move(progress),
+                            std::move(callback)));
+    return id;
 }
 
 void StreamingAssetLoader::LoadString(const std::string& fileName, const std::string& path,
@@ -181,18 +238,30 @@ void StreamingAssetLoader::CheckInternet(StatusCallback callback) {
     StartRoutine(Ping(std::move(callback)));
 }
 
-Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progress,
+Routine StreamingAssetLoader::GetAudioClip(LoadId id, Source source, ProgressCallback progress,
                                            AudioCallback callback) {
+    const LoadScope load(mRunning, id);
     WebRequest request = WebRequest::Get(engine(), source.url);
+    request.SetTimeout(mLimits.timeout);
+    request.SetMaxDownloadBytes(mLimits.audioBytes);
+    load.Track(&request);
     request.SendWebRequest();
-    while (Downloading(request, progress))
+    while (Downloading(request, progress)) {
         co_await NextFrame{};
+        if (load.cancelled())
+            co_return;
+    }
+    load.Track(nullptr);
     const std::string name = ClipName(source.url);
+    if (Failed(request))
+        load.Finish();
     if (AnsweredFailure(request, name, callback))
         co_return;
     std::vector<uint8_t> bytes = request.TakeData();
+    // A file refused below goes again, whether it came from the cache or has just been put there.
+    std::optional<std::string> cachedName = source.cachedName;
     if (IsWebAddress(source.url))
-        WriteToCache(cache(), source.url, bytes);
+        cachedName = WriteToCache(cache(), source.url, bytes);
 
     // The clip decodes on the decoder's thread; this routine waits for it, so that the answer
     // still comes from the loader's routine.
@@ -206,23 +275,46 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
                                                    decoded->clip = std::move(clip);
                                                    decoded->done = true;
                                                });
-    while (!decoded->done)
+    // A cancelled load ignores its decode, which ends on its own.
+    while (!decoded->done) {
         co_await NextFrame{};
+        if (load.cancelled())
+            co_return;
+    }
+    load.Finish();
+    std::optional<std::string> refusal;
     if (!decoded->clip) {
-        Fail(name, LoadFailure::Kind::Damaged, "the audio does not decode");
-        if (source.cachedName)
-            cache().Remove(*source.cachedName);
+        refusal = "the audio does not decode";
+    } else {
+        refusal = ContentLimits::CheckAudio(decoded->clip->lengthSeconds());
+    }
+    if (refusal) {
+        Fail(name, LoadFailure::Kind::Damaged, *refusal);
+        if (cachedName)
+            cache().Remove(*cachedName);
+        decoded->clip.reset();
     }
     if (callback)
         callback(std::move(decoded->clip));
 }
 
-Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*/,
+Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty /*difficulty*/,
+                                         std::optional<double> audioSeconds,
                                          ProgressCallback progress, NotesCallback callback) {
+    const LoadScope load(mRunning, id);
     WebRequest request = WebRequest::Get(engine(), source.url);
+    request.SetTimeout(mLimits.timeout);
+    request.SetMaxDownloadBytes(mLimits.contentBytes);
+    load.Track(&request);
     request.SendWebRequest();
-    while (Downloading(request, progress))
+    while (Downloading(request, progress)) {
         co_await NextFrame{};
+        if (load.cancelled())
+            co_return;
+    }
+    load.Track(nullptr);
+    // The reader answers before GetNotes returns: from here the load answers.
+    load.Finish();
     const std::string name = ClipName(source.url);
     if (AnsweredFailure(request, name, callback))
         co_return;
@@ -238,11 +330,17 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
             Fail(name, LoadFailure::Kind::Damaged, reason);
         answer->Reject();
     };
-    const auto accepted = [answer, bytes, files, refused, url = source.url](NoteList notes,
-                                                                            float /*bpm*/) {
+    const auto accepted = [answer, bytes, files, refused, audioSeconds, url = source.url](
+                              NoteList notes, float /*bpm*/) {
         if (!notes) {
             refused("the song content holds no notes");
             return;
+        }
+        if (audioSeconds) {
+            if (auto refusal = ContentLimits::CheckChartAgainstAudio(*notes, *audioSeconds)) {
+                refused(*refusal);
+                return;
+            }
         }
         if (!answer->answered() && IsWebAddress(url))
             WriteToCache(files, url, *bytes);
@@ -264,7 +362,8 @@ Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*
 
 Routine StreamingAssetLoader::GetString(std::string url, StringCallback callback) {
     WebRequest request = WebRequest::Get(engine(), std::move(url));
-    request.SetTimeout(TextTimeout);
+    request.SetTimeout(std::min<std::chrono::milliseconds>(TextTimeout, mLimits.timeout));
+    request.SetMaxDownloadBytes(mLimits.textBytes);
     request.SendWebRequest();
     while (!request.isDone())
         co_await NextFrame{};

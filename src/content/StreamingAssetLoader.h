@@ -1,15 +1,20 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "content/AssetCache.h"
+#include "content/ContentLimits.h"
 #include "content/Difficulty.h"
 #include "content/LoadFailure.h"
 #include "content/NoteData.h"
 #include "foundations/Singleton.h"
+#include "platform/audio/Mp3Decoder.h"
 #include "platform/engine/Routine.h"
 
 namespace vt {
@@ -26,13 +31,32 @@ class WebRequest;
 // accepted it, and texts never. A cached file that turns out not to decode, or not to read as
 // content, is removed, so that the next load fetches it again.
 //
+// A song's file cannot hold a load for ever nor fill the memory: a download of audio or content
+// that has not finished within the time limit fails (on top of the network's own stall limit),
+// and a file larger than the limit of its kind stops as soon as that shows, before it is all in
+// memory; nothing of such a download is cached. A song load can also be abandoned (Cancel): its
+// transfer stops, a decode still running is ignored and its callback never runs.
+//
 // Every operation returns at once; its step routine runs on the loader's object, reports
 // progress once per frame while a download runs, and calls its callback exactly once, with null
-// (or false) on failure. A failed song load logs its reason once and leaves it in lastFailure(),
-// so that the loading screen can say what went wrong. Routines still pending when the loader's
-// object goes away stop without calling back.
+// (or false) on failure, unless it was cancelled first. A failed song load logs its reason once
+// and leaves it in lastFailure(), so that the loading screen can say what went wrong. Routines
+// still pending when the loader's object goes away stop without calling back.
 class StreamingAssetLoader : public Singleton<StreamingAssetLoader> {
 public:
+    // The limits of one file's load. The time-out counts for audio and content from the web (the
+    // "downloadTimeoutSeconds" setting); texts have a shorter one of their own. The audio limit
+    // lies a little over the decoder's own, which refuses anything larger anyway; the content
+    // limit is the content tool's.
+    struct Limits {
+        std::chrono::milliseconds timeout{60000};
+        std::uint64_t audioBytes = Mp3Decoder::Limits{}.maxInputBytes + (std::uint64_t{1} << 20);
+        std::uint64_t contentBytes = ContentLimits::MaxFileBytes;
+        std::uint64_t textBytes = std::uint64_t{4} << 20;
+    };
+    // Names a song load, so that its caller can abandon it; 0 names none.
+    using LoadId = std::uint64_t;
+
     using ProgressCallback = std::function<void(float)>;
     using AudioCallback = std::function<void(std::shared_ptr<AudioClip>)>;
     using NotesCallback = std::function<void(NoteList)>;
@@ -42,12 +66,22 @@ public:
     // The cache lives in this folder of the persistent-data folder.
     static constexpr const char* CacheFolderName = "cache";
 
-    void LoadAudioClip(const std::string& fileName, const std::string& path,
-                       ProgressCallback progress, AudioCallback callback);
+    // Audio longer than a song may last (ContentLimits) is refused as damaged.
+    LoadId LoadAudioClip(const std::string& fileName, const std::string& path,
+                         ProgressCallback progress, AudioCallback callback);
     // The difficulty is accepted and not used: the reader is always asked for the Easy layer.
-    void LoadVelorinContentFile(const std::string& fileName, const std::string& path,
-                                Difficulty difficulty, ProgressCallback progress,
-                                NotesCallback callback);
+    // With the length of the song's audio, a chart with a note after its end (and the margin of
+    // ContentLimits) is refused as damaged.
+    LoadId LoadVelorinContentFile(const std::string& fileName, const std::string& path,
+                                  Difficulty difficulty, ProgressCallback progress,
+                                  NotesCallback callback,
+                                  std::optional<double> audioSeconds = std::nullopt);
+    // Abandons a song load: its transfer stops at once, a decode still running is ignored,
+    // nothing more of it is cached and its callback never runs. A load that has answered, or
+    // 0, is left alone.
+    void Cancel(LoadId load);
+    // Song loads started and neither answered nor cancelled.
+    int pendingLoads() const { return static_cast<int>(mRunning->size()); }
     void LoadString(const std::string& fileName, const std::string& path, StringCallback callback);
     // A HEAD request to the connectivity address with a 5 s time-out: true if it succeeded.
     void CheckInternet(StatusCallback callback);
@@ -60,6 +94,8 @@ public:
     void SetConnectivityUrl(std::string url) { mConnectivityUrl = std::move(url); }
     const std::string& connectivityUrl() const { return mConnectivityUrl; }
     AssetCache cache() const;
+    void SetLimits(const Limits& limits) { mLimits = limits; }
+    const Limits& limits() const { return mLimits; }
     // Why the last audio or content load that failed did, until the next one fails.
     const LoadFailure& lastFailure() const { return mLastFailure; }
 
@@ -73,10 +109,22 @@ private:
         std::optional<std::string> cachedName;
     };
 
-    Source Resolve(const std::string& path, const std::string& url);
+    // A song load under way: its file's name for the log and the transfer it waits for (null
+    // while there is none).
+    struct RunningLoad {
+        std::string name;
+        WebRequest* request = nullptr;
+    };
+    using RunningLoads = std::map<LoadId, RunningLoad>;
+    class LoadScope;
 
-    Routine GetAudioClip(Source source, ProgressCallback progress, AudioCallback callback);
-    Routine GetContent(Source source, Difficulty difficulty, ProgressCallback progress,
+    Source Resolve(const std::string& path, const std::string& url);
+    LoadId Register(const std::string& url);
+
+    Routine GetAudioClip(LoadId id, Source source, ProgressCallback progress,
+                         AudioCallback callback);
+    Routine GetContent(LoadId id, Source source, Difficulty difficulty,
+                       std::optional<double> audioSeconds, ProgressCallback progress,
                        NotesCallback callback);
     Routine GetString(std::string url, StringCallback callback);
     Routine Ping(StatusCallback status);
@@ -88,6 +136,11 @@ private:
                          const Callback& callback);
 
     LoadFailure mLastFailure;
+    Limits mLimits;
+    // Shared with the routines, which take their own entry out when they end, even when that is
+    // after the loader has gone with its object.
+    std::shared_ptr<RunningLoads> mRunning = std::make_shared<RunningLoads>();
+    LoadId mLastLoad = 0;
     bool mIsUseCache = true;
     std::string mConnectivityUrl;
 };

@@ -80,19 +80,22 @@ protected:
     std::string CachePath(const std::string& name) { return Loader().cache().PathOf(name); }
     bool Cached(const std::string& name) { return std::filesystem::exists(CachePath(name)); }
 
-    void LoadAudio(const std::string& url, LoadAnswer& answer) {
-        Loader().LoadAudioClip(url, "Audios", Progress(answer), [&answer](auto clip) {
+    StreamingAssetLoader::LoadId LoadAudio(const std::string& url, LoadAnswer& answer) {
+        return Loader().LoadAudioClip(url, "Audios", Progress(answer), [&answer](auto clip) {
             ++answer.calls;
             answer.clip = std::move(clip);
         });
     }
-    void LoadContent(const std::string& url, LoadAnswer& answer,
-                     Difficulty difficulty = Difficulty::Easy) {
-        Loader().LoadVelorinContentFile(url, "Audios", difficulty, Progress(answer),
-                                        [&answer](NoteList notes) {
-                                            ++answer.calls;
-                                            answer.notes = std::move(notes);
-                                        });
+    StreamingAssetLoader::LoadId LoadContent(const std::string& url, LoadAnswer& answer,
+                                             Difficulty difficulty = Difficulty::Easy,
+                                             std::optional<double> audioSeconds = std::nullopt) {
+        return Loader().LoadVelorinContentFile(
+            url, "Audios", difficulty, Progress(answer),
+            [&answer](NoteList notes) {
+                ++answer.calls;
+                answer.notes = std::move(notes);
+            },
+            audioSeconds);
     }
     void LoadText(const std::string& url, LoadAnswer& answer) {
         Loader().LoadString(url, "Audios", [&answer](std::optional<std::string> text) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "content/StreamingAssetLoaderFixture.h"
 #include "platform/net/LocalHttpServer.h"
+#include "platform/net/WebTransfers.h"
 
 // The loader against a real web server on 127.0.0.1: downloads, the cache, HTTP errors,
 // progress, texts and the connectivity test.
@@ -57,12 +60,59 @@ protected:
                                return true;
                            });
                    });
+        // One byte a second, for a minute: never slow enough for the stall limit.
+        routes.Get("/drip/.*", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this](size_t offset, httplib::DataSink& sink) {
+                                                      if (offset >= 60)
+                                                          sink.done();
+                                                      else
+                                                          sink.write("d", 1);
+                                                      return server.Pause(1s);
+                                                  });
+        });
+        // 256 MiB with no length announced, and 90 MB with its length announced.
+        routes.Get("/huge/.*", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                    return SendBlock(offset, size_t{256} << 20, sink);
+                });
+        });
+        routes.Get("/announced/.*", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(kAnnouncedBytes, "application/octet-stream",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              return SendBlock(offset, kAnnouncedBytes, sink);
+                                          });
+        });
         // Every other address (the hostile names) answers with the song.
         routes.Get(".*", serve(mp3));
         server.Start();
     }
 
+    static constexpr size_t kAnnouncedBytes = 90'000'000;
+
+    // The next block of a large body of zeros; sent counts what reached the connection.
+    bool SendBlock(size_t offset, size_t total, httplib::DataSink& sink) {
+        if (offset >= total) {
+            sink.done();
+            return true;
+        }
+        static const std::string block(size_t{64} << 10, '\0');
+        const size_t length = std::min(block.size(), total - offset);
+        if (!sink.write(block.data(), length))
+            return false;
+        sent += length;
+        return true;
+    }
+
+    // Nothing of a failed download may be left in the cache, not even a temporary file.
+    bool CacheIsEmpty() {
+        const fs::path folder = Loader().cache().folder();
+        return !fs::exists(folder) || fs::is_empty(folder);
+    }
+
     const std::vector<uint8_t> sealedContent = Content();  // sealing picks a new nonce each time
+    std::atomic<uint64_t> sent{0};
     test::LocalHttpServer server;
 };
 
@@ -75,12 +125,8 @@ class StreamingAssetLoaderKinds : public StreamingAssetLoaderWebTest,
                                   public ::testing::WithParamInterface<KindCase> {
 protected:
     std::string FileName() const { return GetParam().audio ? "song1.mp3" : "song1.bin"; }
-    void Load(const std::string& url, LoadAnswer& answer) {
-        if (GetParam().audio) {
-            LoadAudio(url, answer);
-        } else {
-            LoadContent(url, answer);
-        }
+    StreamingAssetLoader::LoadId Load(const std::string& url, LoadAnswer& answer) {
+        return GetParam().audio ? LoadAudio(url, answer) : LoadContent(url, answer);
     }
     static bool Loaded(const LoadAnswer& answer) { return answer.clip || answer.notes; }
 };
@@ -144,6 +190,74 @@ TEST_P(StreamingAssetLoaderKinds, DamagedCachedFileIsFetchedAgainNextTime) {
     EXPECT_TRUE(Cached(FileName()));
 }
 
+// A server that sends a byte a second holds no song's load for ever: the loader's time limit
+// ends it, the network is blamed, and nothing is cached.
+TEST_P(StreamingAssetLoaderKinds, ADripIsGivenUpAtTheTimeLimitAndNothingIsCached) {
+    StreamingAssetLoader::Limits limits;
+    limits.timeout = 1500ms;
+    Loader().SetLimits(limits);
+    LoadAnswer answer;
+    Load(server.Url("/drip/" + FileName()), answer);
+    Wait(answer);
+    EXPECT_FALSE(Loaded(answer));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Network);
+    EXPECT_NE(Loader().lastFailure().reason.find("longer than the limit of 1.5 s"),
+              std::string::npos)
+        << Loader().lastFailure().reason;
+    EXPECT_EQ(log.CountContaining(FileName() + " could not be loaded: the download took longer"),
+              1);
+    EXPECT_TRUE(CacheIsEmpty());
+}
+
+// A body that never ends stops as soon as it passes the limit of its kind: the server could
+// hand over only what the connection holds, and the file is called damaged, not the network.
+TEST_P(StreamingAssetLoaderKinds, AHugeBodyStopsAtTheSizeLimitAndNothingIsCached) {
+    StreamingAssetLoader::Limits limits;
+    limits.audioBytes = limits.contentBytes = uint64_t{1} << 20;
+    Loader().SetLimits(limits);
+    LoadAnswer answer;
+    Load(server.Url("/huge/" + FileName()), answer);
+    Wait(answer);
+    EXPECT_FALSE(Loaded(answer));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+    EXPECT_NE(Loader().lastFailure().reason.find("larger than the limit of 1048576 bytes"),
+              std::string::npos)
+        << Loader().lastFailure().reason;
+    EXPECT_LT(sent.load(), uint64_t{64} << 20);
+    EXPECT_EQ(log.CountContaining(FileName() + " could not be loaded: "), 1);
+    EXPECT_TRUE(CacheIsEmpty());
+}
+
+// The song stops loading as soon as the session asks: its transfer goes, it never answers, and
+// it leaves no failure and nothing in the cache behind.
+TEST_P(StreamingAssetLoaderKinds, ACancelledLoadStopsItsTransferAndNeverAnswers) {
+    LoadAnswer answer;
+    const StreamingAssetLoader::LoadId load = Load(server.Url("/drip/" + FileName()), answer);
+    Frames(3);
+    ASSERT_EQ(Loader().pendingLoads(), 1);
+    Loader().Cancel(load);
+    EXPECT_EQ(Loader().pendingLoads(), 0);
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader: the load of " + FileName() + " was abandoned"));
+    Frames(1);
+    EXPECT_EQ(engine->Service<WebTransfers>().pending(), 0);
+    test::RunFramesFor(*engine, 300ms);
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::None);
+    EXPECT_EQ(log.CountContaining("could not be loaded"), 0);
+    EXPECT_TRUE(CacheIsEmpty());
+    // Once more, or a load that has answered: nothing happens.
+    log.Clear();
+    Loader().Cancel(load);
+    LoadAnswer done;
+    const StreamingAssetLoader::LoadId finished = Load(server.Url("/songs/" + FileName()), done);
+    Wait(done);
+    EXPECT_TRUE(Loaded(done));
+    Loader().Cancel(finished);
+    Loader().Cancel(0);
+    EXPECT_EQ(log.CountContaining("abandoned"), 0);
+    EXPECT_EQ(done.calls, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, StreamingAssetLoaderKinds,
                          ::testing::Values(KindCase{"Audio", true}, KindCase{"Content", false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -180,6 +294,21 @@ TEST_F(StreamingAssetLoaderWebTest, SlowDownloadReportsProgressOnSeveralFrames) 
     EXPECT_TRUE(std::is_sorted(answer.progress.begin(), answer.progress.end()));
     EXPECT_GT(answer.progress.back(), 0.0f);
     EXPECT_LE(answer.progress.back(), 1.0f);
+}
+
+// The content tool refuses a 90 MB file; the game does not download one: the server's
+// announced length is enough, with the limits the game has by default.
+TEST_F(StreamingAssetLoaderWebTest, ContentOverTheToolsLimitIsRefusedBeforeItComes) {
+    LoadAnswer answer;
+    LoadContent(server.Url("/announced/song1.bin"), answer);
+    Wait(answer);
+    EXPECT_FALSE(answer.notes);
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+    EXPECT_NE(Loader().lastFailure().reason.find(std::to_string(ContentLimits::MaxFileBytes)),
+              std::string::npos)
+        << Loader().lastFailure().reason;
+    EXPECT_LT(sent.load(), uint64_t{32} << 20);
+    EXPECT_TRUE(CacheIsEmpty());
 }
 
 TEST_F(StreamingAssetLoaderWebTest, RejectedContentIsNotCached) {

@@ -26,6 +26,8 @@ constexpr size_t FileSlice = size_t{1} << 20;
 constexpr int BusyPollMilliseconds = 50;
 constexpr int IdlePollMilliseconds = 1000;
 constexpr size_t MaxHeaderBytes = size_t{64} << 10;
+// How far libcurl's clock and the steady clock may drift apart over a transfer.
+constexpr std::chrono::milliseconds ClockSlack{50};
 
 CURLM* Multi(void* multi) {
     return static_cast<CURLM*>(multi);
@@ -128,8 +130,8 @@ struct WebTransferWorker::WebJob {
     WebTransfer::Headers headers;
     size_t headerBytes = 0;
     bool tooLarge = false;
-    // Taken before libcurl starts its own clock, so that a transfer its time-out ended has been
-    // running at least that long by this clock too.
+    // Taken before libcurl starts its own clock. That clock is not the steady clock (libcurl
+    // reads the raw monotonic one), so the two may disagree by a little.
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -184,7 +186,7 @@ struct WebTransferWorker::WebJob {
         // The same code also ends a stalled transfer and a connection that is not made in time;
         // only a transfer that ran for the whole time-out reached the overall limit.
         if (result == CURLE_OPERATION_TIMEDOUT && settings.timeout.count() > 0 &&
-            std::chrono::steady_clock::now() - started >= settings.timeout)
+            std::chrono::steady_clock::now() - started + ClockSlack >= settings.timeout)
             return TimedOut(settings.timeout, transfer->received);
         if (result != CURLE_OK)
             return NetworkError(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
