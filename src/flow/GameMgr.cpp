@@ -1,6 +1,7 @@
 #include "flow/GameMgr.h"
 
 #include <iterator>
+#include <utility>
 
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
@@ -172,7 +173,8 @@ void GameMgr::EnterLoading() {
         SetState(STATE::LOADING_FAILED);
         return;
     }
-    loader->LoadAudioClip(
+    mContentLoad = 0;
+    mAudioLoad = loader->LoadAudioClip(
         audioFile, "Audios",
         [this, generation](float progress) {
             if (generation == mLoadGeneration)
@@ -210,7 +212,8 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
         SetState(STATE::LOADING_FAILED);
         return;
     }
-    loader->LoadVelorinContentFile(
+    // The chart is checked against the audio it will be played with.
+    mContentLoad = loader->LoadVelorinContentFile(
         contentFile, "Audios", Difficulty::Easy,
         [this, generation](float) {
             if (generation == mLoadGeneration)
@@ -219,7 +222,8 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
         [this, generation](NoteList notes) {
             if (generation == mLoadGeneration)
                 OnContentLoaded(std::move(notes));
-        });
+        },
+        clip->lengthSeconds());
 }
 
 void GameMgr::OnContentLoaded(NoteList notes) {
@@ -300,6 +304,12 @@ void GameMgr::Update() {
 void GameMgr::UpdateBackKey() {
     if (!input().backKeyDown())
         return;
+    if (mState == STATE::LOADING || mState == STATE::LOADING_FAILED) {
+        // With a popup up the key belongs to it (it closes if it hides on back).
+        if (!engine().Service<PopupManager>().HandleBack())
+            CancelLoading();
+        return;
+    }
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
     // Hides the last shown popup when it hides on the back button; nothing without a popup.
@@ -340,6 +350,29 @@ void GameMgr::GameRetry() {
 void GameMgr::GameReload() {
     UIViewLoading->HideLoadingError();
     GameInit();
+}
+
+void GameMgr::CancelLoading() {
+    if (mState != STATE::LOADING && mState != STATE::LOADING_FAILED)
+        return;
+    // Whatever of this load still answers belongs to no run from here.
+    ++mLoadGeneration;
+    if (StreamingAssetLoader* loader = StreamingAssetLoader::Registered()) {
+        loader->Cancel(std::exchange(mAudioLoad, 0));
+        loader->Cancel(std::exchange(mContentLoad, 0));
+    }
+    Log::Info("GameMgr: the loading of " + (mSongCurrent ? mSongCurrent->Name : std::string("?")) +
+              " was left for the menu");
+    // A run left while it reloaded for a continue keeps how far it got, as its result would
+    // have; a fresh run has nothing yet, and the profile keeps only improvements.
+    if (mSongCurrent) {
+        ProfileMgr->UpdateSongProcess(mSongCurrent, mRun.stars(),
+                                      static_cast<int>(mRun.percentCompleted() * 100));
+    }
+    UIViewLoading->HideLoadingError();
+    MainAudio->Stop();
+    BackToMainMenu("MainMenu");
+    SendEvent("home_finish");
 }
 
 void GameMgr::GameOnScore(bool isPerfect) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,6 +89,10 @@ public:
     void GameInit();
     void GameRetry();
     void GameReload() override;
+    // Leaves a song being loaded, or whose load failed, for the menu (the back key and the
+    // loading view's back button): its transfers and decodes are abandoned, and nothing they
+    // still answer reaches the session.
+    void CancelLoading() override;
     void Revival();
     void RevivalNoThanks();
     void GiveUp() override;
@@ -157,6 +162,9 @@ private:
     Timer mTimerLose;
     // Loads answer through callbacks; a run's callbacks check that they still belong to it.
     int mLoadGeneration = 0;
+    // The loader's names of this load's two files, to abandon them (0: none).
+    std::uint64_t mAudioLoad = 0;
+    std::uint64_t mContentLoad = 0;
 
     AdPlacementPolicy mAdPolicy{Clock::time_point{}, false};
     std::optional<Timer> mAdsLoadingTimeout;

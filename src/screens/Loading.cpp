@@ -17,6 +17,10 @@ void Loading::Start() {
         if (Session)
             Session->GameReload();
     });
+    ViewKit::BindClick(ButtonBack, *this, [this] {
+        if (Session)
+            Session->CancelLoading();
+    });
 }
 
 void Loading::SetProgressInfo(const std::string& info, float progress) {

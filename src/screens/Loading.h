@@ -15,16 +15,19 @@ class Text;
 
 // The loading view of a run: a progress bar with a line such as "Loading audio ... 42%", and,
 // when loading fails, an error panel that says what went wrong (the connection, a missing file,
-// a damaged one) and whose reload button starts the song's loading again.
+// a damaged one) and whose reload button starts the song's loading again. Its back button, like
+// the back key, leaves the song for the menu at any moment, loading or failed.
 class Loading : public Component {
 public:
     // References set in the view layout.
     ProgressBar* LoadingBar = nullptr;
     Button* ButtonReload = nullptr;
+    Button* ButtonBack = nullptr;
     Text* TextInfo = nullptr;
     GameObject* ObjectError = nullptr;
     Text* TextHint = nullptr;  // the error panel's line on what went wrong
-    // The session, set in the scene: the reload button asks it to load the song again.
+    // The session, set in the scene: the reload button asks it to load the song again, the back
+    // button to leave it.
     SessionControls* Session = nullptr;
 
     void SetProgressInfo(const std::string& info, float progress);

@@ -36,6 +36,8 @@ public:
     virtual void GiveUp() = 0;
     // A song that failed to load, tried again.
     virtual void GameReload() = 0;
+    // A song being loaded, or whose load failed, left for the menu.
+    virtual void CancelLoading() = 0;
 
     // Between runs: the result screen offers the ad rules a place for an interstitial.
     virtual void ShowInterstitial() = 0;

@@ -71,7 +71,7 @@ namespace {
 using ::testing::IsEmpty;
 
 const SceneSettings kSettings{"https://store.example/vromtune", "https://vromtune.example/privacy",
-                              "app-key-1", "https://connectivity.example/"};
+                              "app-key-1", "https://connectivity.example/", 45};
 
 // A player who has played before, so that the menu stays up after start-up instead of starting
 // the first song at once.
@@ -214,6 +214,10 @@ TEST_F(ScenesTest, TheSessionAndStartUpHaveEveryReference) {
                        {"UIViewResult", game->UIViewResult}}),
                 IsEmpty());
     EXPECT_EQ(game->AdAppKey, kSettings.adAppKey);
+    const StreamingAssetLoader* loader = StreamingAssetLoader::Registered();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->connectivityUrl(), kSettings.connectivityUrl);
+    EXPECT_EQ(loader->limits().timeout, std::chrono::seconds(45));
     EXPECT_EQ(game->ProfileMgr->SongMgr, game->SongMgr);
     EXPECT_EQ(game->MainCamera->gameObject().tag(), "MainCamera");
     // Start-up switched the road's camera off behind the start view.
@@ -326,6 +330,7 @@ TEST_F(ScenesTest, EveryScreenHasEveryReference) {
     const Loading& loading = *game->UIViewLoading;
     EXPECT_THAT(Unset({{"LoadingBar", loading.LoadingBar},
                        {"ButtonReload", loading.ButtonReload},
+                       {"ButtonBack", loading.ButtonBack},
                        {"TextInfo", loading.TextInfo},
                        {"ObjectError", loading.ObjectError}}),
                 IsEmpty());
@@ -412,7 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"Start", "init_completed", "MainMenu"},
         FlowCase{"MainMenu", "select_song", "Loading"},
         FlowCase{"Loading", "loading_completed", "Ingame"},
-        FlowCase{"Ingame", "revival", "Revival"}, FlowCase{"Ingame", "result", "Result"},
+        // The back key and the back button leave a load for the menu.
+        FlowCase{"Loading", "home_finish", "MainMenu"}, FlowCase{"Ingame", "revival", "Revival"},
+        FlowCase{"Ingame", "result", "Result"},
         FlowCase{"Revival", "continue_completed", "Loading"},
         // Declining waits for "result": the result view shows only once filled.
         FlowCase{"Revival", "no_thanks", nullptr}, FlowCase{"Revival", "result", "Result"},

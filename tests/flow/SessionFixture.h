@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,11 @@ protected:
     }
 
     // A song file pair: count notes every spacing seconds from first, and an MP3 of silence
-    // a second longer than the last note.
-    void WriteSong(const std::string& path, int count, double first = 1.0, double spacing = 0.5) {
+    // a second longer than the last note, or as long as given.
+    void WriteSong(const std::string& path, int count, double first = 1.0, double spacing = 0.5,
+                   std::optional<double> audioSeconds = std::nullopt) {
         Write("Audios/" + path + ".bin", ContentEnvelope::Seal(Chart(count, first, spacing), mKey));
-        const double seconds = first + spacing * count + 1;
+        const double seconds = audioSeconds.value_or(first + spacing * count + 1);
         const std::vector<int16_t> silence(static_cast<size_t>(seconds * 22050), 0);
         Write("Audios/" + path + ".mp3", EncodeMp3(silence, 22050, 1));
     }

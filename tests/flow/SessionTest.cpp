@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "flow/SessionFixture.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/net/LocalHttpServer.h"
+#include "platform/net/NetFrames.h"
+#include "platform/net/WebTransfers.h"
 #include "platform/tween/TweenManager.h"
 #include "support/EngineFixture.h"
 
@@ -279,6 +289,176 @@ TEST_F(SessionTest, DuringTheWinsFadeTheRunCanNeitherBePausedNorGivenUp) {
     EXPECT_EQ(Count("result"), 1);
     EXPECT_EQ(Song(0)->Percent, 100);
 }
+
+// ---- Leaving a load for the menu ------------------------------------------------------------
+
+// The back key on the loading view returns to the menu at any moment: while the audio comes
+// from a slow server, and once the load has failed. The load is abandoned: its transfer stops,
+// and nothing it could still answer reaches the session.
+class LoadingCancelTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        WriteSong("song0", 12);
+        WriteSong("song2", 8);
+        const std::string mp3 = Bytes("Audios/song0.mp3");
+        const std::string bin = Bytes("Audios/song0.bin");
+        // The audio in twenty slices, one every 50 ms: a second for the whole song.
+        server.routes().Get(
+            "/slow/song0.mp3", [this, mp3](const httplib::Request&, httplib::Response& response) {
+                ++audioAsked;
+                response.set_content_provider(
+                    mp3.size(), "audio/mpeg",
+                    [this, mp3](size_t offset, size_t length, httplib::DataSink& sink) {
+                        if (!server.Pause(std::chrono::milliseconds(50)))
+                            return false;
+                        const size_t slice = mp3.size() / 20 + 1;
+                        sink.write(mp3.data() + offset, std::min(length, slice));
+                        return true;
+                    });
+            });
+        server.routes().Get("/slow/song0.bin",
+                            [this, bin](const httplib::Request&, httplib::Response& response) {
+                                ++contentAsked;
+                                response.set_content(bin, "application/octet-stream");
+                            });
+        server.Start();
+        // The first song comes from the server, the others from the packaged assets.
+        MakeSession({{"Web Song", false, 0, "hidden", server.Url("/slow/song0")},
+                     {"Missing Song"},
+                     {"Third Song"}});
+        Show(*game->UIViewLoading);
+    }
+
+    std::string Bytes(const std::string& relative) const {
+        const std::vector<uint8_t> bytes = test::ReadBytes(assets.File(relative));
+        return std::string(bytes.begin(), bytes.end());
+    }
+    void PressBack() {
+        backend.PressBack();
+        Frames(1);
+    }
+    StreamingAssetLoader& loader() const { return *StreamingAssetLoader::Registered(); }
+
+    // The server's log counts a request once it is answered; these count it on arrival.
+    std::atomic<int> audioAsked{0};
+    std::atomic<int> contentAsked{0};
+    test::LocalHttpServer server;
+};
+
+TEST_F(LoadingCancelTest, TheBackKeyDuringADownloadReturnsToTheMenuAndNothingComesLater) {
+    game->SetSong(Song(0));
+    game->GameInit();
+    ASSERT_TRUE(test::RunFramesUntil(*engine, [this] { return audioAsked > 0; }));
+    Frames(2);
+    ASSERT_EQ(game->state(), State::LOADING);
+    PressBack();
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(Count("home_finish"), 1);
+    EXPECT_EQ(loader().pendingLoads(), 0);
+    Frames(1);
+    EXPECT_EQ(engine->Service<WebTransfers>().pending(), 0);
+    // Long enough for the whole song to have come.
+    test::RunFramesFor(*engine, std::chrono::seconds(3));
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(mainAudio->clip(), nullptr);
+    EXPECT_EQ(contentAsked, 0);
+    EXPECT_EQ(Count("loading_completed"), 0);
+    EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
+    EXPECT_FALSE(std::filesystem::exists(loader().cache().PathOf("song0.mp3")));
+    EXPECT_EQ(loader().lastFailure().kind, LoadFailure::Kind::None);
+    // The back key on the menu is the menu's again.
+    PressBack();
+    EXPECT_EQ(Count("home_finish"), 1);
+}
+
+// The next song's load is the next song's: whatever the left one could still answer, while the
+// next song waits for its first tap, changes nothing.
+TEST_F(LoadingCancelTest, ASongStartedAfterALeftLoadPlaysItselfOnly) {
+    game->SetSong(Song(0));
+    game->GameInit();
+    ASSERT_TRUE(test::RunFramesUntil(*engine, [this] { return audioAsked > 0; }));
+    game->CancelLoading();
+    StartSong(2);
+    ASSERT_EQ(game->state(), State::TAP_TO_PLAY);
+    // Long enough for the left song to have come.
+    test::RunFramesFor(*engine, std::chrono::seconds(2));
+    EXPECT_EQ(game->state(), State::TAP_TO_PLAY);
+    ASSERT_NE(mainAudio->clip(), nullptr);
+    EXPECT_EQ(mainAudio->clip()->name(), "song2.mp3");
+    EXPECT_EQ(gameplay.obstacleMgr->mNotes->size(), 8u);
+    EXPECT_EQ(Count("loading_completed"), 1);
+    EXPECT_EQ(contentAsked, 0);
+}
+
+TEST_F(LoadingCancelTest, TheBackKeyOnAFailedLoadReturnsToTheMenu) {
+    game->SetSong(Song(1));  // no files
+    game->GameInit();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
+    ASSERT_TRUE(Visible(game->UIViewLoading->ObjectError));
+    PressBack();
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(Count("home_finish"), 1);
+    EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
+    // A later song loads as usual.
+    StartSong(2);
+    EXPECT_EQ(game->state(), State::TAP_TO_PLAY);
+}
+
+// Leaving the reload of a continue keeps how far the run got, as its result would have.
+TEST_F(ContinueTest, LeavingTheReloadOfAContinueKeepsTheRunsProgress) {
+    WriteSong("song0", 20, 1.0, 0.3);
+    MakeSession();
+    StartSong(0);
+    backend.TouchDown({540, 600});
+    Frames(1);
+    backend.TouchUp();
+    ASSERT_TRUE(RunUntil([this] { return game->ObstacleMgr->GetNoteIndex() >= 10; }));
+    for (int life = 0; life < Config::Remote.Life.Max; ++life)
+        game->OnCollisionWithObstacle();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOSE; }));
+    game->SetCurrentRewardType(RewardType::Continue);
+    game->OnRewardVideoWatched("placement");
+    ASSERT_EQ(game->state(), State::LOADING);
+    backend.PressBack();
+    Frames(1);
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(Count("home_finish"), 1);
+    EXPECT_EQ(Song(0)->Percent, 50);
+}
+
+struct RefusedSong {
+    const char* name;
+    int count;
+    double spacing;
+    double audioSeconds;
+    const char* reason;
+};
+
+class RefusedSongs : public test::SessionFixture,
+                     public ::testing::WithParamInterface<RefusedSong> {};
+
+// What the content tool would refuse fails the load: the log says why, the panel says damaged.
+TEST_P(RefusedSongs, FailTheLoadAsDamaged) {
+    const RefusedSong& song = GetParam();
+    WriteSong("song0", song.count, 1.0, song.spacing, song.audioSeconds);
+    MakeSession();
+    LogCapture log;
+    Show(*game->UIViewLoading);
+    StartSong(0);
+    ASSERT_EQ(game->state(), State::LOADING_FAILED);
+    EXPECT_TRUE(Visible(game->UIViewLoading->ObjectError));
+    EXPECT_EQ(game->UIViewLoading->TextHint->text(), Loading::HintFor(LoadFailure::Kind::Damaged));
+    EXPECT_EQ(log.CountContaining(std::string("song0.bin could not be loaded: ") + song.reason), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, RefusedSongs,
+    ::testing::Values(RefusedSong{"OneNote", 1, 0.5, 3, "the Easy chart has 1 notes"},
+                      RefusedSong{"TwoNotesTenHoursApart", 2, 36000, 3,
+                                  "the chart's last note comes at 36001.0 s"},
+                      RefusedSong{"NotesPastTheAudio", 12, 0.5, 4,
+                                  "the chart's last note comes at 6.5 s, after the audio ends"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The session checks the scene's references once, when it wakes: one error names every one
 // missing, and a session without them stays off instead of failing at each use.

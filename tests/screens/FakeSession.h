@@ -29,6 +29,7 @@ public:
     }
     void GiveUp() override { calls.push_back("GiveUp"); }
     void GameReload() override { calls.push_back("GameReload"); }
+    void CancelLoading() override { calls.push_back("CancelLoading"); }
     void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
 
     int Count(const std::string& call) const {
@@ -45,7 +46,8 @@ public:
     std::vector<SongRef> unlockAsked;
     bool pausable = true;
     bool paused = false;
-    // Pause, Resume, GiveUp, GameReload and ShowInterstitial, in the order they came.
+    // Pause, Resume, GiveUp, GameReload, CancelLoading and ShowInterstitial, in the order they
+    // came.
     std::vector<std::string> calls;
 };
 

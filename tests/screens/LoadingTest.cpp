@@ -68,5 +68,13 @@ TEST_F(LoadingTest, TheReloadButtonAsksForTheSongAgain) {
     EXPECT_EQ(session.calls, std::vector<std::string>{"GameReload"});
 }
 
+// The way out works while the song loads and once its load has failed alike.
+TEST_F(LoadingTest, TheBackButtonLeavesTheSongWhetherLoadingOrFailed) {
+    TapOn(*loading.ButtonBack);
+    loading.ShowLoadingError();
+    TapOn(*loading.ButtonBack);
+    EXPECT_EQ(session.calls, (std::vector<std::string>{"CancelLoading", "CancelLoading"}));
+}
+
 }  // namespace
 }  // namespace vt

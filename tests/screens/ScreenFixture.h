@@ -297,6 +297,7 @@ protected:
         loading.TextHint = &MakeText("Hint", loading.ObjectError->transform(), {0.5f, 0.8f});
         loading.ButtonReload =
             &MakeButton("Reload", loading.ObjectError->transform(), {0.5f, 0.5f});
+        loading.ButtonBack = &MakeButton("Back", view.transform(), {0.1f, 0.95f});
         engine->EndBatch();
         return Built(loading);
     }

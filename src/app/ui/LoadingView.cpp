@@ -18,9 +18,9 @@ void BuildError(Loading& loading, Transform& view) {
     UiKit::Panel(at, "Edge", Style::kDanger, {0.5f, 1}, {0, 0}, {920, 10}).SetRaycastTarget(false);
     UiKit::PinnedLabel(at, "Heading", "COULDN'T LOAD THE SONG", Style::kBodySize, Style::kDanger,
                        {0.5f, 1}, {0, -50}, {880, 80});
-    loading.TextHint = &UiKit::PinnedLabel(at, "Hint", Loading::HintFor(LoadFailure::Kind::Network),
-                                           Style::kSmallSize, Style::kTextMuted, {0.5f, 1},
-                                           {0, -140}, {880, 120});
+    loading.TextHint =
+        &UiKit::PinnedLabel(at, "Hint", Loading::HintFor(LoadFailure::Kind::Network),
+                            Style::kSmallSize, Style::kTextMuted, {0.5f, 1}, {0, -140}, {880, 120});
     Button& reload = UiKit::MakeButton(at, "ButtonReload", "RELOAD", UiKit::ButtonKind::Primary);
     UiKit::Pin(reload.gameObject(), {0.5f, 0}, {0, 48}, {560, Style::kButtonHeight});
     loading.ButtonReload = &reload;
@@ -43,6 +43,10 @@ Loading& LoadingView::Build(Transform& parent) {
     loading.LoadingBar = &bar;
     loading.TextInfo = &UiKit::PinnedLabel(at, "TextInfo", "", Style::kSmallSize, Style::kTextMuted,
                                            {0.5f, 0.5f}, {0, 40}, {1000, 60});
+    // Where the HUD has its pause button: the way out that does not wait for the song.
+    Button& back = UiKit::MakeButton(at, "ButtonBack", "BACK", UiKit::ButtonKind::Secondary);
+    UiKit::Pin(back.gameObject(), {0, 1}, {40, -40}, {260, 130});
+    loading.ButtonBack = &back;
     BuildError(loading, at);
     return loading;
 }
