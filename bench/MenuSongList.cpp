@@ -65,7 +65,7 @@ struct Frames {
 // five seconds at a brisk pace (40 units a frame), the list jumps to 60 places spread over its
 // whole length (what a fling across a long catalogue does to the cells), and the whole game is
 // taken down, as quitting does. Reported: the slowest frame of each part, the mean drag frame,
-// and the catalogue's songs after its limits.
+// and the songs the catalogue kept after its limits.
 void BM_MenuSongList(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     const std::string catalogue = Catalogue(songs);
@@ -162,7 +162,10 @@ BENCHMARK(BM_MenuSongList)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(20000)  // more than a catalogue offers: the first 10,000 are kept
     ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
