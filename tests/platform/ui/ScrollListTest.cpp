@@ -143,7 +143,7 @@ protected:
             return cell;
         };
         rows.bind = [this](GameObject& cell, int row) {
-            cell.GetComponentInChildren<Text>()->SetText("Row " + std::to_string(row));
+            cell.GetComponentInChildren<Text>(true)->SetText("Row " + std::to_string(row));
             ++binds;
         };
         rows.release = [this](GameObject&) { ++releases; };
@@ -152,7 +152,7 @@ protected:
 
     std::string Shown(int row) const {
         GameObject* cell = list->CellOf(row);
-        return cell ? cell->GetComponentInChildren<Text>()->text() : "no cell";
+        return cell ? cell->GetComponentInChildren<Text>(true)->text() : "no cell";
     }
     // Where row's top edge is on the screen: the window's top at 1460, less the padding and the
     // rows above, plus the scroll.
