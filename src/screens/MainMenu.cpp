@@ -143,6 +143,9 @@ void MainMenu::ShowSong(int index) {
 void MainMenu::OnEnable() {
     if (!mIsStarted)
         return;
+    // The run just played may have changed its song's stars or lock.
+    if (mList)
+        mList->RebindRows();
     ShowLastPlayedSong();
     if (!mFirstShowingDone)
         FirstShowing();

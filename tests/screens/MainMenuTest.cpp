@@ -261,6 +261,16 @@ TEST_F(MainMenuTest, RefreshShowsTheSongsCurrentStars) {
     menu->RefreshSongProgressInfo(7);  // no such cell: nothing
 }
 
+TEST_F(MainMenuTest, ShowingAgainShowsEachCellsCurrentProgress) {
+    StartMenu();
+    Hide(*menu);
+    Song(0)->Star = 3;
+    profile->UnlockSong(Song(1));
+    Show(*menu);
+    EXPECT_TRUE(Visible(Cell(0).m_ObjectStars[2]));
+    EXPECT_FALSE(Cell(1).IsLocked());
+}
+
 TEST_F(MainMenuTest, AnEmptyCatalogueSaysSoAndKeepsTheFirstLaunchForLater) {
     StartMenu({}, true);
     Frames(2);
