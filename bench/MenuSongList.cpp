@@ -14,6 +14,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/services/NotificationService.h"
 #include "platform/ui/RectTransform.h"
@@ -65,7 +66,8 @@ struct Frames {
 // five seconds at a brisk pace (40 units a frame), the list jumps to 60 places spread over its
 // whole length (what a fling across a long catalogue does to the cells), and the whole game is
 // taken down, as quitting does. Reported: the slowest frame of each part, the mean drag frame,
-// and the songs the catalogue kept after its limits.
+// the songs the catalogue kept after its limits, and one write of the key-value store (which
+// holds the profile, one record per song).
 void BM_MenuSongList(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     const std::string catalogue = Catalogue(songs);
@@ -112,6 +114,12 @@ void BM_MenuSongList(benchmark::State& state) {
             build.Add(MillisecondsSince(start));
         }
 
+        // What one write of the key-value store costs with this profile in it: the menu's first
+        // frame writes it once (the reminder's id), which is most of that frame.
+        const Clock::time_point saveStart = Clock::now();
+        engine->prefs().SetInt("bench", 1);
+        const double save = MillisecondsSince(saveStart);
+
         // Strokes up the list's window (finger moving up scrolls on down the list).
         Frames drag;
         vt::Vector2 finger{540, 200};
@@ -154,6 +162,7 @@ void BM_MenuSongList(benchmark::State& state) {
         state.counters["drag_mean_ms"] = drag.mean();
         state.counters["jump_worst_ms"] = jump.slowest;
         state.counters["quit_ms"] = quit;
+        state.counters["store_save_ms"] = save;
         state.counters["reached"] = reached;
     }
     std::filesystem::remove_all(data);
