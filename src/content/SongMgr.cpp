@@ -1,6 +1,12 @@
 #include "content/SongMgr.h"
 
+#include <algorithm>
+#include <array>
+#include <numeric>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundations/Config.h"
 #include "foundations/SongData.h"
@@ -16,6 +22,35 @@ bool IsCatalogue(const std::string& text) {
     const auto parsed = JsonText::Parse(text);
     return parsed.value && parsed.value->is_object() && parsed.value->contains("List") &&
            (*parsed.value)["List"].is_array();
+}
+
+// A server's catalogue is taken as far as the game is made for: no song with an overlong text
+// (it would stretch the menu and every save of the profile, and an Id or Path cut short would
+// name another song), and no more than kMaxSongs songs, the first ones kept.
+void KeepWithinLimits(SongData& data) {
+    std::array<int, SongInfo::kTextLimits.size()> overlong{};
+    std::vector<SongInfo> kept;
+    kept.reserve(std::min(data.List.size(), SongData::kMaxSongs));
+    for (SongInfo& song : data.List) {
+        if (const int text = song.OverlongText(); text >= 0)
+            ++overlong[static_cast<size_t>(text)];
+        else if (kept.size() < SongData::kMaxSongs)
+            kept.push_back(std::move(song));
+    }
+    for (size_t i = 0; i < overlong.size(); ++i) {
+        if (overlong[i] == 0)
+            continue;
+        const SongInfo::TextLimit& limit = SongInfo::kTextLimits[i];
+        Log::Error("Songs: " + std::to_string(overlong[i]) + " song(s) with a " + limit.member +
+                   " over " + std::to_string(limit.maxBytes) + " bytes left out");
+    }
+    const size_t usable = data.List.size() -
+                          static_cast<size_t>(std::accumulate(overlong.begin(), overlong.end(), 0));
+    if (usable > SongData::kMaxSongs) {
+        Log::Error("Songs: " + std::to_string(usable) + " songs in the catalogue; only the first " +
+                   std::to_string(SongData::kMaxSongs) + " are offered");
+    }
+    data.List = std::move(kept);
 }
 
 SongListRef ToList(const SongData& data) {
@@ -49,7 +84,8 @@ void SongMgr::LoadSong(const std::string& data) {
         if (text.empty())
             Log::Error("Songs: the packaged catalogue cannot be read; no songs");
     }
-    const SongData songs = text.empty() ? SongData{} : SongData::FromJsonText(text);
+    SongData songs = text.empty() ? SongData{} : SongData::FromJsonText(text);
+    KeepWithinLimits(songs);
     SongList = ToList(songs);
     SongListDefault = ToList(songs);  // equal values, records of its own
 }

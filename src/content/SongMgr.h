@@ -14,7 +14,9 @@ namespace vt {
 class SongMgr : public Component {
 public:
     // Reads the catalogue. A text that is not a catalogue falls back to the packaged "Songs" text
-    // (logged as an error); when that cannot be read either, the catalogue is empty.
+    // (logged as an error); when that cannot be read either, the catalogue is empty. Songs with a
+    // text over its limit (SongInfo::kTextLimits) are left out, then those after the first
+    // SongData::kMaxSongs; each kind of problem is one error line however many songs have it.
     void LoadSong(const std::string& data);
     void SetSong(int index, const SongInfo& song);
     // Fails with std::out_of_range for a position outside the list.

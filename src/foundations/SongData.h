@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ namespace vt {
 // an object whose one member "List" holds the songs in menu order.
 class SongData {
 public:
+    // The most songs a catalogue offers: the menu and the profile are made for this many.
+    static constexpr size_t kMaxSongs = 10000;
+
     std::vector<SongInfo> List;
 
     // Reads a catalogue text; what cannot be read is logged under context and left out (an

@@ -32,4 +32,13 @@ bool SongInfo::IsNew() const {
     });
 }
 
+int SongInfo::OverlongText() const {
+    const std::array<const std::string*, kTextLimits.size()> texts{&Id, &Name, &Path, &Tag};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i]->size() > kTextLimits[i].maxBytes)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace vt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace vt {
@@ -8,8 +10,25 @@ namespace vt {
 // whether it is locked, and the best the player has done with it. Every field is the member of
 // the same name in the JSON text. A text without "Id", "Name" or "Path" leaves them empty (the
 // songs' "no value").
+//
+// Each text has a length limit in bytes, far above what a real song needs and low enough that a
+// full catalogue stays small: a catalogue song with a longer text is left out of the catalogue.
 class SongInfo {
 public:
+    struct TextLimit {
+        const char* member;
+        size_t maxBytes;
+    };
+    static constexpr size_t kMaxIdBytes = 128;
+    static constexpr size_t kMaxNameBytes = 200;
+    static constexpr size_t kMaxPathBytes = 1024;  // a folder path or a whole address
+    static constexpr size_t kMaxTagBytes = 32;
+    // In the order OverlongText looks at them.
+    static constexpr std::array<TextLimit, 4> kTextLimits{{{"Id", kMaxIdBytes},
+                                                           {"Name", kMaxNameBytes},
+                                                           {"Path", kMaxPathBytes},
+                                                           {"Tag", kMaxTagBytes}}};
+
     std::string Id;
     std::string Name;
     std::string Path;  // Path + ".mp3" is the audio, Path + ".bin" the song content
@@ -25,6 +44,8 @@ public:
     bool IsTagHidden() const;
     // A song tagged "new", in any case, is new and preferred by the suggestions.
     bool IsNew() const;
+    // The place in kTextLimits of the first text longer than its limit, or -1 when all fit.
+    int OverlongText() const;
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {

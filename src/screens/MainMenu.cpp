@@ -1,5 +1,6 @@
 #include "screens/MainMenu.h"
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "screens/SelectSong.h"
 #include "screens/SessionControls.h"
@@ -46,39 +48,104 @@ void MainMenu::Awake() {
 void MainMenu::CreateSongList(const SongVector& songs) {
     if (mIsStarted)
         return;
-    for (size_t i = 0; i < songs.size(); ++i) {
-        const SongRef& song = songs[i];
-        if (!song || !SongTemplate)
-            continue;
-        GameObject& object = engine().Instantiate(SongTemplate, ScrollView);
-        if (SelectSong* cell = object.GetComponent<SelectSong>()) {
-            cell->Session = Session;
-            cell->SetSongInfo(song);
-            if (IsLocked(Profiles, static_cast<int>(i), *song))
-                cell->Lock();
-            else
-                cell->UnLock();
-        } else {
-            Log::Error("MainMenu: the song cell template has no SelectSong");
-        }
-        mObjectSongs.push_back(&object);
+    mSongs = songs;
+    mUnlocked.assign(mSongs.size(), false);
+    mTagCleared.assign(mSongs.size(), false);
+    mList = ScrollView ? ScrollView->gameObject().GetComponentInParent<ScrollList>() : nullptr;
+    if (mList && &mList->contentTransform() != ScrollView)
+        mList = nullptr;
+    if (!mList) {
+        Log::Error(
+            "MainMenu: the song cells' parent is not the content of a scroll list; no cells");
+    } else if (SongTemplate) {
+        ScrollList::Rows rows;
+        rows.count = static_cast<int>(mSongs.size());
+        rows.make = [this](Transform& content) -> GameObject& { return MakeCell(content); };
+        rows.bind = [this](GameObject& cell, int index) { BindCell(cell, index); };
+        rows.release = [this](GameObject& cell) {
+            if (mSongCurrent && &mSongCurrent->gameObject() == &cell)
+                mSongCurrent = nullptr;
+        };
+        mList->SetRows(std::move(rows));
     }
     if (Privacy)
         engine().Instantiate(Privacy, ScrollView);
-    if (mObjectSongs.empty())
+    if (mSongs.empty())
         Log::Warning("MainMenu: the catalogue has no songs");
     mIsStarted = true;
 }
 
+GameObject& MainMenu::MakeCell(Transform& content) {
+    GameObject& object = engine().Instantiate(SongTemplate, &content);
+    if (SelectSong* cell = object.GetComponent<SelectSong>())
+        cell->Session = Session;
+    else
+        Log::Error("MainMenu: the song cell template has no SelectSong");
+    mObjectSongs.push_back(&object);
+    return object;
+}
+
+void MainMenu::BindCell(GameObject& object, int index) {
+    SelectSong* cell = object.GetComponent<SelectSong>();
+    if (!cell)
+        return;
+    if (mSongCurrent == cell)
+        mSongCurrent = nullptr;
+    const SongRef& song = mSongs[static_cast<size_t>(index)];
+    if (!song) {
+        // A hole in the list handed in: its row stays empty.
+        object.SetActive(false);
+        return;
+    }
+    cell->SetSongInfo(song);
+    if (mTagCleared[static_cast<size_t>(index)])
+        cell->SetTag("hidden");
+    if (IsLockedAt(index))
+        cell->Lock();
+    else
+        cell->UnLock();
+    if (index == mPreviewIndex)
+        mSongCurrent = cell;
+}
+
+bool MainMenu::IsSong(int index) const {
+    return index >= 0 && index < songCount() && mSongs[static_cast<size_t>(index)];
+}
+
+bool MainMenu::IsLockedAt(int index) const {
+    return !mUnlocked[static_cast<size_t>(index)] &&
+           IsLocked(Profiles, index, *mSongs[static_cast<size_t>(index)]);
+}
+
 SelectSong* MainMenu::GetCell(int index) const {
-    if (index < 0 || index >= static_cast<int>(mObjectSongs.size()))
+    if (!mList || !IsSong(index))
         return nullptr;
-    return mObjectSongs[index]->GetComponent<SelectSong>();
+    GameObject* object = mList->CellOf(index);
+    return object ? object->GetComponent<SelectSong>() : nullptr;
+}
+
+int MainMenu::IndexOf(const SelectSong& cell) const {
+    if (mList) {
+        if (const int row = mList->RowOf(cell.gameObject()); row >= 0)
+            return row;
+    }
+    // A cell of the menu's songs that is not one of the list's (or a recycled one not bound now).
+    const auto found = std::find(mSongs.begin(), mSongs.end(), cell.GetSongInfo());
+    return cell.GetSongInfo() && found != mSongs.end() ? static_cast<int>(found - mSongs.begin())
+                                                       : -1;
+}
+
+void MainMenu::ShowSong(int index) {
+    if (mList && IsSong(index))
+        mList->ScrollToRow(index);
 }
 
 void MainMenu::OnEnable() {
     if (!mIsStarted)
         return;
+    // The run just played may have changed its song's stars or lock.
+    if (mList)
+        mList->RebindRows();
     ShowLastPlayedSong();
     if (!mFirstShowingDone)
         FirstShowing();
@@ -92,27 +159,32 @@ void MainMenu::Start() {
 }
 
 void MainMenu::ShowLastPlayedSong() {
-    const int index = Session ? Session->GetLastSongIndex() : 0;
-    SelectSong* cell = GetCell(index);
-    if (!cell)
-        cell = GetCell(0);
-    if (!cell) {
+    int index = Session ? Session->GetLastSongIndex() : 0;
+    if (!IsSong(index))
+        index = 0;
+    if (!IsSong(index)) {
         if (QuickPlayTitle)
             QuickPlayTitle->SetText(kNoSongsText);
         ViewKit::DisableGameCamera(GameCamera, engine());
         return;
     }
-    if (!Profiles || !Profiles->IsFirstLaunch())
-        cell->Listen();
-    if (QuickPlayTitle && cell->GetSongInfo())
-        QuickPlayTitle->SetText(ViewKit::Upper(cell->GetSongInfo()->Name));
+    const SongRef& song = mSongs[static_cast<size_t>(index)];
+    ShowSong(index);
+    if (!Profiles || !Profiles->IsFirstLaunch()) {
+        if (SelectSong* cell = GetCell(index))
+            cell->Listen();
+        else
+            RequestPreview(index, song);
+    }
+    if (QuickPlayTitle)
+        QuickPlayTitle->SetText(ViewKit::Upper(song->Name));
     ViewKit::DisableGameCamera(GameCamera, engine());
 }
 
 void MainMenu::FirstShowing() {
     mFirstShowingDone = true;
     if (Profiles && Profiles->IsFirstLaunch()) {
-        if (GetCell(0)) {
+        if (IsSong(0)) {
             Profiles->SetIsFirstLaunch(false);
             Profiles->Save();
             UnLockSong(0);
@@ -121,31 +193,32 @@ void MainMenu::FirstShowing() {
             Log::Warning("MainMenu: first launch without songs; the first song starts later");
         }
     }
-    ViewKit::BindClick(ButtonQuickPlay, *this, [this] {
-        if (mSongCurrent)
-            OnPlay(*mSongCurrent);
-    });
+    ViewKit::BindClick(ButtonQuickPlay, *this, [this] { PlayPreviewed(); });
     if (auto* notification = GetComponent<LocalNotification>())
         notification->AddNotification(Session ? Session->GetNotificationSong() : "");
 }
 
 void MainMenu::UnLockSong(int index) {
-    SelectSong* cell = GetCell(index);
-    if (!cell) {
+    if (!IsSong(index)) {
         Log::Warning("MainMenu: no song " + std::to_string(index) + " to unlock");
         return;
     }
-    cell->UnLock();
+    const SongRef& song = mSongs[static_cast<size_t>(index)];
+    mUnlocked[static_cast<size_t>(index)] = true;
+    if (SelectSong* cell = GetCell(index))
+        cell->UnLock();
     if (Profiles)
-        Profiles->UnlockSong(cell->GetSongInfo());
+        Profiles->UnlockSong(song);
     if (Session)
-        Session->SetSong(cell->GetSongInfo());
+        Session->SetSong(song);
     ViewKit::SendEvent(engine(), "select_song");
 }
 
 void MainMenu::TagSelected(int index) {
-    SelectSong* cell = GetCell(index);
-    if (cell && cell->GetSongInfo() && cell->GetSongInfo()->IsNew())
+    if (!IsSong(index) || !mSongs[static_cast<size_t>(index)]->IsNew())
+        return;
+    mTagCleared[static_cast<size_t>(index)] = true;
+    if (SelectSong* cell = GetCell(index))
         cell->SetTag("hidden");
 }
 
@@ -164,26 +237,27 @@ void MainMenu::OnPlay(SelectSong& cell) {
 void MainMenu::OnSelect(SelectSong& /*cell*/) {}
 
 void MainMenu::OnListen(SelectSong& cell) {
-    const SongRef& song = cell.GetSongInfo();
-    if (!song)
-        return;
-    std::weak_ptr<void> menuAlive = gameObject().lifetime();
-    std::weak_ptr<void> cellAlive = cell.gameObject().lifetime();
-    SelectSong* target = &cell;
+    if (const SongRef& song = cell.GetSongInfo())
+        RequestPreview(IndexOf(cell), song);
+}
+
+void MainMenu::RequestPreview(int index, const SongRef& song) {
     StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
     if (!loader)
         return;
+    // By song, not by cell: the cell that asked may show another song by the time it arrives.
+    std::weak_ptr<void> menuAlive = gameObject().lifetime();
     loader->LoadAudioClip(
         song->Path + ".mp3", "Audios", [](float) {},
-        [this, menuAlive, cellAlive, target](std::shared_ptr<AudioClip> clip) {
-            if (!menuAlive.expired() && !cellAlive.expired())
-                InstallPreview(*target, std::move(clip));
+        [this, menuAlive, index, song](std::shared_ptr<AudioClip> clip) {
+            if (!menuAlive.expired())
+                InstallPreview(index, song, std::move(clip));
         });
     m_AverageMin = 9999;
     m_AverageMax = 0;
 }
 
-void MainMenu::InstallPreview(SelectSong& cell, std::shared_ptr<AudioClip> clip) {
+void MainMenu::InstallPreview(int index, const SongRef& song, std::shared_ptr<AudioClip> clip) {
     if (MainAudio) {
         MainAudio->Stop();
         // The replaced preview's samples go; the same clip arriving twice is kept.
@@ -196,7 +270,26 @@ void MainMenu::InstallPreview(SelectSong& cell, std::shared_ptr<AudioClip> clip)
     }
     if (Particle)
         Particle->Play();
-    mSongCurrent = &cell;
+    mPreviewSong = song;
+    mPreviewIndex = index;
+    mSongCurrent = GetCell(index);
+}
+
+void MainMenu::PlayPreviewed() {
+    if (!mPreviewSong)
+        return;
+    if (mSongCurrent && mSongCurrent->GetSongInfo() == mPreviewSong) {
+        OnPlay(*mSongCurrent);
+        return;
+    }
+    // Its cell is scrolled away: what the cell's play does, from the song's own state.
+    if (Session)
+        Session->SetSong(mPreviewSong);
+    const bool locked = IsSong(mPreviewIndex) ? IsLockedAt(mPreviewIndex) : mPreviewSong->Locked;
+    if (!locked)
+        ViewKit::SendEvent(engine(), "select_song");
+    else if (Session)
+        Session->ShowRewardVideoForUnlock(mPreviewSong);
 }
 
 void MainMenu::Update() {

@@ -17,6 +17,7 @@ class Camera;
 class GameObject;
 class ParticleSystem;
 class ProfileMgr;
+class ScrollList;
 class SelectSong;
 class SessionControls;
 class Text;
@@ -27,6 +28,12 @@ class UICharacter;
 // after them, the quick-play button for the song whose preview is playing, and the menu rider,
 // whose flame fires on the loud parts of the preview. A play request from a cell becomes the
 // session's song and the game event "select_song"; a locked song is unlocked by a rewarded video.
+//
+// The list recycles its cells: only the songs in the list's window and a few either side have a
+// cell, and a cell scrolled away shows the song scrolled in (title, stars, lock face, tag), so a
+// catalogue of thousands of songs costs a frame what a dozen do. What the menu changes on a song
+// (an unlock, a new badge taken off) is kept by song, not by cell, and a cell shows it whenever
+// it is bound to that song.
 class MainMenu : public Component {
 public:
     // Shown on the quick-play caption when the catalogue has no song.
@@ -50,22 +57,34 @@ public:
     ProfileMgr* Profiles = nullptr;
     Camera* GameCamera = nullptr;
 
+    // The song cells made so far, in the order made: one per song for a list that fits the window
+    // and its margin, no more than that for a longer one.
     std::vector<GameObject*> mObjectSongs;
+    // The cell showing the song whose preview loaded last, while one does.
     SelectSong* mSongCurrent = nullptr;
     float m_AverageMin = 9999;
     float m_AverageMax = 0;
     bool mIsStarted = false;
 
-    // Builds the list once per run of the application; later calls change nothing.
+    // Builds the list once per run of the application; later calls change nothing. ScrollView
+    // must be the content of a ScrollList.
     void CreateSongList(const SongVector& songs);
+    // Unlocks catalogue song index in the profile, on its cell when it has one, and starts it.
     void UnLockSong(int index);
+    // Takes a "new" badge off song index, now and whenever its cell shows it again.
     void TagSelected(int index);
+    // Shows the current stars of song index on its cell (a cell bound later reads them anyway).
     void RefreshSongProgressInfo(int index);
     void OnPlay(SelectSong& cell);
     void OnSelect(SelectSong& cell);
     void OnListen(SelectSong& cell);
-    // The cell of catalogue song index, or none.
+    // The cell showing catalogue song index, or none: a song scrolled away has none.
     SelectSong* GetCell(int index) const;
+    // The catalogue index of the song a cell shows, or -1.
+    int IndexOf(const SelectSong& cell) const;
+    int songCount() const { return static_cast<int>(mSongs.size()); }
+    // Scrolls the list the least that shows song index whole.
+    void ShowSong(int index);
 
 protected:
     void Awake() override;
@@ -76,9 +95,22 @@ protected:
 private:
     void ShowLastPlayedSong();
     void FirstShowing();
-    void InstallPreview(SelectSong& cell, std::shared_ptr<AudioClip> clip);
+    GameObject& MakeCell(Transform& content);
+    void BindCell(GameObject& object, int index);
+    bool IsLockedAt(int index) const;
+    bool IsSong(int index) const;
+    void RequestPreview(int index, const SongRef& song);
+    void InstallPreview(int index, const SongRef& song, std::shared_ptr<AudioClip> clip);
+    void PlayPreviewed();
     void UpdateSpectrum();
 
+    SongVector mSongs;
+    ScrollList* mList = nullptr;
+    std::vector<bool> mUnlocked;    // by catalogue index: unlocked on this menu
+    std::vector<bool> mTagCleared;  // by catalogue index: the new badge was taken off
+    // The song whose preview loaded last, and its catalogue index (-1: not in the catalogue).
+    SongRef mPreviewSong;
+    int mPreviewIndex = -1;
     bool mFirstShowingDone = false;
     Subscription mOnPlay;
     Subscription mOnSelect;

@@ -440,9 +440,15 @@ TEST_F(ScenesTest, StartUpEndsOnTheMenuWithTheSongList) {
     const MainMenu& menu = *game->UIViewMainMenu;
     const size_t songs = game->SongMgr->GetSongs()->size();
     ASSERT_GT(songs, 0u);
-    EXPECT_EQ(menu.mObjectSongs.size(), songs);
-    // The privacy entry follows the last song.
-    EXPECT_EQ(menu.ScrollView->childCount(), static_cast<int>(songs) + 1);
+    EXPECT_EQ(menu.songCount(), static_cast<int>(songs));
+    // Cells for the songs in the list's window, from the first on, and the privacy entry.
+    ASSERT_FALSE(menu.mObjectSongs.empty());
+    EXPECT_LE(menu.mObjectSongs.size(), songs);
+    for (int i = 0; i < static_cast<int>(menu.mObjectSongs.size()); ++i) {
+        ASSERT_NE(menu.GetCell(i), nullptr) << i;
+        EXPECT_EQ(menu.GetCell(i)->GetSongInfo(), game->SongMgr->GetSong(i));
+    }
+    EXPECT_EQ(menu.ScrollView->childCount(), static_cast<int>(menu.mObjectSongs.size()) + 1);
     EXPECT_FALSE(menu.QuickPlayTitle->text().empty());
     // Behind the menu the road's camera is off and the menu rider's own is on.
     EXPECT_FALSE(game->MainCamera->enabled());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "content/CatalogueFixture.h"
 #include "platform/engine/LogCapture.h"
@@ -128,6 +131,139 @@ TEST_F(SongMgrTest, WithoutAnyReadableCatalogueTheListIsEmpty) {
     EXPECT_EQ(log.Count(Log::Level::Error), 2);
     EXPECT_EQ(songs->GetSongIndexById("s0"), 0);
 }
+
+// count songs "sN", each changed by change when given.
+std::string Catalogue(size_t count, const std::function<void(SongInfo&, size_t)>& change = {}) {
+    SongData data;
+    data.List.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        SongInfo& song = data.List[i];
+        song.Id = "s" + std::to_string(i);
+        song.Name = "Song " + std::to_string(i);
+        song.Path = "song" + std::to_string(i);
+        if (change)
+            change(song, i);
+    }
+    return data.ToJsonText();
+}
+
+std::vector<std::string> Ids(const SongMgr& songs) {
+    std::vector<std::string> ids;
+    for (const SongRef& song : *songs.GetSongs())
+        ids.push_back(song->Id);
+    return ids;
+}
+
+std::string Repeated(const std::string& unit, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes)
+        text += unit;
+    return text;
+}
+
+struct TextLimitCase {
+    const char* label;
+    std::string SongInfo::*member;
+    std::string text;
+    bool kept;
+    const char* line;  // the start of the one error line when left out
+};
+
+class SongTextLimitTest : public SongMgrTest,
+                          public ::testing::WithParamInterface<TextLimitCase> {};
+
+TEST_P(SongTextLimitTest, ASongWithATextOverItsLimitIsLeftOut) {
+    const TextLimitCase& c = GetParam();
+    LogCapture log;
+    songs->LoadSong(Catalogue(3, [&](SongInfo& song, size_t i) {
+        if (i == 1)
+            song.*c.member = c.text;
+    }));
+    if (c.kept) {
+        ASSERT_EQ(songs->GetSongs()->size(), 3u);
+        EXPECT_EQ((*songs->GetSong(1)).*c.member, c.text);  // kept whole, not cut
+        EXPECT_EQ(log.Count(Log::Level::Error), 0);
+        return;
+    }
+    EXPECT_EQ(Ids(*songs), (std::vector<std::string>{"s0", "s2"}));
+    ASSERT_EQ(log.Count(Log::Level::Error), 1);
+    EXPECT_EQ(log.Lines().front().text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SongTextLimitTest,
+    ::testing::Values(
+        TextLimitCase{"IdAtItsLimit", &SongInfo::Id, std::string(128, 'i'), true, ""},
+        TextLimitCase{"IdOver", &SongInfo::Id, std::string(129, 'i'), false,
+                      "Songs: 1 song(s) with a Id over 128 bytes left out"},
+        TextLimitCase{"NameAtItsLimit", &SongInfo::Name, std::string(200, 'n'), true, ""},
+        TextLimitCase{"NameOver", &SongInfo::Name, std::string(201, 'n'), false,
+                      "Songs: 1 song(s) with a Name over 200 bytes left out"},
+        // Bytes, not letters: 100 two-byte letters fit, 101 do not.
+        TextLimitCase{"NameOfTwoByteLettersAtItsLimit", &SongInfo::Name, Repeated("\xC3\xA9", 200),
+                      true, ""},
+        TextLimitCase{"NameOfTwoByteLettersOver", &SongInfo::Name, Repeated("\xC3\xA9", 202), false,
+                      "Songs: 1 song(s) with a Name over 200 bytes left out"},
+        TextLimitCase{"AddressAtItsLimit", &SongInfo::Path,
+                      "https://example.com/" + std::string(1004, 'p'), true, ""},
+        TextLimitCase{"AddressOver", &SongInfo::Path,
+                      "https://example.com/" + std::string(1005, 'p'), false,
+                      "Songs: 1 song(s) with a Path over 1024 bytes left out"},
+        TextLimitCase{"TagAtItsLimit", &SongInfo::Tag, std::string(32, 't'), true, ""},
+        TextLimitCase{"TagOver", &SongInfo::Tag, std::string(33, 't'), false,
+                      "Songs: 1 song(s) with a Tag over 32 bytes left out"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(SongMgrTest, EachKindOfOverlongTextIsOneLineHoweverManySongsHaveIt) {
+    LogCapture log;
+    songs->LoadSong(Catalogue(8, [](SongInfo& song, size_t i) {
+        if (i < 5)
+            song.Name = std::string(300, 'n');
+        else if (i < 7)
+            song.Path = std::string(2000, 'p');
+    }));
+    EXPECT_EQ(Ids(*songs), std::vector<std::string>{"s7"});
+    ASSERT_EQ(log.Count(Log::Level::Error), 2);
+    EXPECT_EQ(log.CountContaining("5 song(s) with a Name over 200 bytes"), 1);
+    EXPECT_EQ(log.CountContaining("2 song(s) with a Path over 1024 bytes"), 1);
+}
+
+struct SongCountCase {
+    const char* label;
+    size_t listed;
+    size_t overlong;  // of them, the first ones given an overlong name
+    size_t last;      // the number of the last song kept
+    int errors;
+};
+
+class SongCountLimitTest : public SongMgrTest,
+                           public ::testing::WithParamInterface<SongCountCase> {};
+
+TEST_P(SongCountLimitTest, OnlyTheFirstSongsUpToTheMostAreOffered) {
+    const SongCountCase& c = GetParam();
+    LogCapture log;
+    songs->LoadSong(Catalogue(c.listed, [&](SongInfo& song, size_t i) {
+        if (i < c.overlong)
+            song.Name = std::string(201, 'n');
+    }));
+    const size_t kept = std::min(c.listed - c.overlong, SongData::kMaxSongs);
+    ASSERT_EQ(songs->GetSongs()->size(), kept);
+    EXPECT_EQ(songs->GetSong(static_cast<int>(kept) - 1)->Id, "s" + std::to_string(c.last));
+    EXPECT_EQ(songs->SongListDefault->size(), kept);
+    EXPECT_EQ(log.Count(Log::Level::Error), c.errors);
+    EXPECT_EQ(log.CountContaining("only the first 10000 are offered"),
+              c.listed - c.overlong > kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SongCountLimitTest,
+    ::testing::Values(
+        SongCountCase{"AtTheMost", SongData::kMaxSongs, 0, 9999, 0},
+        SongCountCase{"OverTheMost", SongData::kMaxSongs + 5, 0, 9999, 1},
+        // The songs left out for their texts do not count.
+        SongCountCase{"AtTheMostOnceOverlongOnesAreOut", SongData::kMaxSongs + 2, 2, 10001, 1},
+        SongCountCase{"OverTheMostAndOverlong", SongData::kMaxSongs + 3, 1, 10000, 2}),
+    [](const auto& info) { return info.param.label; });
 
 TEST_F(SongMgrTest, CountsCompletedSongs) {
     songs->LoadSong(Songs({{false, 0, "hidden", true}, {false}, {true, 0, "hidden", true}}));

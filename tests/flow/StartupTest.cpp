@@ -137,7 +137,7 @@ TEST_F(StartupTest, AFailedFetchStillFillsTheConfigurationTheCatalogueTheProfile
     ASSERT_TRUE(packaged);
     EXPECT_EQ(songs->GetSongs()->size(), SongData::FromJsonText(*packaged).List.size());
     EXPECT_TRUE(profile->isLoaded());
-    EXPECT_EQ(menu->mObjectSongs.size(), songs->GetSongs()->size());
+    EXPECT_EQ(menu->songCount(), static_cast<int>(songs->GetSongs()->size()));
 }
 
 TEST_F(StartupTest, FailedServicesGoOnLikeAFailedFetch) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,44 @@ protected:
         return FramesUntil([&] { return menu->mSongCurrent == &cell; });
     }
     int Fires() const { return menu->UICharacter->PSFire->playCount(); }
+    ScrollList& List() const {
+        return *menu->ScrollView->parent()->gameObject().GetComponent<ScrollList>();
+    }
+    // Far more songs than the list's window (six 200-high cells) shows: song i is "Song i",
+    // locked when i % 3 == 1, with i % 4 stars, tagged "NEW" when i % 5 == 0. Only songs 0..2
+    // have a preview.
+    static std::vector<SongEntry> ManySongs() {
+        std::vector<SongEntry> entries;
+        for (int i = 0; i < 200; ++i)
+            entries.emplace_back("Song " + std::to_string(i), i % 3 == 1, i % 4,
+                                 i % 5 == 0 ? "NEW" : "hidden");
+        return entries;
+    }
+    // Each cell that shows a song shows that song's own title, stars, lock face and badge, and
+    // is the menu's cell for it.
+    void ExpectEveryCellShowsItsSong() {
+        int shown = 0;
+        for (GameObject* object : menu->mObjectSongs) {
+            if (!object->activeSelf())
+                continue;
+            SelectSong& cell = *object->GetComponent<SelectSong>();
+            const int index = menu->IndexOf(cell);
+            ASSERT_GE(index, 0);
+            ++shown;
+            EXPECT_EQ(menu->GetCell(index), &cell);
+            const SongRef& song = Song(index);
+            EXPECT_EQ(cell.GetSongInfo(), song);
+            EXPECT_EQ(cell.Title->text(), "SONG " + std::to_string(index));
+            const bool locked = profile->IsSongLocked(index);
+            EXPECT_EQ(cell.IsLocked(), locked) << index;
+            EXPECT_EQ(Visible(cell.ObjectUnlock), locked) << index;
+            EXPECT_EQ(Visible(cell.ObjectPlay), !locked) << index;
+            for (int star = 0; star < 3; ++star)
+                EXPECT_EQ(cell.m_ObjectStars[star]->activeSelf(), star < song->Star) << index;
+            EXPECT_EQ(Visible(cell.ObjectTag), !song->IsTagHidden()) << index;
+        }
+        EXPECT_GE(shown, 6);
+    }
     bool FiresThisFrame() {
         const int before = Fires();
         Frames(1);
@@ -222,6 +261,16 @@ TEST_F(MainMenuTest, RefreshShowsTheSongsCurrentStars) {
     menu->RefreshSongProgressInfo(7);  // no such cell: nothing
 }
 
+TEST_F(MainMenuTest, ShowingAgainShowsEachCellsCurrentProgress) {
+    StartMenu();
+    Hide(*menu);
+    Song(0)->Star = 3;
+    profile->UnlockSong(Song(1));
+    Show(*menu);
+    EXPECT_TRUE(Visible(Cell(0).m_ObjectStars[2]));
+    EXPECT_FALSE(Cell(1).IsLocked());
+}
+
 TEST_F(MainMenuTest, AnEmptyCatalogueSaysSoAndKeepsTheFirstLaunchForLater) {
     StartMenu({}, true);
     Frames(2);
@@ -273,6 +322,118 @@ TEST_F(MainMenuTest, TheFlameFiresOnTheLoudPartsOfThePreview) {
     Cell(2).Listen();
     EXPECT_TRUE(FiresThisFrame());
 }
+
+TEST_F(MainMenuTest, ALongCatalogueHasCellsOnlyAroundTheListsWindow) {
+    StartMenu(ManySongs());
+    EXPECT_EQ(menu->songCount(), 200);
+    // Six rows in the window and the spares below it.
+    EXPECT_EQ(menu->mObjectSongs.size(), 6u + ScrollList::kSpareRows);
+    EXPECT_EQ(menu->GetCell(150), nullptr);
+    EXPECT_EQ(List().rowCount(), 200);
+    // The privacy entry follows the cells and comes after the last song.
+    EXPECT_EQ(menu->ScrollView->childCount(), static_cast<int>(menu->mObjectSongs.size()) + 1);
+    EXPECT_FLOAT_EQ(List().contentHeight(), 200 * 200 + 100);
+    ExpectEveryCellShowsItsSong();
+}
+
+TEST_F(MainMenuTest, ScrollingRebindsEachCellToTheSongScrolledIn) {
+    StartMenu(ManySongs());
+    const std::vector<GameObject*> made = menu->mObjectSongs;
+    for (float offset : {1234.0f, 20000.0f, 38900.0f, 1e9f, 250.0f, 0.0f}) {
+        List().SetScrollOffset(offset);
+        Frames(1);
+        ExpectEveryCellShowsItsSong();
+    }
+    // The cells made at the start, and no more than the middle of the list needs.
+    EXPECT_TRUE(std::equal(made.begin(), made.end(), menu->mObjectSongs.begin()));
+    EXPECT_LE(menu->mObjectSongs.size(), 7u + 2 * ScrollList::kSpareRows);
+}
+
+TEST_F(MainMenuTest, APlayFromARecycledCellPlaysTheSongItShows) {
+    StartMenu(ManySongs());
+    const std::vector<GameObject*> made = menu->mObjectSongs;
+    List().SetScrollOffset(120 * 200);
+    Frames(1);
+    SelectSong* unlocked = menu->GetCell(120);
+    ASSERT_NE(unlocked, nullptr);
+    EXPECT_NE(std::find(made.begin(), made.end(), &unlocked->gameObject()), made.end());
+    TapOn(*unlocked->ButtonPlay);
+    EXPECT_EQ(session.song, Song(120));
+    EXPECT_EQ(Count("select_song"), 1);
+    SelectSong* locked = menu->GetCell(121);
+    ASSERT_NE(locked, nullptr);
+    TapOn(*locked->ButtonPlay);
+    EXPECT_EQ(session.unlockAsked, std::vector<SongRef>{Song(121)});
+    EXPECT_EQ(Count("select_song"), 1);
+}
+
+TEST_F(MainMenuTest, WhatTheMenuChangesOnASongOffScreenShowsWhenItsCellDoes) {
+    StartMenu(ManySongs());
+    ASSERT_EQ(menu->GetCell(151), nullptr);
+    ASSERT_TRUE(profile->IsSongLocked(151));
+    // The watched video unlocks in the profile and starts the song, with no cell for it.
+    menu->UnLockSong(151);
+    EXPECT_FALSE(profile->IsSongLocked(151));
+    EXPECT_EQ(session.song, Song(151));
+    EXPECT_EQ(Count("select_song"), 1);
+    menu->TagSelected(150);
+    Song(150)->Star = 3;
+    menu->RefreshSongProgressInfo(150);  // no cell: nothing now
+    menu->ShowSong(151);
+    SelectSong* cell = menu->GetCell(151);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->IsLocked());
+    EXPECT_TRUE(Visible(cell->ObjectPlay));
+    ASSERT_NE(menu->GetCell(150), nullptr);
+    EXPECT_FALSE(Visible(menu->GetCell(150)->ObjectTag));
+    EXPECT_TRUE(Visible(menu->GetCell(150)->m_ObjectStars[2]));
+    EXPECT_EQ(Song(150)->Tag, "NEW");  // the record keeps its tag
+    // The cells that showed them show other songs as they were.
+    menu->ShowSong(0);
+    ASSERT_NE(menu->GetCell(0), nullptr);
+    EXPECT_TRUE(Visible(menu->GetCell(0)->ObjectTag));
+    EXPECT_TRUE(menu->GetCell(1)->IsLocked());
+    ExpectEveryCellShowsItsSong();
+}
+
+struct OffScreenPreviewCase {
+    std::string name;
+    int index;
+    bool locked;
+};
+
+class MainMenuOffScreenPreviewTest : public MainMenuTest,
+                                     public ::testing::WithParamInterface<OffScreenPreviewCase> {};
+
+TEST_P(MainMenuOffScreenPreviewTest, TheLastPlayedSongIsScrolledToAndQuickPlayKeepsItScrolledAway) {
+    const OffScreenPreviewCase& c = GetParam();
+    StartMenu(ManySongs(), false, "id" + std::to_string(c.index));
+    SelectSong* cell = menu->GetCell(c.index);
+    ASSERT_NE(cell, nullptr);
+    const Rect window = List().GetComponent<RectTransform>()->screenRect();
+    const Rect shown = cell->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GE(shown.yMin(), window.yMin());
+    EXPECT_LE(shown.yMax(), window.yMax());
+    EXPECT_EQ(menu->QuickPlayTitle->text(), "SONG " + std::to_string(c.index));
+    ASSERT_TRUE(WaitForPreview(*cell));  // it has no preview file: silent, but quick play is set
+    List().SetScrollOffset(0);
+    Frames(1);
+    EXPECT_EQ(menu->GetCell(c.index), nullptr);
+    EXPECT_EQ(menu->mSongCurrent, nullptr);
+    menu->ButtonQuickPlay->Click();
+    EXPECT_EQ(session.song, Song(c.index));
+    EXPECT_EQ(Count("select_song"), c.locked ? 0 : 1);
+    EXPECT_EQ(session.unlockAsked,
+              c.locked ? std::vector<SongRef>{Song(c.index)} : std::vector<SongRef>{});
+    // Scrolled back, its cell is the preview's again.
+    menu->ShowSong(c.index);
+    EXPECT_EQ(menu->mSongCurrent, menu->GetCell(c.index));
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, MainMenuOffScreenPreviewTest,
+                         ::testing::Values(OffScreenPreviewCase{"Unlocked", 150, false},
+                                           OffScreenPreviewCase{"Locked", 151, true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vt

@@ -64,8 +64,9 @@ RectTransform::Placement UiSystem::canvasPlacement() const {
 }
 
 void UiSystem::RefreshLayout() {
-    for (ScrollList* list : mLists)
-        list->Layout();
+    // By place: a list's layout may make cells, and with them more lists.
+    for (size_t i = 0; i < mLists.items.size(); ++i)
+        mLists.items[i]->Layout();
 }
 
 std::vector<UiDrawItem> UiSystem::DrawList() {
@@ -133,26 +134,24 @@ void UiSystem::OnPhase(FramePhase phase) {
 }
 
 void UiSystem::Add(RectTransform& rect) {
-    if (std::find(mRects.begin(), mRects.end(), &rect) == mRects.end())
-        mRects.push_back(&rect);
+    mRects.Add(rect);
 }
 
 void UiSystem::Remove(RectTransform& rect) {
-    std::erase(mRects, &rect);
+    mRects.Remove(rect);
 }
 
 void UiSystem::Add(ScrollList& list) {
-    if (std::find(mLists.begin(), mLists.end(), &list) == mLists.end())
-        mLists.push_back(&list);
+    mLists.Add(list);
 }
 
 void UiSystem::Remove(ScrollList& list) {
-    std::erase(mLists, &list);
+    mLists.Remove(list);
 }
 
 std::vector<RectTransform*> UiSystem::Roots() const {
     std::vector<RectTransform*> roots;
-    for (RectTransform* rect : mRects) {
+    for (RectTransform* rect : mRects.items) {
         if (!rect->parentRect() && !rect->gameObject().isDestroyed())
             roots.push_back(rect);
     }

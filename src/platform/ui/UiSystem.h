@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/EngineSystem.h"
@@ -76,6 +78,34 @@ public:
     void Walk(const std::function<void(const Visit&)>& visit);
 
 private:
+    // Elements held in no particular order, each found in constant time through its place in the
+    // list, so that adding or removing one costs the same however many there are: a removal moves
+    // the last one into the gap. The order is free because the roots are drawn in creation order
+    // (sorted by object id) and lists lay out independently of each other.
+    template <typename T>
+    struct Registry {
+        std::vector<T*> items;
+        std::unordered_map<const T*, size_t> places;
+
+        void Add(T& item) {
+            if (places.try_emplace(&item, items.size()).second)
+                items.push_back(&item);
+        }
+        void Remove(T& item) {
+            const auto found = places.find(&item);
+            if (found == places.end())
+                return;
+            const size_t place = found->second;
+            places.erase(found);
+            T* last = items.back();
+            items.pop_back();
+            if (last != &item) {
+                items[place] = last;
+                places[last] = place;
+            }
+        }
+    };
+
     struct Branch {
         RectTransform::Placement placement;
         float alpha;
@@ -88,8 +118,8 @@ private:
     std::vector<RectTransform*> Roots() const;
 
     Engine& mEngine;
-    std::vector<RectTransform*> mRects;
-    std::vector<ScrollList*> mLists;
+    Registry<RectTransform> mRects;
+    Registry<ScrollList> mLists;
     UiInput mInput;
 };
 

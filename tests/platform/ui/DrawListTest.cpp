@@ -94,5 +94,48 @@ TEST_F(DrawListTest, ScrollListContentIsClippedToItsWindow) {
     EXPECT_EQ(items[1].order, 1);
 }
 
+// Elements leave the UI when disabled or destroyed, from the front, the middle and the end of
+// what it holds, in any order; the rest keep their creation order, and the ones that come back
+// take their own place again.
+TEST_F(DrawListTest, ElementsThatLeaveInAnyOrderLeaveTheOthersInDrawOrder) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& root = Element("R" + std::to_string(i));
+        root.AddComponent<Image>();
+        Element("C" + std::to_string(i), &root.transform()).AddComponent<Text>("x");
+        roots.push_back(&root);
+    }
+    auto expected = [](const std::vector<int>& kept) {
+        std::vector<std::string> names;
+        for (int i : kept) {
+            names.push_back("R" + std::to_string(i));
+            names.push_back("C" + std::to_string(i) + ":text");
+        }
+        return names;
+    };
+    roots[3]->SetActive(false);
+    roots[0]->SetActive(false);
+    roots[7]->SetActive(false);
+    roots[1]->transform().GetChild(0)->gameObject().SetActive(false);
+    engine->DestroyImmediate(*roots[5]);
+    std::vector<std::string> names = Names(ui().DrawList());
+    std::vector<std::string> want = expected({1, 2, 4, 6});
+    want.erase(want.begin() + 1);  // C1 went alone
+    EXPECT_EQ(names, want);
+    // Leaving twice, or an element the UI never held, changes nothing.
+    ui().Remove(*roots[3]->GetComponent<RectTransform>());
+    EXPECT_EQ(Names(ui().DrawList()), want);
+
+    roots[7]->SetActive(true);
+    roots[0]->SetActive(true);
+    roots[1]->transform().GetChild(0)->gameObject().SetActive(true);
+    EXPECT_EQ(Names(ui().DrawList()), expected({0, 1, 2, 4, 6, 7}));
+    // Touches find only what is there: the topmost image at the centre.
+    EXPECT_EQ(ui().RaycastAt({540, 960}), roots[7]->GetComponent<RectTransform>());
+    roots[7]->SetActive(false);
+    roots[6]->SetActive(false);
+    EXPECT_EQ(ui().RaycastAt({540, 960}), roots[4]->GetComponent<RectTransform>());
+}
+
 }  // namespace
 }  // namespace vt
