@@ -42,15 +42,16 @@ void ReadRecord(JsonReader& reader, const std::string& path, Record& record, std
             static_assert(
                 (std::is_same_v<std::decay_t<decltype(range)>, ConfigRange<Field>> && ...),
                 "a setting's range is of the setting's type");
-            const std::string fallback = ConfigRange<Field>::Text(field);
             Field value = field;
             const bool read = reader.Read(name, value);
-            LogNewProblems(reader, logged, fallback);
+            if (reader.problems().size() > logged)
+                LogNewProblems(reader, logged, ConfigRange<Field>::Text(field));
             if (!read)
                 return;
-            const std::string problem = (range.Problem(path + name, value) + ...);
-            if (!problem.empty()) {
-                Log::Error(std::string(kContext) + ": " + problem + "; using " + fallback);
+            if (!(range.Holds(value) && ...)) {
+                Log::Error(std::string(kContext) + ": " +
+                           (range.Problem(path + name, value) + ...) + "; using " +
+                           ConfigRange<Field>::Text(field));
                 return;
             }
             field = std::move(value);
