@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // Challenge mode tuning. Carried in the configuration text; nothing in the game reads it. Part of
-// the configuration tree; each member is the JSON member of the same name.
+// the configuration tree; each member is the JSON member of the same name, and the range beside it
+// in Members bounds what the remote configuration may set.
 class ConfigChallenge {
 public:
     float BallAlignmentDuration = 0.1f;
@@ -17,14 +20,14 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("BallAlignmentDuration", self.BallAlignmentDuration);
-        visit("BallFlyTimeMin", self.BallFlyTimeMin);
-        visit("BallFlyTimeMax", self.BallFlyTimeMax);
-        visit("DiamondFlyTime", self.DiamondFlyTime);
-        visit("BasketScale", self.BasketScale);
-        visit("BombMax", self.BombMax);
-        visit("DiamondBonusMax", self.DiamondBonusMax);
-        visit("TimeCountDown", self.TimeCountDown);
+        visit("BallAlignmentDuration", self.BallAlignmentDuration, ConfigRange{0.f, 60.f});
+        visit("BallFlyTimeMin", self.BallFlyTimeMin, ConfigRange{0.f, 60.f});
+        visit("BallFlyTimeMax", self.BallFlyTimeMax, ConfigRange{0.f, 60.f});
+        visit("DiamondFlyTime", self.DiamondFlyTime, ConfigRange{0.f, 60.f});
+        visit("BasketScale", self.BasketScale, ConfigRange{0.01f, 100.f});
+        visit("BombMax", self.BombMax, ConfigRange{0, 100});
+        visit("DiamondBonusMax", self.DiamondBonusMax, ConfigRange{0, 100000});
+        visit("TimeCountDown", self.TimeCountDown, ConfigRange{0, 86400});
     }
 
     friend bool operator==(const ConfigChallenge&, const ConfigChallenge&) = default;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // In-app purchase amounts. Carried in the configuration text; nothing in the game reads them. Part
-// of the configuration tree; each member is the JSON member of the same name.
+// of the configuration tree; each member is the JSON member of the same name, and the range beside
+// it in Members bounds what the remote configuration may set.
 class ConfigIAP {
 public:
     int DiamondSmall = 120;
@@ -13,10 +16,10 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("DiamondSmall", self.DiamondSmall);
-        visit("DiamondMedium", self.DiamondMedium);
-        visit("DiamondLarge", self.DiamondLarge);
-        visit("DiamondMaximum", self.DiamondMaximum);
+        visit("DiamondSmall", self.DiamondSmall, ConfigRange{1, 1000000});
+        visit("DiamondMedium", self.DiamondMedium, ConfigRange{1, 1000000});
+        visit("DiamondLarge", self.DiamondLarge, ConfigRange{1, 1000000});
+        visit("DiamondMaximum", self.DiamondMaximum, ConfigRange{1, 1000000});
     }
 
     friend bool operator==(const ConfigIAP&, const ConfigIAP&) = default;

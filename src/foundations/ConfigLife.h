@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // The rider's lives per run. Part of the configuration tree; each member is the JSON member of the
-// same name.
+// same name, and the range beside it in Members bounds what the remote configuration may set.
 class ConfigLife {
 public:
     int Max = 3;            // lives at the start of a run
@@ -12,9 +14,10 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("Max", self.Max);
-        visit("ComboBonus", self.ComboBonus);
-        visit("DelayBonus", self.DelayBonus);
+        // The run's view makes one icon per life.
+        visit("Max", self.Max, ConfigRange{1, 10});
+        visit("ComboBonus", self.ComboBonus, ConfigRange{0, 1000000});
+        visit("DelayBonus", self.DelayBonus, ConfigRange{0.f, 3600.f});
     }
 
     friend bool operator==(const ConfigLife&, const ConfigLife&) = default;

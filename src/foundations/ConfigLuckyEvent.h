@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // Lucky event tuning. Carried in the configuration text; nothing in the game reads it. Part of the
-// configuration tree; each member is the JSON member of the same name.
+// configuration tree; each member is the JSON member of the same name, and the range beside it in
+// Members bounds what the remote configuration may set.
 class ConfigLuckyEvent {
 public:
     int ImportSongCount = 2;
@@ -14,9 +17,10 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("ImportSongCount", self.ImportSongCount);
-        visit("StartSongCount", self.StartSongCount);
-        visit("DiamondPercent", self.DiamondPercent);
+        visit("ImportSongCount", self.ImportSongCount, ConfigRange{0, 100});
+        visit("StartSongCount", self.StartSongCount, ConfigRange{0, 100});
+        visit("DiamondPercent", self.DiamondPercent,
+              ConfigRange<std::vector<int>>{{0, 100}, 0, 100});
     }
 
     friend bool operator==(const ConfigLuckyEvent&, const ConfigLuckyEvent&) = default;

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // How the next song to suggest is chosen. Part of the configuration tree; each member is the JSON
-// member of the same name.
+// member of the same name, and the range beside it in Members bounds what the remote configuration
+// may set.
 class ConfigSuggestSong {
 public:
     std::string Order =
@@ -14,7 +17,7 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("Order", self.Order);
+        visit("Order", self.Order, ConfigRange<std::string>{0, 1000});
     }
 
     friend bool operator==(const ConfigSuggestSong&, const ConfigSuggestSong&) = default;

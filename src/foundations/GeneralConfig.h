@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundations/ConfigRange.h"
+
 namespace vt {
 
 // Switches for the in-game controls. Part of the configuration tree; each member is the JSON member
-// of the same name.
+// of the same name, and the range beside it in Members bounds what the remote configuration may
+// set.
 class GeneralConfig {
 public:
     bool UsePauseButton =
@@ -14,10 +17,10 @@ public:
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {
-        visit("UsePauseButton", self.UsePauseButton);
-        visit("UsePauseBackKey", self.UsePauseBackKey);
-        visit("UseAutoSearch", self.UseAutoSearch);
-        visit("UseImportSongFreeTrial", self.UseImportSongFreeTrial);
+        visit("UsePauseButton", self.UsePauseButton, ConfigRange{false, true});
+        visit("UsePauseBackKey", self.UsePauseBackKey, ConfigRange{false, true});
+        visit("UseAutoSearch", self.UseAutoSearch, ConfigRange{false, true});
+        visit("UseImportSongFreeTrial", self.UseImportSongFreeTrial, ConfigRange{false, true});
     }
 
     friend bool operator==(const GeneralConfig&, const GeneralConfig&) = default;

@@ -12,10 +12,13 @@
 namespace vt {
 
 // A record that lists its members for JSON: a static Members(self, visit) that calls
-// visit("Name", self.Name) for each member in declaration order.
+// visit("Name", self.Name) for each member in declaration order. The records of the configuration
+// tree add the member's range, visit("Name", self.Name, ConfigRange{min, max}); only the tree's own
+// reader takes those, since JsonRecord::Read has no way of saying what a refused value fell back
+// to.
 template <typename T>
 concept JsonRecordType = requires(T& record) {
-    T::Members(record, [](const char*, auto&) {});
+    T::Members(record, [](const char*, auto&, const auto&...) {});
 };
 
 // The JSON serializer of the game's records (songs, the configuration tree, the profile): each
@@ -87,7 +90,7 @@ void JsonRecord::ReadMember(JsonReader& reader, const char* name, Field& field) 
 template <JsonRecordType Record>
 nlohmann::ordered_json JsonRecord::Write(const Record& record) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    Record::Members(record, [&object](const char* name, const auto& field) {
+    Record::Members(record, [&object](const char* name, const auto& field, const auto&...) {
         object[name] = WriteMember(field);
     });
     return object;

@@ -35,9 +35,12 @@ public:
     ConfigLuckyEvent LuckyEvent;
     GeneralConfig General;
 
-    // The tree read from its text: the defaults, with every member present in the text and of the
-    // right type assigned. A text that is not JSON, and members of the wrong type, are logged in
-    // one error line and leave the defaults in place.
+    // The tree read from its text: the defaults, with every member present in the text, of the
+    // right type and inside its range (see the records' Members) assigned. Both the fetched text
+    // and the one kept from an earlier start come through here. Each member that cannot be taken
+    // keeps its default and is logged in one error line of its own that names it and the default
+    // ("GameConfig: Life.Max 2147483647 is outside 1..10; using 3"); a text that is not JSON is
+    // one error line and leaves every default. Nothing throws.
     static RemoteGameConfig FromJsonText(std::string_view text);
     // Every member of every record.
     std::string ToJsonText() const;

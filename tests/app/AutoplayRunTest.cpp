@@ -22,7 +22,9 @@ namespace {
 
 // A whole game without a window: start-up, the menu, a packaged song chosen by its id, the run
 // played by the autoplay rider, the result, and the rider's report.
-nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::TempDir& data) {
+// lines, when given, receives the run's log.
+nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::TempDir& data,
+                        std::vector<std::string>* lines = nullptr) {
     const std::string report = data.File("report.json");
     const std::string recording = data.File("played.wav");
     const std::string assets = test::AssetsDir().string();
@@ -38,6 +40,8 @@ nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::
     LogCapture log;
     const int code = Game::Run(backend, *line, {assets, data.str()}, &backend);
     EXPECT_EQ(code, 0);
+    if (lines)
+        *lines = log.Texts();
     std::ifstream file(report);
     if (!file)
         return {};
@@ -118,6 +122,29 @@ TEST_F(AutoplayRunTest, ACrashRunLoses) {
     EXPECT_GE(report["collisions"].get<int>(), 3);
     EXPECT_EQ(report["lives"], 0);
     EXPECT_LT(report["percent"].get<int>(), 100);
+}
+
+// The remote values kept from an earlier start are read back at the next one: a count of lives
+// no run can hold (once 5.4 GB of life icons and then out of memory at every start) and a
+// limit at the far end of an int are refused, each in one line, and the run ends as with the
+// defaults.
+TEST_F(AutoplayRunTest, AKeptRemoteValueOutsideItsRangeIsRefusedAndTheRunEndsNormally) {
+    const nlohmann::json tree = {{"Life", {{"Max", 2147483647}}},
+                                 {"Ads", {{"MaxFailBetweenFS", -2147483647 - 1}}}};
+    std::ofstream(data.File("remote_config.json"))
+        << nlohmann::json{{"GameConfig", tree.dump()}}.dump();
+    std::vector<std::string> lines;
+    const nlohmann::json report = PlaySong("crash", "fur-elise", data, &lines);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["result"], "lose");
+    EXPECT_EQ(report["lives"], 0);
+    EXPECT_GE(report["collisions"].get<int>(), 3);
+    EXPECT_LT(report["percent"].get<int>(), 100);
+    const auto count = [&lines](const std::string& text) {
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    EXPECT_EQ(count("GameConfig: Life.Max 2147483647 is outside 1..10; using 3"), 1);
+    EXPECT_EQ(count("GameConfig: Ads.MaxFailBetweenFS -2147483648 is outside 0..100; using 1"), 1);
 }
 
 }  // namespace

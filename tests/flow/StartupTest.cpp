@@ -100,6 +100,30 @@ TEST_F(StartupTest, AFetchBeforeTheGraphIsReadyStillPassesEveryStateOnce) {
     EXPECT_EQ(graph->currentView(), "MainMenu");
 }
 
+// A fetched value outside its range is refused when Init reads the tree, and again at the next
+// start, when it comes from the copy the service kept on disk.
+TEST_F(StartupTest, AFetchedValueOutsideItsRangeIsRefusedNowAndWhenReadBackFromTheKeptCopy) {
+    const std::string refused = "GameConfig: Life.Max 2147483647 is outside 1..10; using 3";
+    graph->gameObject().SetActive(true);
+    StartFetch();
+    LogCapture log;
+    Answer({false, 200, R"({"GameConfig":"{\"Life\":{\"Max\":2147483647,\"ComboBonus\":7}}"})", 0});
+    Frames(1);
+    EXPECT_EQ(Config::Remote.Life.Max, 3);
+    EXPECT_EQ(Config::Remote.Life.ComboBonus, 7);
+    EXPECT_EQ(log.CountContaining("GameConfig"), 1);
+    EXPECT_TRUE(log.Contains(refused));
+
+    log.Clear();
+    Config::Remote = RemoteGameConfig{};
+    RemoteConfigService restarted("http://config.test/", dataDir.File("remote.json"),
+                                  engine->mainThread(), nullptr);
+    Config::Remote = RemoteGameConfig::FromJsonText(restarted.GetString("GameConfig"));
+    EXPECT_EQ(Config::Remote.Life.Max, 3);
+    EXPECT_EQ(Config::Remote.Life.ComboBonus, 7);
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{refused});
+}
+
 TEST_F(StartupTest, InitCompletedComesAtTheFirstWaitingFrameAfterThreeSeconds) {
     graph->gameObject().SetActive(true);
     StartFetch();
