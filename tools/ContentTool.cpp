@@ -8,6 +8,7 @@
 
 #include "content/ContentEnvelope.h"
 #include "tools/BuildStamps.h"
+#include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
 #include "tools/NoteInspector.h"
 #include "tools/SongBuilder.h"
@@ -93,9 +94,8 @@ std::string Pack(const CommandLine& line, std::ostream&) {
     if (!midi) {
         return error;
     }
-    BinaryContentFile song;
-    if (!song.loadStream(*midi)) {
-        return line.inputs[0] + ": " + song.LoadError();
+    if (!ChartCheck::Playable(*midi, error)) {
+        return line.inputs[0] + ": " + error + " (the game would refuse it)";
     }
     if (!ToolFiles::Write(line.inputs[1], ContentEnvelope::Seal(*midi, *key), error)) {
         return error;

@@ -12,9 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/BinaryContentFile.h"
-#include "content/ContentNoteGenerator.h"
 #include "tools/BuildStamps.h"
+#include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
 #include "tools/ToolFiles.h"
 
@@ -188,13 +187,9 @@ bool SongBuilder::Prepare(const Song& song, Job& job, std::string& error) const 
         return false;
     }
     job.charted = std::move(*charted);
-    // The game asks for Easy: a song whose Easy chart the reader rejects is not shipped.
-    BinaryContentFile check;
-    check.loadStream(job.charted);
-    ContentNoteGenerator().GetNotes(
-        check, NoteTab::Easy, nullptr, [](NoteList, float) {},
-        [&](const std::string& reason) { error = song.Source + ": " + reason; });
-    if (!error.empty()) {
+    // A song the game's reader would refuse at any tab is not shipped.
+    if (!ChartCheck::Playable(job.charted, error)) {
+        error = song.Source + ": " + error;
         return false;
     }
     const std::string rule = std::to_string(ChartMaker::RuleVersion);

@@ -16,6 +16,8 @@ public:
     // Larger inputs are refused instead of read (a song source is a few dozen kilobytes).
     static constexpr std::uintmax_t MaxInputSize = 64ull << 20;
 
+    // Only a regular file (or a link to one) is read: a folder, a named pipe or a device is
+    // refused before it is opened, with what it is.
     static std::optional<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
                                                          std::string& error);
     static std::optional<std::string> ReadText(const std::filesystem::path& path,

@@ -1,13 +1,19 @@
 #include "tools/ContentTool.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/ContentEnvelope.h"
+#include "tools/ChartMaker.h"
 #include "tools/SongFiles.h"
 
 namespace vt {
@@ -111,6 +117,11 @@ TEST_P(Misuses, FailWithOneLine) {
     Write("bad.json", std::string("{\"contentKey\": 12"));
     Write("nokey.json", std::string("{\"other\": \"x\"}"));
     Write("shortkey.json", std::string("{\"contentKey\": \"abc\"}"));
+    // Two notes a quarter second apart: too close for two SupperEasy notes.
+    std::string error;
+    const auto thin = ChartMaker::ChartMidi(test::SmallSong({0, 240}), error);
+    ASSERT_TRUE(thin) << error;
+    Write("thin.mid", *thin);
     ASSERT_EQ(Run({"chart", "@song.mid", "@charted.mid"}), 0);
     ASSERT_EQ(Run({"pack", "@charted.mid", "@song.bin"}), 0);
     std::vector<std::uint8_t> damaged = Read("song.bin");
@@ -140,8 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"MissingFile", {"chart", "@nothing.mid", "@out.mid"}, 1, "cannot open"},
         Misuse{"GarbageMidi", {"chart", "@garbage.mid", "@out.mid"}, 1, "not a MIDI file"},
         Misuse{"PackGarbage", {"pack", "@garbage.mid", "@out.bin"}, 1, "not a MIDI file"},
+        Misuse{"PackUncharted",
+               {"pack", "@song.mid", "@out.bin"},
+               1,
+               "no note chart (the game would refuse it)"},
+        Misuse{"PackThinTab",
+               {"pack", "@thin.mid", "@out.bin"},
+               1,
+               "the SupperEasy chart has 1 notes; a song needs at least two"},
         Misuse{"DamagedBin", {"unpack", "@damaged.bin", "@out.mid"}, 1, "does not open"},
         Misuse{"CutBin", {"inspect", "@cut.bin", "--json"}, 1, "does not open"},
+        Misuse{"InspectFolder", {"inspect", "@"}, 1, "is a folder, not a regular file"},
+        Misuse{"ChartDevice",
+               {"chart", "/dev/zero", "@out.mid"},
+               1,
+               "/dev/zero is a character device, not a regular file"},
         Misuse{"UnchartedTab", {"inspect", "@song.mid", "--tab", "Easy"}, 1, "no note chart"},
         Misuse{"BadSettings",
                {"unpack", "@song.bin", "@out.mid", "--settings", "@bad.json"},
@@ -158,12 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
 
 TEST_F(ContentToolTest, AnotherKeyCannotOpenTheSong) {
-    ASSERT_EQ(Run({"pack", "@song.mid", "@song.bin"}), 0) << err.str();
+    ASSERT_EQ(Run({"chart", "@song.mid", "@charted.mid"}), 0) << err.str();
+    ASSERT_EQ(Run({"pack", "@charted.mid", "@song.bin"}), 0) << err.str();
     std::string other = KeyHex;
     other[0] = 'f';
     Write("settings.json", "{\"contentKey\": \"" + other + "\"}");
     EXPECT_EQ(Run({"unpack", "@song.bin", "@out.mid"}), 1);
     EXPECT_NE(err.str().find("does not open with this key"), std::string::npos);
+}
+
+// A named pipe would hold the tool until something wrote to it: it is refused unopened.
+TEST_F(ContentToolTest, InspectRefusesANamedPipeWithoutWaitingOnIt) {
+    ASSERT_EQ(::mkfifo(Path("pipe.mid").c_str(), 0600), 0);
+    auto inspect = std::async(std::launch::async, [this] { return Run({"inspect", "@pipe.mid"}); });
+    // A watchdog, not a measurement: a tool stuck opening the pipe is let go, and fails.
+    if (inspect.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int writer = ::open(Path("pipe.mid").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        ADD_FAILURE() << "inspect waited on the named pipe";
+    }
+    EXPECT_EQ(inspect.get(), 1);
+    EXPECT_NE(err.str().find("pipe.mid is a named pipe, not a regular file"), std::string::npos)
+        << err.str();
 }
 
 }  // namespace

@@ -138,6 +138,18 @@ TEST_F(SongBuilderTest, RebuildsOnlyWhatChanged) {
     EXPECT_EQ(report.rendered, 0);
 }
 
+// A tab the game would refuse (here SupperEasy, its two notes closer than its shortest gap)
+// stops the build, though the game asks only for Easy today.
+TEST_F(SongBuilderTest, ASongWithAThinTabIsNotShipped) {
+    WriteSource("two.mid", test::SmallSong({0, 240}));
+    SongBuilder::Report report;
+    std::string error;
+    EXPECT_FALSE(Build(report, error));
+    EXPECT_NE(error.find("midi/two.mid: the SupperEasy chart has 1 notes"), std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(Audio("song-two.bin")));
+}
+
 TEST_F(SongBuilderTest, AFailedRenderingIsTriedAgainNextTime) {
     SongBuilder::Report report;
     std::string error;
