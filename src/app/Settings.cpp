@@ -45,6 +45,7 @@ Settings Settings::Load(const std::string& path) {
     reader.Read("connectivityUrl", settings.connectivityUrl);
     reader.Read("remoteConfigUrl", settings.remoteConfigUrl);
     reader.Read("contentKey", settings.contentKey);
+    reader.Read("contentPublicKey", settings.contentPublicKey);
     reader.Read("adFill", settings.adFill);
     reader.Read("adFail", settings.adFail);
     reader.Read("adSeconds", settings.adSeconds);
@@ -66,7 +67,8 @@ bool Settings::Override(const std::string& assignment) {
                                                  {"adAppKey", &adAppKey},
                                                  {"connectivityUrl", &connectivityUrl},
                                                  {"remoteConfigUrl", &remoteConfigUrl},
-                                                 {"contentKey", &contentKey}};
+                                                 {"contentKey", &contentKey},
+                                                 {"contentPublicKey", &contentPublicKey}};
     if (auto found = texts.find(name); found != texts.end()) {
         *found->second = value;
         return true;

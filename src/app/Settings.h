@@ -6,8 +6,9 @@
 
 namespace vt {
 
-// The build's settings: web addresses, the ad network's key, the content key, and the stand-in
-// ad network's behaviour. Read from assets/settings.json; any member can be overridden from the
+// The build's settings: web addresses, the ad network's key, the content key, the publisher's
+// public key that every song's signature must verify with, and the stand-in ad network's
+// behaviour. Read from assets/settings.json; any member can be overridden from the
 // command line with --setting name=value.
 struct Settings {
     std::string storeUrl;
@@ -15,7 +16,8 @@ struct Settings {
     std::string adAppKey;
     std::string connectivityUrl;
     std::string remoteConfigUrl;
-    std::string contentKey;  // 64 hexadecimal digits
+    std::string contentKey;        // 64 hexadecimal digits
+    std::string contentPublicKey;  // 64 hexadecimal digits (Ed25519)
     bool adFill = true;
     bool adFail = false;
     float adSeconds = 3;
