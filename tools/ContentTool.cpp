@@ -78,12 +78,12 @@ std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std:
 // Each command: the reason it failed, or an empty text.
 using Command = std::string (*)(const CommandLine&, std::ostream&);
 
-std::optional<ToolSettings> Settings(const CommandLine& line, std::string& error) {
-    return ToolSettings::Load(line.Option("--settings", "assets/settings.json"), error);
-}
-
 std::filesystem::path SettingsFile(const CommandLine& line) {
     return line.Option("--settings", "assets/settings.json");
+}
+
+std::optional<ToolSettings> Settings(const CommandLine& line, std::string& error) {
+    return ToolSettings::Load(SettingsFile(line), error);
 }
 
 // The file of the publisher's signing key that the command line or the environment names;
