@@ -44,19 +44,25 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The keys of the build's own settings, which the songs target wrote with the public key of
+// the key that signed the packaged songs.
 void UseTheGamesKey() {
     static const bool set = [] {
         const std::string text = [] {
-            const auto bytes = ReadFile(SourceDir() / "assets" / "settings.json");
+            const auto bytes = ReadFile(vt::test::AssetsDir() / "settings.json");
             return std::string(bytes.begin(), bytes.end());
         }();
         const auto settings = nlohmann::json::parse(text, nullptr, false);
-        return settings.is_object() && settings.contains("contentKey") &&
-               settings["contentKey"].is_string() &&
-               vt::ContentEnvelope::SetKeyHex(settings["contentKey"].get<std::string>());
+        const auto hex = [&settings](const char* name) {
+            return settings.is_object() && settings.contains(name) && settings[name].is_string()
+                       ? settings[name].get<std::string>()
+                       : std::string();
+        };
+        return vt::ContentEnvelope::SetKeyHex(hex("contentKey")) &&
+               vt::ContentEnvelope::SetPublicKeyHex(hex("contentPublicKey"));
     }();
     if (!set) {
-        throw std::runtime_error("no contentKey in assets/settings.json");
+        throw std::runtime_error("no contentKey and contentPublicKey in the build's settings.json");
     }
 }
 

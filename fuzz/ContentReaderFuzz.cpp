@@ -1,7 +1,8 @@
 // libFuzzer target for the song content reader: the envelope and the MIDI reader behind it.
 // The first byte chooses the road in: odd, the input goes to the reader as it is (the envelope
-// must turn it away unless it is a sealed file); even, the rest of the input is sealed first,
-// so that the MIDI reader and the chart behind the envelope get the fuzzer's bytes. Every call
+// must turn it away unless it is a signed, sealed file); even, the rest of the input is sealed
+// and signed first, so that the MIDI reader and the chart behind the envelope get the fuzzer's
+// bytes. Every call
 // must keep the reader's promise: exactly one callback, and a success is a list of at least two
 // notes in time order numbered 0, 1, 2, ...
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include <sodium.h>
 
 #include "content/BinaryContentFile.h"
 #include "content/ContentEnvelope.h"
@@ -27,6 +30,24 @@ const vt::ContentEnvelope::Key& FuzzKey() {
         return k;
     }();
     return key;
+}
+
+// The publisher's key pair, made from a fixed seed so that runs repeat; the reader trusts it.
+const vt::ContentEnvelope::SigningKey& FuzzSigner() {
+    static const vt::ContentEnvelope::SigningKey signer = [] {
+        unsigned char seed[crypto_sign_SEEDBYTES];
+        for (std::size_t i = 0; i < sizeof seed; ++i) {
+            seed[i] = static_cast<unsigned char>(0x5A ^ i);
+        }
+        vt::ContentEnvelope::PublicKey publicKey{};
+        vt::ContentEnvelope::SigningKey s{};
+        if (sodium_init() < 0 || crypto_sign_seed_keypair(publicKey.data(), s.data(), seed) != 0) {
+            std::abort();
+        }
+        vt::ContentEnvelope::SetPublicKey(publicKey);
+        return s;
+    }();
+    return signer;
 }
 
 void CheckPromise(std::span<const std::uint8_t> file, vt::NoteTab tab) {
@@ -83,13 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const vt::ContentEnvelope::Key& key = FuzzKey();
+    const vt::ContentEnvelope::SigningKey& signer = FuzzSigner();
     const auto tab = static_cast<vt::NoteTab>(data[1] % 5);
     const std::span<const std::uint8_t> rest(data + 2, size - 2);
     if (data[0] & 1) {
         CheckPromise(rest, tab);
         return 0;
     }
-    const std::vector<std::uint8_t> sealed = vt::ContentEnvelope::Seal(rest, key);
+    const std::vector<std::uint8_t> sealed = vt::ContentEnvelope::Seal(rest, key, signer);
     CheckPromise(sealed, tab);
     ExerciseModel(rest);
     return 0;

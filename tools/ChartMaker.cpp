@@ -12,6 +12,7 @@ namespace vt {
 namespace {
 
 using Onset = MusicOnsets::Onset;
+using MetaEvent = BinaryContentHelper::MidiMetaEvent;
 
 // What a note earns besides its weight, against what a gap off the target costs: together they
 // set how closely the chart keeps to the target spacing.
@@ -143,8 +144,36 @@ std::optional<std::vector<std::uint8_t>> ChartMaker::ChartMidi(std::span<const s
     if (!chunks) {
         return std::nullopt;
     }
-    if (const BinaryContentTrack* old = ContentNoteGenerator::FindChartTrack(song)) {
-        chunks->RemoveTrack(static_cast<std::size_t>(old - song.Tracks().data()));
+    // Every earlier chart goes (the reader takes the first it finds, so a stale one left in
+    // front would win), but not the song's own tempo and meter that one may hold: they move to
+    // a track of their own in its place, so the song keeps its timing and the new chart, timed
+    // by the same tempo map, still falls on the music.
+    std::vector<std::size_t> oldCharts;
+    MidiTrackWriter timing;
+    timing.Meta(0, 0x03, TimingTrackName);
+    bool timed = false;
+    std::uint64_t timingEnd = 0;
+    for (std::size_t t = 0; t < song.Tracks().size(); ++t) {
+        const BinaryContentTrack& track = song.Tracks()[t];
+        if (track.trackName != ContentNoteGenerator::ChartTrackName) {
+            continue;
+        }
+        oldCharts.push_back(t);
+        for (const BinaryContentEvent& event : track.midiEvents) {
+            if (event.midiMetaEvent == MetaEvent::Tempo ||
+                event.midiMetaEvent == MetaEvent::Time_Signature) {
+                timing.Meta(event.deltaTimeFromStart, event.parameter1,
+                            std::string(event.Parameters.begin(), event.Parameters.end()));
+                timingEnd = std::max(timingEnd, event.deltaTimeFromStart);
+                timed = true;
+            }
+        }
+    }
+    for (auto old = oldCharts.rbegin(); old != oldCharts.rend(); ++old) {
+        chunks->RemoveTrack(*old);
+    }
+    if (timed) {
+        chunks->InsertTrack(oldCharts.front(), timing.Finish(timingEnd));
     }
     chunks->AddTrack(ChartTrack(song));
     chunks->format = 1;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/BinaryContentFile.h"
@@ -40,6 +41,7 @@ public:
     // Raise whenever the rule changes, so the build charts every song again.
     static constexpr int RuleVersion = 1;
     static constexpr std::uint8_t ChartChannel = 15;
+    static constexpr std::string_view TimingTrackName = "tempo and meter";
     static constexpr std::array<Spacing, 5> Spacings{{
         {0.50, 0.80, 1.40},  // SupperEasy
         {0.30, 0.45, 0.85},  // Easy
@@ -51,8 +53,9 @@ public:
     static std::vector<Note> Chart(const std::vector<MusicOnsets::Onset>& onsets, NoteTab tab);
     // The chart track (every tab) for a song, as the body of a track chunk.
     static std::vector<std::uint8_t> ChartTrack(const BinaryContentFile& song);
-    // The song with its chart: the song's own tracks byte for byte, any earlier chart left out,
-    // the new chart track last.
+    // The song with its chart: the song's own tracks byte for byte, every earlier chart left
+    // out (tempo and time signature events on one kept, on a track of TimingTrackName in its
+    // place), the new chart track last.
     static std::optional<std::vector<std::uint8_t>> ChartMidi(std::span<const std::uint8_t> midi,
                                                               std::string& error);
 };

@@ -2,14 +2,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 
 #include "content/ContentEnvelope.h"
 #include "tools/BuildStamps.h"
+#include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
 #include "tools/NoteInspector.h"
+#include "tools/SigningKeyFile.h"
 #include "tools/SongBuilder.h"
 #include "tools/SongRenderer.h"
 #include "tools/ToolFiles.h"
@@ -22,8 +26,12 @@ namespace {
 constexpr int Failed = 1;
 constexpr int Misused = 2;
 
-const std::set<std::string> ValueOptions{"--settings", "--tab",  "--content",
-                                         "--assets",   "--jobs", "--soundfont"};
+const std::set<std::string> ValueOptions{
+    "--settings", "--tab",       "--content",     "--assets",
+    "--jobs",     "--soundfont", "--signing-key", "--fallback-signing-key"};
+
+// Names the publisher's signing key file when no --signing-key is given.
+constexpr const char* SigningKeyVariable = "VROMTUNE_SIGNING_KEY";
 const std::set<std::string> FlagOptions{"--json", "--force"};
 
 struct CommandLine {
@@ -60,7 +68,8 @@ std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std:
         }
     }
     if (line.command.empty()) {
-        error = "usage: vromtune-content chart|pack|unpack|inspect|render|build ...";
+        error =
+            "usage: vromtune-content chart|pack|unpack|inspect|render|build|keygen|public-key ...";
         return std::nullopt;
     }
     return line;
@@ -69,8 +78,59 @@ std::optional<CommandLine> Parse(const std::vector<std::string>& arguments, std:
 // Each command: the reason it failed, or an empty text.
 using Command = std::string (*)(const CommandLine&, std::ostream&);
 
-std::optional<ContentEnvelope::Key> Key(const CommandLine& line, std::string& error) {
-    return ToolSettings::LoadContentKey(line.Option("--settings", "assets/settings.json"), error);
+std::filesystem::path SettingsFile(const CommandLine& line) {
+    return line.Option("--settings", "assets/settings.json");
+}
+
+std::optional<ToolSettings> Settings(const CommandLine& line, std::string& error) {
+    return ToolSettings::Load(SettingsFile(line), error);
+}
+
+// The file of the publisher's signing key that the command line or the environment names;
+// empty when neither does.
+std::filesystem::path NamedSigningKey(const CommandLine& line) {
+    if (line.Has("--signing-key")) {
+        return line.Option("--signing-key", "");
+    }
+    const char* named = std::getenv(SigningKeyVariable);
+    return named != nullptr ? named : "";
+}
+
+// The key that signs: the one named, else the --fallback-signing-key file (the build's own,
+// made the first time it is wanted).
+std::optional<ContentEnvelope::SigningKey> Signer(const CommandLine& line, std::string& error) {
+    const std::filesystem::path named = NamedSigningKey(line);
+    if (!named.empty()) {
+        return SigningKeyFile::Load(named, error);
+    }
+    if (line.Has("--fallback-signing-key")) {
+        return SigningKeyFile::LoadOrCreate(line.Option("--fallback-signing-key", ""), error);
+    }
+    error = std::string("no signing key: give --signing-key FILE or set ") + SigningKeyVariable +
+            " (vromtune-content keygen FILE makes one)";
+    return std::nullopt;
+}
+
+// The key a song's signature is checked with: the settings' "contentPublicKey", as the game
+// checks it, else the public half of the signing key named.
+std::optional<ContentEnvelope::PublicKey> PublicKey(const CommandLine& line,
+                                                    const ToolSettings& settings,
+                                                    std::string& error) {
+    if (settings.publicKey) {
+        return settings.publicKey;
+    }
+    if (NamedSigningKey(line).empty()) {
+        error = SettingsFile(line).string() +
+                " has no \"contentPublicKey\" and no signing key is named (--signing-key "
+                "FILE or " +
+                SigningKeyVariable + "): nothing to check the signature with";
+        return std::nullopt;
+    }
+    const std::optional<ContentEnvelope::SigningKey> signer = Signer(line, error);
+    if (!signer) {
+        return std::nullopt;
+    }
+    return ContentEnvelope::PublicKeyOf(*signer);
 }
 
 std::string Chart(const CommandLine& line, std::ostream&) {
@@ -88,16 +148,25 @@ std::string Chart(const CommandLine& line, std::ostream&) {
 
 std::string Pack(const CommandLine& line, std::ostream&) {
     std::string error;
-    const auto key = Key(line, error);
-    const auto midi = key ? ToolFiles::Read(line.inputs[0], error) : std::nullopt;
+    const auto settings = Settings(line, error);
+    const auto signer = settings ? Signer(line, error) : std::nullopt;
+    if (!signer ||
+        !settings->Trusts(ContentEnvelope::PublicKeyOf(*signer), SettingsFile(line), error)) {
+        return error;
+    }
+    const auto midi = ToolFiles::Read(line.inputs[0], error);
     if (!midi) {
         return error;
     }
-    BinaryContentFile song;
-    if (!song.loadStream(*midi)) {
-        return line.inputs[0] + ": " + song.LoadError();
+    if (!ChartCheck::Playable(*midi, error)) {
+        return line.inputs[0] + ": " + error + " (the game would refuse it)";
     }
-    if (!ToolFiles::Write(line.inputs[1], ContentEnvelope::Seal(*midi, *key), error)) {
+    const std::vector<std::uint8_t> sealed =
+        ContentEnvelope::Seal(*midi, settings->contentKey, *signer);
+    if (sealed.empty()) {
+        return line.inputs[0] + ": cannot be sealed";
+    }
+    if (!ToolFiles::Write(line.inputs[1], sealed, error)) {
         return error;
     }
     return {};
@@ -105,12 +174,13 @@ std::string Pack(const CommandLine& line, std::ostream&) {
 
 std::string Unpack(const CommandLine& line, std::ostream&) {
     std::string error;
-    const auto key = Key(line, error);
-    const auto sealed = key ? ToolFiles::Read(line.inputs[0], error) : std::nullopt;
+    const auto settings = Settings(line, error);
+    const auto publicKey = settings ? PublicKey(line, *settings, error) : std::nullopt;
+    const auto sealed = publicKey ? ToolFiles::Read(line.inputs[0], error) : std::nullopt;
     if (!sealed) {
         return error;
     }
-    const auto midi = ContentEnvelope::Open(*sealed, *key, error);
+    const auto midi = ContentEnvelope::Open(*sealed, settings->contentKey, *publicKey, error);
     if (!midi) {
         return line.inputs[0] + ": " + error;
     }
@@ -134,14 +204,16 @@ std::string Inspect(const CommandLine& line, std::ostream& out) {
     if (!file) {
         return error;
     }
-    std::optional<ContentEnvelope::Key> key;
+    std::optional<NoteInspector::Keys> keys;
     if (ContentEnvelope::LooksSealed(*file)) {
-        key = Key(line, error);
-        if (!key) {
+        const auto settings = Settings(line, error);
+        const auto publicKey = settings ? PublicKey(line, *settings, error) : std::nullopt;
+        if (!publicKey) {
             return error;
         }
+        keys = NoteInspector::Keys{settings->contentKey, *publicKey};
     }
-    const auto report = NoteInspector::Inspect(*file, tab, key, error);
+    const auto report = NoteInspector::Inspect(*file, tab, keys, error);
     if (!report) {
         return line.inputs[0] + ": " + error;
     }
@@ -176,14 +248,17 @@ std::string Render(const CommandLine& line, std::ostream& out) {
 std::string Build(const CommandLine& line, std::ostream& out) {
     const auto started = std::chrono::steady_clock::now();
     std::string error;
-    const auto key = Key(line, error);
-    if (!key) {
+    const auto settings = Settings(line, error);
+    const auto signer = settings ? Signer(line, error) : std::nullopt;
+    if (!signer) {
         return error;
     }
     SongBuilder::Options options;
     options.content = line.Option("--content", "content");
     options.assets = line.Option("--assets", "assets");
-    options.key = *key;
+    options.key = settings->contentKey;
+    options.signer = *signer;
+    options.settings = SettingsFile(line);
     options.force = line.Has("--force");
     const std::string jobs = line.Option("--jobs", "0");
     if (jobs.empty() || jobs.size() > 3 ||
@@ -203,12 +278,42 @@ std::string Build(const CommandLine& line, std::ostream& out) {
         return error;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    if (report.charted == 0 && report.rendered == 0 && !report.catalogueWritten) {
+    if (report.charted == 0 && report.rendered == 0 && !report.catalogueWritten &&
+        !report.settingsWritten) {
         out << "vromtune-content: " << report.songs << " songs up to date\n";
     } else {
         out << "vromtune-content: " << report.songs << " songs, " << report.charted << " charted, "
             << report.rendered << " rendered in " << took.count() << " s\n";
     }
+    return {};
+}
+
+// Makes a publisher's signing key, once, and says what to give the game.
+std::string Keygen(const CommandLine& line, std::ostream& out) {
+    std::string error;
+    const auto signer = SigningKeyFile::Create(line.inputs[0], error);
+    if (!signer) {
+        return error;
+    }
+    const std::string publicKey = ContentEnvelope::Hex(ContentEnvelope::PublicKeyOf(*signer));
+    out << line.inputs[0] << ": a new signing key; keep it out of the repository.\n"
+        << "Its public key, for the game's settings.json: \"contentPublicKey\": \"" << publicKey
+        << "\"\n";
+    return {};
+}
+
+// The public key of the signing key named, alone on a line.
+std::string PrintPublicKey(const CommandLine& line, std::ostream& out) {
+    std::string error;
+    const std::filesystem::path named = NamedSigningKey(line);
+    if (named.empty()) {
+        return std::string("no signing key: give --signing-key FILE or set ") + SigningKeyVariable;
+    }
+    const auto signer = SigningKeyFile::Load(named, error);
+    if (!signer) {
+        return error;
+    }
+    out << ContentEnvelope::Hex(ContentEnvelope::PublicKeyOf(*signer)) << "\n";
     return {};
 }
 
@@ -218,8 +323,10 @@ struct CommandInfo {
 };
 
 const std::map<std::string, CommandInfo> Commands{
-    {"chart", {Chart, 2}},     {"pack", {Pack, 2}},     {"unpack", {Unpack, 2}},
-    {"inspect", {Inspect, 1}}, {"render", {Render, 2}}, {"build", {Build, 0}},
+    {"chart", {Chart, 2}},   {"pack", {Pack, 2}},
+    {"unpack", {Unpack, 2}}, {"inspect", {Inspect, 1}},
+    {"render", {Render, 2}}, {"build", {Build, 0}},
+    {"keygen", {Keygen, 1}}, {"public-key", {PrintPublicKey, 0}},
 };
 
 }  // namespace

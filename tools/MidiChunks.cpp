@@ -84,4 +84,13 @@ void MidiChunks::AddTrack(std::vector<std::uint8_t> body) {
     chunks.push_back({"MTrk", std::move(body)});
 }
 
+void MidiChunks::InsertTrack(std::size_t track, std::vector<std::uint8_t> body) {
+    std::size_t seen = 0;
+    auto at = chunks.begin();
+    while (at != chunks.end() && !(at->tag == "MTrk" && seen++ == track)) {
+        ++at;
+    }
+    chunks.insert(at, {"MTrk", std::move(body)});
+}
+
 }  // namespace vt

@@ -32,6 +32,8 @@ public:
     // Removes the track at this position among the tracks (not among all chunks).
     void RemoveTrack(std::size_t track);
     void AddTrack(std::vector<std::uint8_t> body);
+    // Puts a track at this position among the tracks (last, when there are fewer).
+    void InsertTrack(std::size_t track, std::vector<std::uint8_t> body);
 };
 
 }  // namespace vt

@@ -135,17 +135,17 @@ const char* NoteInspector::TabName(NoteTab tab) {
 
 std::optional<json> NoteInspector::Inspect(std::span<const std::uint8_t> file,
                                            std::optional<NoteTab> tab,
-                                           const std::optional<ContentEnvelope::Key>& key,
-                                           std::string& error) {
+                                           const std::optional<Keys>& keys, std::string& error) {
     const bool sealed = ContentEnvelope::LooksSealed(file);
     std::vector<std::uint8_t> opened;
     std::span<const std::uint8_t> midi = file;
     if (sealed) {
-        if (!key) {
-            error = "a song content file needs the content key";
+        if (!keys) {
+            error = "a song content file needs the content key and the public key";
             return std::nullopt;
         }
-        std::optional<std::vector<std::uint8_t>> plain = ContentEnvelope::Open(file, *key, error);
+        std::optional<std::vector<std::uint8_t>> plain =
+            ContentEnvelope::Open(file, keys->content, keys->publicKey, error);
         if (!plain) {
             return std::nullopt;
         }
@@ -161,7 +161,8 @@ std::optional<json> NoteInspector::Inspect(std::span<const std::uint8_t> file,
     report["sealed"] = sealed;
     if (tab) {
         if (sealed) {
-            ContentEnvelope::SetKey(*key);
+            ContentEnvelope::SetKey(keys->content);
+            ContentEnvelope::SetPublicKey(keys->publicKey);
         }
         report["tab"] = TabJson(file, sealed, song, *tab, error);
         if (!error.empty()) {

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/BinaryContentFile.h"
-#include "content/ContentNoteGenerator.h"
 #include "tools/BuildStamps.h"
+#include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
 #include "tools/ToolFiles.h"
+#include "tools/ToolSettings.h"
 
 namespace vt {
 
@@ -102,8 +102,11 @@ std::optional<SongBuilder::Song> SongFrom(const json& entry, std::string& error)
     return song;
 }
 
-std::string KeyStamp(const ContentEnvelope::Key& key) {
-    return BuildStamps::Hash({std::span<const std::uint8_t>(key.data(), key.size())});
+// What the packed file depends on of the keys: the content key and the signer's public key.
+std::string KeyStamp(const ContentEnvelope::Key& key, const ContentEnvelope::SigningKey& signer) {
+    const ContentEnvelope::PublicKey publicKey = ContentEnvelope::PublicKeyOf(signer);
+    return BuildStamps::Hash({std::span<const std::uint8_t>(key.data(), key.size()),
+                              std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
 }
 
 }  // namespace
@@ -188,18 +191,14 @@ bool SongBuilder::Prepare(const Song& song, Job& job, std::string& error) const 
         return false;
     }
     job.charted = std::move(*charted);
-    // The game asks for Easy: a song whose Easy chart the reader rejects is not shipped.
-    BinaryContentFile check;
-    check.loadStream(job.charted);
-    ContentNoteGenerator().GetNotes(
-        check, NoteTab::Easy, nullptr, [](NoteList, float) {},
-        [&](const std::string& reason) { error = song.Source + ": " + reason; });
-    if (!error.empty()) {
+    // A song the game's reader would refuse at any tab is not shipped.
+    if (!ChartCheck::Playable(job.charted, error)) {
+        error = song.Source + ": " + error;
         return false;
     }
     const std::string rule = std::to_string(ChartMaker::RuleVersion);
-    job.binStamp = BuildStamps::Hash(
-        {BuildStamps::Bytes("bin " + rule), *source, BuildStamps::Bytes(KeyStamp(mOptions.key))});
+    job.binStamp = BuildStamps::Hash({BuildStamps::Bytes("bin " + rule), *source,
+                                      BuildStamps::Bytes(KeyStamp(mOptions.key, mOptions.signer))});
     job.mp3Stamp = BuildStamps::Hash({BuildStamps::Bytes("mp3 " + mOptions.renderStamp), *source});
     return true;
 }
@@ -232,9 +231,41 @@ void SongBuilder::RenderAll(std::vector<Job>& jobs) const {
     }
 }
 
+bool SongBuilder::GameSettings(std::optional<std::string>& text, std::string& error) const {
+    text.reset();
+    if (mOptions.settings.empty()) {
+        return true;
+    }
+    const std::optional<ToolSettings> settings = ToolSettings::Load(mOptions.settings, error);
+    const ContentEnvelope::PublicKey publicKey = ContentEnvelope::PublicKeyOf(mOptions.signer);
+    if (!settings || !settings->Trusts(publicKey, mOptions.settings, error)) {
+        return false;
+    }
+    // The settings given may be the game's own file (a build into the folder they sit in, not
+    // through a link): that file is the publisher's to edit, never the build's.
+    const std::filesystem::path target = mOptions.assets / "settings.json";
+    std::error_code code;
+    if (std::filesystem::exists(target, code) && !std::filesystem::is_symlink(target, code) &&
+        std::filesystem::equivalent(mOptions.settings, target, code)) {
+        if (!settings->publicKey) {
+            error = mOptions.settings.string() +
+                    " has no \"contentPublicKey\": add \"contentPublicKey\": \"" +
+                    ContentEnvelope::Hex(publicKey) + "\" so the game can verify the songs";
+            return false;
+        }
+        return true;
+    }
+    text = settings->TextWith(publicKey);
+    return true;
+}
+
 bool SongBuilder::Build(Report& report, std::string& error) {
     std::vector<Song> songs;
     if (!ReadCatalogue(songs, error)) {
+        return false;
+    }
+    std::optional<std::string> settings;
+    if (!GameSettings(settings, error)) {
         return false;
     }
     const std::filesystem::path audios = mOptions.assets / "Audios";
@@ -265,7 +296,8 @@ bool SongBuilder::Build(Report& report, std::string& error) {
             continue;
         }
         const std::string bin = job.song.Path + ".bin";
-        if (!ToolFiles::Write(audios / bin, ContentEnvelope::Seal(job.charted, mOptions.key),
+        if (!ToolFiles::Write(audios / bin,
+                              ContentEnvelope::Seal(job.charted, mOptions.key, mOptions.signer),
                               error)) {
             return false;
         }
@@ -300,6 +332,16 @@ bool SongBuilder::Build(Report& report, std::string& error) {
             return false;
         }
         report.catalogueWritten = true;
+    }
+    // Written last, when every song is signed with the key it names. A link to the source
+    // tree's settings (an older build folder's) is replaced, not written through.
+    const std::filesystem::path target = mOptions.assets / "settings.json";
+    if (settings && (std::filesystem::is_symlink(target, code) ||
+                     ToolFiles::ReadText(target, old) != settings)) {
+        if (!ToolFiles::WriteText(target, *settings, error)) {
+            return false;
+        }
+        report.settingsWritten = true;
     }
     return true;
 }

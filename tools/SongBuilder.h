@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@ namespace vt {
 
 // The build of the packaged songs: content/songs.json names each song of the catalogue and its
 // MIDI source; for each song the build writes assets/Audios/<Path>.bin (the charted MIDI file
-// in its envelope) and <Path>.mp3 (the audio rendered from the same file), and it writes the
-// catalogue text assets/Songs.json. A song's files are made again only when what they are made
-// from changed (see BuildStamps); renderings run side by side, one per core.
+// in its envelope, signed) and <Path>.mp3 (the audio rendered from the same file), and it
+// writes the catalogue text assets/Songs.json and the game's assets/settings.json (the settings
+// the build started from, with the public key of the key that signed the songs). A song's files
+// are made again only when what they are made from changed (see BuildStamps); renderings run
+// side by side, one per core.
 class SongBuilder {
 public:
     struct Song {
@@ -32,6 +35,10 @@ public:
         std::filesystem::path content = "content";
         std::filesystem::path assets = "assets";
         ContentEnvelope::Key key{};
+        ContentEnvelope::SigningKey signer{};
+        // The settings file the content key came from; the build writes it, with the signer's
+        // public key, as assets/settings.json. Empty: no settings are written.
+        std::filesystem::path settings;
         unsigned jobs = 0;  // 0: one per core
         bool force = false;
         std::string renderStamp;  // what the renderer depends on besides the song
@@ -42,6 +49,7 @@ public:
         int charted = 0;
         int rendered = 0;
         bool catalogueWritten = false;
+        bool settingsWritten = false;
     };
 
     using Renderer = std::function<bool(std::span<const std::uint8_t> midi,
@@ -61,6 +69,9 @@ private:
     struct Job;
 
     bool Prepare(const Song& song, Job& job, std::string& error) const;
+    // The text of the game's settings file, or nothing to write (no settings, or the settings
+    // file is the game's own and already trusts the signer); false when it cannot be had.
+    bool GameSettings(std::optional<std::string>& text, std::string& error) const;
     void RenderAll(std::vector<Job>& jobs) const;
 
     Options mOptions;

@@ -5,8 +5,38 @@
 
 namespace vt {
 
+namespace {
+
+// What a path that is there but is no regular file is, for the refusal.
+const char* KindOf(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::directory:
+            return "a folder";
+        case std::filesystem::file_type::fifo:
+            return "a named pipe";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        case std::filesystem::file_type::character:
+            return "a character device";
+        case std::filesystem::file_type::block:
+            return "a block device";
+        default:
+            return "not a file";
+    }
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> ToolFiles::Read(const std::filesystem::path& path,
                                                          std::string& error) {
+    // Looked at before opening: opening a named pipe waits for a writer that never comes, and a
+    // device can be read for ever.
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = path.string() + " is " + KindOf(status.type()) + ", not a regular file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path.string();

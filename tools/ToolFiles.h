@@ -19,6 +19,8 @@ public:
     // game refuses song content files over the same size.
     static constexpr std::uintmax_t MaxInputSize = ContentLimits::MaxFileBytes;
 
+    // Only a regular file (or a link to one) is read: a folder, a named pipe or a device is
+    // refused before it is opened, with what it is.
     static std::optional<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
                                                          std::string& error);
     static std::optional<std::string> ReadText(const std::filesystem::path& path,

@@ -106,6 +106,11 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     if (!ContentEnvelope::SetKeyHex(settings.contentKey)) {
         Log::Error("Settings: contentKey is not 64 hexadecimal digits; songs cannot be read");
     }
+    if (!ContentEnvelope::SetPublicKeyHex(settings.contentPublicKey)) {
+        Log::Error(
+            "Settings: contentPublicKey is not 64 hexadecimal digits; no song can be verified, so "
+            "none is read");
+    }
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
                             settings.connectivityUrl, settings.downloadTimeoutSeconds});

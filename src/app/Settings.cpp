@@ -53,6 +53,7 @@ Settings Settings::Load(const std::string& path) {
     reader.Read("connectivityUrl", settings.connectivityUrl);
     reader.Read("remoteConfigUrl", settings.remoteConfigUrl);
     reader.Read("contentKey", settings.contentKey);
+    reader.Read("contentPublicKey", settings.contentPublicKey);
     float downloadTimeout = settings.downloadTimeoutSeconds;
     if (reader.Read("downloadTimeoutSeconds", downloadTimeout)) {
         if (ValidTimeout(downloadTimeout)) {
@@ -84,7 +85,8 @@ bool Settings::Override(const std::string& assignment) {
                                                  {"adAppKey", &adAppKey},
                                                  {"connectivityUrl", &connectivityUrl},
                                                  {"remoteConfigUrl", &remoteConfigUrl},
-                                                 {"contentKey", &contentKey}};
+                                                 {"contentKey", &contentKey},
+                                                 {"contentPublicKey", &contentPublicKey}};
     if (auto found = texts.find(name); found != texts.end()) {
         *found->second = value;
         return true;

@@ -6,17 +6,18 @@
 
 namespace vt {
 
-// The build's settings: web addresses, the ad network's key, the content key, how long a song's
-// file may take to download, and the stand-in ad network's behaviour. Read from
-// assets/settings.json; any member can be overridden from the command line with
-// --setting name=value.
+// The build's settings: web addresses, the ad network's key, the content key, the publisher's
+// public key that every song's signature must verify with, how long a song's file may take to
+// download, and the stand-in ad network's behaviour. Read from assets/settings.json; any member
+// can be overridden from the command line with --setting name=value.
 struct Settings {
     std::string storeUrl;
     std::string privacyUrl;
     std::string adAppKey;
     std::string connectivityUrl;
     std::string remoteConfigUrl;
-    std::string contentKey;  // 64 hexadecimal digits
+    std::string contentKey;        // 64 hexadecimal digits
+    std::string contentPublicKey;  // 64 hexadecimal digits (Ed25519)
     // The longest a download of a song's audio or content may take, however steadily it moves;
     // more than 0 and at most a day.
     float downloadTimeoutSeconds = 60;

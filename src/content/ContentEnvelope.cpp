@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vt {
 
@@ -11,22 +12,60 @@ namespace {
 static_assert(ContentEnvelope::KeySize == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
 static_assert(ContentEnvelope::NonceSize == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 static_assert(ContentEnvelope::TagSize == crypto_aead_xchacha20poly1305_ietf_ABYTES);
+static_assert(ContentEnvelope::PublicKeySize == crypto_sign_PUBLICKEYBYTES);
+static_assert(ContentEnvelope::SigningKeySize == crypto_sign_SECRETKEYBYTES);
+static_assert(ContentEnvelope::SignatureSize == crypto_sign_BYTES);
+static_assert(ContentEnvelope::KeyIdSize <= ContentEnvelope::PublicKeySize);
 
-constexpr std::size_t AdditionalSize = ContentEnvelope::Magic.size() + 1;
+using Bytes = std::span<const std::uint8_t>;
 
+template <std::size_t Size>
 struct KeySlot {
-    ContentEnvelope::Key key{};
+    std::array<std::uint8_t, Size> key{};
     bool set = false;
 };
 
-KeySlot& TheKey() {
-    static KeySlot slot;
+KeySlot<ContentEnvelope::KeySize>& TheKey() {
+    static KeySlot<ContentEnvelope::KeySize> slot;
+    return slot;
+}
+
+KeySlot<ContentEnvelope::PublicKeySize>& ThePublicKey() {
+    static KeySlot<ContentEnvelope::PublicKeySize> slot;
     return slot;
 }
 
 bool SodiumReady() {
     static const bool ready = sodium_init() >= 0;
     return ready;
+}
+
+template <std::size_t Size>
+std::optional<std::array<std::uint8_t, Size>> ParseHex(std::string_view hex) {
+    if (hex.size() != Size * 2 || !SodiumReady()) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, Size> bytes{};
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &length,
+                       &end) != 0 ||
+        length != Size || end != hex.data() + hex.size()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::uint32_t ReadLength(Bytes sealed) {
+    std::uint32_t length = 0;
+    for (std::size_t i = 0; i < ContentEnvelope::LengthSize; ++i) {
+        length = (length << 8) | sealed[ContentEnvelope::LengthAt + i];
+    }
+    return length;
+}
+
+std::string KeyIdText(Bytes id) {
+    return ContentEnvelope::Hex(id.first(ContentEnvelope::KeyIdSize));
 }
 
 }  // namespace
@@ -55,69 +94,149 @@ bool ContentEnvelope::HasKey() {
     return TheKey().set;
 }
 
+void ContentEnvelope::SetPublicKey(const PublicKey& key) {
+    ThePublicKey().key = key;
+    ThePublicKey().set = true;
+}
+
+bool ContentEnvelope::SetPublicKeyHex(std::string_view hex) {
+    const std::optional<PublicKey> key = ParsePublicKeyHex(hex);
+    if (!key) {
+        return false;
+    }
+    SetPublicKey(*key);
+    return true;
+}
+
+void ContentEnvelope::ClearPublicKey() {
+    ThePublicKey().key = {};
+    ThePublicKey().set = false;
+}
+
+bool ContentEnvelope::HasPublicKey() {
+    return ThePublicKey().set;
+}
+
 std::optional<ContentEnvelope::Key> ContentEnvelope::ParseKeyHex(std::string_view hex) {
-    if (hex.size() != KeySize * 2 || !SodiumReady()) {
-        return std::nullopt;
+    return ParseHex<KeySize>(hex);
+}
+
+std::optional<ContentEnvelope::PublicKey> ContentEnvelope::ParsePublicKeyHex(std::string_view hex) {
+    return ParseHex<PublicKeySize>(hex);
+}
+
+std::string ContentEnvelope::Hex(std::span<const std::uint8_t> bytes) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0x0F];
     }
-    Key key{};
-    std::size_t length = 0;
-    const char* end = nullptr;
-    if (sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &length, &end) !=
-            0 ||
-        length != KeySize || end != hex.data() + hex.size()) {
-        return std::nullopt;
-    }
-    return key;
+    return text;
+}
+
+ContentEnvelope::PublicKey ContentEnvelope::PublicKeyOf(const SigningKey& key) {
+    PublicKey publicKey{};
+    std::copy(key.end() - PublicKeySize, key.end(), publicKey.begin());
+    return publicKey;
 }
 
 bool ContentEnvelope::LooksSealed(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), bytes.begin());
 }
 
-std::vector<std::uint8_t> ContentEnvelope::Seal(std::span<const std::uint8_t> plain,
-                                                const Key& key) {
-    if (!SodiumReady()) {
+std::vector<std::uint8_t> ContentEnvelope::Seal(std::span<const std::uint8_t> plain, const Key& key,
+                                                const SigningKey& signer) {
+    if (!SodiumReady() || plain.size() > std::numeric_limits<std::uint32_t>::max() - TagSize) {
         return {};
     }
-    std::vector<std::uint8_t> sealed(HeaderSize + plain.size() + TagSize);
+    const std::size_t cipherSize = plain.size() + TagSize;
+    std::vector<std::uint8_t> sealed(HeaderSize + cipherSize + SignatureSize);
     std::copy(Magic.begin(), Magic.end(), sealed.begin());
     sealed[Magic.size()] = Version;
-    std::uint8_t* nonce = sealed.data() + AdditionalSize;
-    randombytes_buf(nonce, NonceSize);
+    const PublicKey publicKey = PublicKeyOf(signer);
+    std::copy_n(publicKey.begin(), KeyIdSize, sealed.begin() + KeyIdAt);
+    randombytes_buf(sealed.data() + NonceAt, NonceSize);
+    for (std::size_t i = 0; i < LengthSize; ++i) {
+        sealed[LengthAt + i] = static_cast<std::uint8_t>(cipherSize >> (8 * (LengthSize - 1 - i)));
+    }
     unsigned long long written = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + HeaderSize, &written, plain.data(),
-                                               plain.size(), sealed.data(), AdditionalSize, nullptr,
-                                               nonce, key.data());
-    sealed.resize(HeaderSize + written);
+                                               plain.size(), sealed.data(), HeaderSize, nullptr,
+                                               sealed.data() + NonceAt, key.data());
+    const std::size_t signedSize = HeaderSize + cipherSize;
+    crypto_sign_detached(sealed.data() + signedSize, nullptr, sealed.data(), signedSize,
+                         signer.data());
     return sealed;
 }
 
 std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const std::uint8_t> sealed,
-                                                               const Key& key, std::string& error) {
+                                                               const Key& key,
+                                                               const PublicKey& publicKey,
+                                                               std::string& error) {
     if (!LooksSealed(sealed)) {
         error = "not a song content file";
         return std::nullopt;
     }
-    if (sealed.size() < HeaderSize + TagSize) {
-        error = "song content file is truncated";
+    if (sealed.size() <= Magic.size()) {
+        error = "song content file is truncated (it ends after its tag)";
         return std::nullopt;
     }
-    if (sealed[Magic.size()] != Version) {
-        error =
-            "song content version " + std::to_string(sealed[Magic.size()]) + " is not supported";
+    const std::uint8_t version = sealed[Magic.size()];
+    if (version == UnsignedVersion) {
+        error = "unsigned song (content version 1): only signed songs are read";
+        return std::nullopt;
+    }
+    if (version != Version) {
+        error = "song content version " + std::to_string(version) + " is not supported";
+        return std::nullopt;
+    }
+    if (sealed.size() < HeaderSize) {
+        error = "song content file is truncated (its header is cut)";
+        return std::nullopt;
+    }
+    const std::uint32_t cipherSize = ReadLength(sealed);
+    const std::size_t expected = HeaderSize + std::size_t{cipherSize} + SignatureSize;
+    if (cipherSize < TagSize) {
+        error = "song content file is damaged (its length is too short for a song)";
+        return std::nullopt;
+    }
+    if (sealed.size() < expected) {
+        error = "song content file is truncated (" + std::to_string(expected - sealed.size()) +
+                " bytes missing): its signature is cut";
+        return std::nullopt;
+    }
+    if (sealed.size() > expected) {
+        error = "song content file has " + std::to_string(sealed.size() - expected) +
+                " bytes after its signature";
+        return std::nullopt;
+    }
+    const Bytes keyId = sealed.subspan(KeyIdAt, KeyIdSize);
+    if (!std::equal(keyId.begin(), keyId.end(), publicKey.begin())) {
+        error = "song is signed with another key (" + KeyIdText(keyId) + ", not " +
+                KeyIdText(publicKey) + "): not the publisher's song";
         return std::nullopt;
     }
     if (!SodiumReady()) {
         error = "the cipher library could not start";
         return std::nullopt;
     }
-    const std::span<const std::uint8_t> cipher = sealed.subspan(HeaderSize);
+    const std::size_t signedSize = HeaderSize + cipherSize;
+    if (crypto_sign_verify_detached(sealed.data() + signedSize, sealed.data(), signedSize,
+                                    publicKey.data()) != 0) {
+        error = "song signature does not verify: the file is damaged or forged";
+        return std::nullopt;
+    }
+    const Bytes cipher = sealed.subspan(HeaderSize, cipherSize);
     std::vector<std::uint8_t> plain(cipher.size() - TagSize);
     unsigned long long length = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            plain.data(), &length, nullptr, cipher.data(), cipher.size(), sealed.data(),
-            AdditionalSize, sealed.data() + AdditionalSize, key.data()) != 0) {
-        error = "song content does not open with this key (another key, or a damaged file)";
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, cipher.data(),
+                                                   cipher.size(), sealed.data(), HeaderSize,
+                                                   sealed.data() + NonceAt, key.data()) != 0) {
+        error =
+            "song content does not open with this key (signed, but enciphered with another "
+            "content key)";
         return std::nullopt;
     }
     plain.resize(length);
@@ -130,7 +249,11 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
         error = "no song content key is set";
         return std::nullopt;
     }
-    return Open(sealed, TheKey().key, error);
+    if (!HasPublicKey()) {
+        error = "no song public key is set (contentPublicKey): no song can be verified";
+        return std::nullopt;
+    }
+    return Open(sealed, TheKey().key, ThePublicKey().key, error);
 }
 
 }  // namespace vt

@@ -11,39 +11,80 @@
 
 namespace vt {
 
-// The envelope of a song content file: a magic tag and version, a random nonce, then the MIDI
-// file enciphered and authenticated with XChaCha20-Poly1305. The tag and version are
-// authenticated too, so a file made with another key, damaged anywhere or cut short is
-// rejected here, before the MIDI reader sees a byte of it.
+// The envelope of a song content file, which makes a song the publisher did not sign
+// worthless: a server named in a catalogue can serve any bytes, but the game only reads a song
+// whose signature its publisher's public key verifies. Laid out as
 //
-// The key is a setting (the "contentKey" of settings.json), never part of the program: start-up
-// hands it over with SetKeyHex, and the content tool passes its key to Seal and Open.
+//   "VTSC", version 2, the signer's key id (the first 8 bytes of its public key),
+//   a random 24-byte nonce, the length of the ciphertext (4 bytes, big-endian),
+//   the MIDI file enciphered and authenticated with XChaCha20-Poly1305 (the header so far is
+//   its additional data), and an Ed25519 signature (64 bytes) over everything before it.
+//
+// The encipherment stops casual copying of the songs; the signature stops forgery, since the
+// content key ships with the game and anyone can encipher with it. Open checks the signature
+// before it deciphers, so nothing a forger wrote reaches the MIDI reader. A file of version 1
+// (enciphered, never signed) is refused as unsigned, and a reader made for version 1 turns
+// version 2 away on its version byte.
+//
+// Both keys the game holds are settings (the "contentKey" and "contentPublicKey" of
+// settings.json), never part of the program: start-up hands them over with SetKeyHex and
+// SetPublicKeyHex. Only the content tool holds a signing key, and passes it to Seal.
 class ContentEnvelope {
 public:
     static constexpr std::size_t KeySize = 32;
     static constexpr std::size_t NonceSize = 24;
     static constexpr std::size_t TagSize = 16;
+    static constexpr std::size_t PublicKeySize = 32;
+    static constexpr std::size_t SigningKeySize = 64;
+    static constexpr std::size_t SignatureSize = 64;
+    static constexpr std::size_t KeyIdSize = 8;
+    static constexpr std::size_t LengthSize = 4;
     static constexpr std::array<std::uint8_t, 4> Magic{'V', 'T', 'S', 'C'};
-    static constexpr std::uint8_t Version = 1;
-    static constexpr std::size_t HeaderSize = Magic.size() + 1 + NonceSize;
-    using Key = std::array<std::uint8_t, KeySize>;
+    static constexpr std::uint8_t UnsignedVersion = 1;
+    static constexpr std::uint8_t Version = 2;
+    static constexpr std::size_t KeyIdAt = Magic.size() + 1;
+    static constexpr std::size_t NonceAt = KeyIdAt + KeyIdSize;
+    static constexpr std::size_t LengthAt = NonceAt + NonceSize;
+    static constexpr std::size_t HeaderSize = LengthAt + LengthSize;
+    // What a sealed file adds to the song it holds.
+    static constexpr std::size_t Overhead = HeaderSize + TagSize + SignatureSize;
 
-    // The key that Open without a key argument uses (the game's song content key).
+    using Key = std::array<std::uint8_t, KeySize>;
+    using PublicKey = std::array<std::uint8_t, PublicKeySize>;
+    // libsodium's Ed25519 secret key: its 32-byte seed, then the public key.
+    using SigningKey = std::array<std::uint8_t, SigningKeySize>;
+
+    // The key that Open without key arguments deciphers with (the game's song content key).
     static void SetKey(const Key& key);
     // False, leaving the key as it was, unless hex is exactly 64 hexadecimal digits.
     static bool SetKeyHex(std::string_view hex);
     static void ClearKey();
     static bool HasKey();
 
+    // The key that Open without key arguments checks signatures with (the publisher's).
+    static void SetPublicKey(const PublicKey& key);
+    // False, leaving the key as it was, unless hex is exactly 64 hexadecimal digits.
+    static bool SetPublicKeyHex(std::string_view hex);
+    static void ClearPublicKey();
+    static bool HasPublicKey();
+
     static std::optional<Key> ParseKeyHex(std::string_view hex);
+    static std::optional<PublicKey> ParsePublicKeyHex(std::string_view hex);
+    static std::string Hex(std::span<const std::uint8_t> bytes);
+    static PublicKey PublicKeyOf(const SigningKey& key);
     // Whether the bytes start like an envelope (says nothing of whether they open).
     static bool LooksSealed(std::span<const std::uint8_t> bytes);
 
-    static std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> plain, const Key& key);
-    // The enclosed bytes, or nothing with a short reason in error.
+    // The song enciphered with key and signed with signer; empty if the cipher library cannot
+    // start or the song is too large for the length field.
+    static std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> plain, const Key& key,
+                                          const SigningKey& signer);
+    // The enclosed bytes, or nothing with a short reason in error: each way a file can fail
+    // (not a song, unsigned, cut short, signed with another key, damaged) has its own reason.
     static std::optional<std::vector<std::uint8_t>> Open(std::span<const std::uint8_t> sealed,
-                                                         const Key& key, std::string& error);
-    // The same with the key given to SetKey.
+                                                         const Key& key, const PublicKey& publicKey,
+                                                         std::string& error);
+    // The same with the keys given to SetKey and SetPublicKey.
     static std::optional<std::vector<std::uint8_t>> Open(std::span<const std::uint8_t> sealed,
                                                          std::string& error);
 };

@@ -11,8 +11,9 @@
 namespace vt {
 
 // The song content reader as the game calls it: the bytes of a song content file in, the note
-// list of one tab out. The file is opened with the content key (ContentEnvelope::SetKey, done
-// at start-up from settings.json), read as a MIDI file and charted by ContentNoteGenerator.
+// list of one tab out. The file's signature is checked with the publisher's public key and the
+// file opened with the content key (ContentEnvelope::SetPublicKey and SetKey, done at start-up
+// from settings.json), then read as a MIDI file and charted by ContentNoteGenerator.
 //
 // Exactly one callback runs, once, before GetNotes returns: callbackNoteData with at least two
 // notes in time order, noteOrder counting 0, 1, 2, ..., and the song's tempo in beats a

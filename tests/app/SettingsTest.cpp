@@ -8,7 +8,8 @@
 #include "platform/engine/LogCapture.h"
 #include "support/TempDir.h"
 
-// The time a song's file may take to download: from settings.json, overridable with --setting.
+// The time a song's file may take to download and the publisher's public key: from
+// settings.json, overridable with --setting.
 
 namespace vt {
 namespace {
@@ -65,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsTimeoutOverride,
                                            OverrideCase{"downloadTimeoutSeconds=nan", false, 60},
                                            OverrideCase{"downloadTimeoutSeconds=30s", false, 60},
                                            OverrideCase{"downloadTimeoutSeconds=", false, 60}));
+
+const std::string PublicKeyHex = "d5e92aa0429b41aea41f5d265a8e9d8208af0270f150e5b4bfe118f9bc342535";
+
+// The publisher's public key is a setting like the content key: read from settings.json and
+// open to --setting, so a build's own key and a publisher's reach the game the same way.
+TEST(Settings, ReadTheContentPublicKeyAndLetItBeOverridden) {
+    test::TempDir dir;
+    std::ofstream(dir.File("settings.json"))
+        << R"({"contentKey": "00", "contentPublicKey": ")" << PublicKeyHex << R"("})";
+    LogCapture log;
+    Settings settings = Settings::Load(dir.File("settings.json"));
+    EXPECT_EQ(settings.contentPublicKey, PublicKeyHex);
+    EXPECT_EQ(log.Count(Log::Level::Error), 0);
+
+    EXPECT_TRUE(settings.Override("contentPublicKey=" + std::string(64, 'a')));
+    EXPECT_EQ(settings.contentPublicKey, std::string(64, 'a'));
+    EXPECT_TRUE(Settings::Load(dir.File("missing.json")).contentPublicKey.empty());
+}
+
+TEST(Settings, APublicKeyThatIsNoTextIsNamedInTheLog) {
+    test::TempDir dir;
+    std::ofstream(dir.File("settings.json")) << R"({"contentPublicKey": 12})";
+    LogCapture log;
+    EXPECT_TRUE(Settings::Load(dir.File("settings.json")).contentPublicKey.empty());
+    EXPECT_EQ(log.CountContaining("contentPublicKey"), 1) << testing::PrintToString(log.Texts());
+}
 
 }  // namespace
 }  // namespace vt

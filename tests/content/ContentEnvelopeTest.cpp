@@ -19,26 +19,50 @@ ContentEnvelope::Key OtherKey(const ContentEnvelope::Key& key) {
     return other;
 }
 
+ContentEnvelope::SigningKey AnotherSigner() {
+    ContentEnvelope::PublicKey publicKey{};
+    ContentEnvelope::SigningKey signer{};
+    crypto_sign_keypair(publicKey.data(), signer.data());
+    return signer;
+}
+
+// A file as the game before signed songs sealed it: "VTSC", version 1, a nonce, the cipher.
+std::vector<std::uint8_t> SealedUnsigned(const std::vector<std::uint8_t>& plain,
+                                         const ContentEnvelope::Key& key) {
+    constexpr std::size_t header = 5 + ContentEnvelope::NonceSize;
+    std::vector<std::uint8_t> sealed(header + plain.size() + ContentEnvelope::TagSize);
+    std::copy(ContentEnvelope::Magic.begin(), ContentEnvelope::Magic.end(), sealed.begin());
+    sealed[4] = ContentEnvelope::UnsignedVersion;
+    randombytes_buf(sealed.data() + 5, ContentEnvelope::NonceSize);
+    unsigned long long written = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + header, &written, plain.data(),
+                                               plain.size(), sealed.data(), 5, nullptr,
+                                               sealed.data() + 5, key.data());
+    return sealed;
+}
+
 TEST(ContentEnvelope, OpensWhatItSealed) {
     test::ContentKeyGuard key;
-    const std::vector<std::uint8_t> sealed = ContentEnvelope::Seal(Plain, key.Key());
-    EXPECT_EQ(sealed.size(), Plain.size() + ContentEnvelope::HeaderSize + ContentEnvelope::TagSize);
+    const std::vector<std::uint8_t> sealed = key.Seal(Plain);
+    EXPECT_EQ(sealed.size(), Plain.size() + ContentEnvelope::Overhead);
     EXPECT_TRUE(ContentEnvelope::LooksSealed(sealed));
+    // The byte a reader of unsigned songs checks says 2, so that reader turns the file away.
+    EXPECT_EQ(sealed[4], 2);
     std::string error;
     const auto opened = ContentEnvelope::Open(sealed, error);
     ASSERT_TRUE(opened) << error;
     EXPECT_EQ(*opened, Plain);
 
     // A fresh nonce every time: the same song never enciphers to the same bytes.
-    EXPECT_NE(ContentEnvelope::Seal(Plain, key.Key()), sealed);
-    const auto empty = ContentEnvelope::Open(ContentEnvelope::Seal({}, key.Key()), error);
-    ASSERT_TRUE(empty);
+    EXPECT_NE(key.Seal(Plain), sealed);
+    const auto empty = ContentEnvelope::Open(key.Seal({}), error);
+    ASSERT_TRUE(empty) << error;
     EXPECT_TRUE(empty->empty());
 }
 
 TEST(ContentEnvelope, RejectsEveryFlippedBit) {
     test::ContentKeyGuard key;
-    const std::vector<std::uint8_t> sealed = ContentEnvelope::Seal(Plain, key.Key());
+    const std::vector<std::uint8_t> sealed = key.Seal(Plain);
     for (std::size_t at = 0; at < sealed.size(); ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> damaged = sealed;
@@ -52,7 +76,7 @@ TEST(ContentEnvelope, RejectsEveryFlippedBit) {
 
 TEST(ContentEnvelope, RejectsEveryTruncationAndAnExtraByte) {
     test::ContentKeyGuard key;
-    std::vector<std::uint8_t> sealed = ContentEnvelope::Seal(Plain, key.Key());
+    std::vector<std::uint8_t> sealed = key.Seal(Plain);
     for (std::size_t length = 0; length < sealed.size(); ++length) {
         std::string error;
         EXPECT_FALSE(ContentEnvelope::Open(std::span(sealed).first(length), error)) << length;
@@ -64,7 +88,7 @@ TEST(ContentEnvelope, RejectsEveryTruncationAndAnExtraByte) {
 
 struct Refusal {
     const char* name;
-    std::vector<std::uint8_t> (*make)(const ContentEnvelope::Key&);
+    std::vector<std::uint8_t> (*make)(const test::ContentKeyGuard&);
     const char* reason;
 };
 
@@ -73,48 +97,108 @@ class Refusals : public testing::TestWithParam<Refusal> {};
 TEST_P(Refusals, GiveTheirReason) {
     test::ContentKeyGuard key;
     std::string error;
-    EXPECT_FALSE(ContentEnvelope::Open(GetParam().make(key.Key()), error));
+    EXPECT_FALSE(ContentEnvelope::Open(GetParam().make(key), error));
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+// Flips one bit of a file the test's publisher sealed, counted from its end.
+std::vector<std::uint8_t> FlippedFromEnd(const test::ContentKeyGuard& key, std::size_t back) {
+    auto sealed = key.Seal(Plain);
+    sealed[sealed.size() - back] ^= 0x20;
+    return sealed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refusals,
-    testing::Values(Refusal{"AnotherKey",
-                            [](const ContentEnvelope::Key& key) {
-                                return ContentEnvelope::Seal(Plain, OtherKey(key));
-                            },
-                            "does not open with this key"},
-                    Refusal{"PlainMidi", [](const ContentEnvelope::Key&) { return Plain; },
-                            "not a song content file"},
-                    Refusal{"Empty",
-                            [](const ContentEnvelope::Key&) { return std::vector<std::uint8_t>{}; },
-                            "not a song content file"},
-                    Refusal{"HeaderOnly",
-                            [](const ContentEnvelope::Key& key) {
-                                auto sealed = ContentEnvelope::Seal(Plain, key);
-                                sealed.resize(ContentEnvelope::HeaderSize);
-                                return sealed;
-                            },
-                            "truncated"},
-                    Refusal{"LaterVersion",
-                            [](const ContentEnvelope::Key& key) {
-                                auto sealed = ContentEnvelope::Seal(Plain, key);
-                                sealed[4] = 2;
-                                return sealed;
-                            },
-                            "version 2"}),
+    testing::Values(
+        Refusal{"SignedWithAnotherKey",
+                [](const test::ContentKeyGuard& key) {
+                    return ContentEnvelope::Seal(Plain, key.Key(), AnotherSigner());
+                },
+                "signed with another key"},
+        // A forger who writes the publisher's key id still cannot make the signature.
+        Refusal{"ForgedKeyId",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = ContentEnvelope::Seal(Plain, key.Key(), AnotherSigner());
+                    const auto trusted = ContentEnvelope::PublicKeyOf(key.Signer());
+                    std::copy_n(trusted.begin(), ContentEnvelope::KeyIdSize,
+                                sealed.begin() + ContentEnvelope::KeyIdAt);
+                    return sealed;
+                },
+                "signature does not verify"},
+        Refusal{"SignatureCut",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed.resize(sealed.size() - 10);
+                    return sealed;
+                },
+                "truncated (10 bytes missing): its signature is cut"},
+        Refusal{"BitFlippedInCiphertext",
+                [](const test::ContentKeyGuard& key) {
+                    return FlippedFromEnd(key, ContentEnvelope::SignatureSize + 20);
+                },
+                "signature does not verify"},
+        Refusal{"BitFlippedInSignature",
+                [](const test::ContentKeyGuard& key) { return FlippedFromEnd(key, 5); },
+                "signature does not verify"},
+        Refusal{"AnotherContentKey",
+                [](const test::ContentKeyGuard& key) {
+                    return ContentEnvelope::Seal(Plain, OtherKey(key.Key()), key.Signer());
+                },
+                "enciphered with another content key"},
+        Refusal{"Unsigned",
+                [](const test::ContentKeyGuard& key) { return SealedUnsigned(Plain, key.Key()); },
+                "unsigned song"},
+        Refusal{"PlainMidi", [](const test::ContentKeyGuard&) { return Plain; },
+                "not a song content file"},
+        Refusal{"Empty", [](const test::ContentKeyGuard&) { return std::vector<std::uint8_t>{}; },
+                "not a song content file"},
+        Refusal{"HeaderCut",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed.resize(ContentEnvelope::HeaderSize - 1);
+                    return sealed;
+                },
+                "its header is cut"},
+        Refusal{"ExtraBytes",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed.insert(sealed.end(), {1, 2, 3});
+                    return sealed;
+                },
+                "3 bytes after its signature"},
+        Refusal{"LaterVersion",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed[4] = 3;
+                    return sealed;
+                },
+                "version 3"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(ContentEnvelope, WithoutAKeyNothingOpens) {
+TEST(ContentEnvelope, WithoutEitherKeyNothingOpens) {
+    std::vector<std::uint8_t> sealed;
     ContentEnvelope::Key key{};
-    const std::vector<std::uint8_t> sealed = ContentEnvelope::Seal(Plain, key);
-    ContentEnvelope::ClearKey();
+    ContentEnvelope::PublicKey publicKey{};
+    {
+        test::ContentKeyGuard guard;
+        sealed = guard.Seal(Plain);
+        key = guard.Key();
+        publicKey = ContentEnvelope::PublicKeyOf(guard.Signer());
+    }
     EXPECT_FALSE(ContentEnvelope::HasKey());
+    EXPECT_FALSE(ContentEnvelope::HasPublicKey());
     std::string error;
+    ContentEnvelope::SetPublicKey(publicKey);
     EXPECT_FALSE(ContentEnvelope::Open(sealed, error));
     EXPECT_EQ(error, "no song content key is set");
-    // The key given explicitly still opens it.
-    EXPECT_TRUE(ContentEnvelope::Open(sealed, key, error));
+    ContentEnvelope::ClearPublicKey();
+    ContentEnvelope::SetKey(key);
+    EXPECT_FALSE(ContentEnvelope::Open(sealed, error));
+    EXPECT_NE(error.find("no song public key"), std::string::npos) << error;
+    ContentEnvelope::ClearKey();
+    // The keys given explicitly still open it.
+    EXPECT_TRUE(ContentEnvelope::Open(sealed, key, publicKey, error)) << error;
 }
 
 struct KeyText {
@@ -131,10 +215,20 @@ TEST_P(KeyTexts, OnlySixtyFourHexDigitsMakeAKey) {
     EXPECT_EQ(ContentEnvelope::ParseKeyHex(c.hex).has_value(), c.valid);
     EXPECT_EQ(ContentEnvelope::SetKeyHex(c.hex), c.valid);
     // A refused text leaves the key that was set: what it sealed still opens.
-    const auto sealed =
-        ContentEnvelope::Seal(Plain, c.valid ? *ContentEnvelope::ParseKeyHex(c.hex) : before);
+    const auto sealed = ContentEnvelope::Seal(
+        Plain, c.valid ? *ContentEnvelope::ParseKeyHex(c.hex) : before, guard.Signer());
     std::string error;
     EXPECT_TRUE(ContentEnvelope::Open(sealed, error)) << error;
+}
+
+TEST_P(KeyTexts, OnlySixtyFourHexDigitsMakeAPublicKey) {
+    test::ContentKeyGuard guard;
+    const KeyText& c = GetParam();
+    EXPECT_EQ(ContentEnvelope::ParsePublicKeyHex(c.hex).has_value(), c.valid);
+    EXPECT_EQ(ContentEnvelope::SetPublicKeyHex(c.hex), c.valid);
+    // A refused text leaves the publisher's key in place: its songs still open.
+    std::string error;
+    EXPECT_EQ(ContentEnvelope::Open(guard.Seal(Plain), error).has_value(), !c.valid) << error;
 }
 
 const std::string Hex64 = "9365820fc0d0eb4f272bfc70abf89acc7c225309407cfd3b1f26763984eb9220";
@@ -149,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyText{"g365820fc0d0eb4f272bfc70abf89acc7c225309407cfd3b1f26763984eb9220",
                             false},
                     KeyText{Hex64.substr(0, 62) + " 0", false}, KeyText{"", false}));
+
+TEST(ContentEnvelope, HexAndPublicKeyOfTheSigningKeyRoundTrip) {
+    test::ContentKeyGuard guard;
+    const ContentEnvelope::PublicKey publicKey = ContentEnvelope::PublicKeyOf(guard.Signer());
+    const std::string hex = ContentEnvelope::Hex(publicKey);
+    EXPECT_EQ(hex.size(), 64u);
+    EXPECT_EQ(ContentEnvelope::ParsePublicKeyHex(hex), publicKey);
+    EXPECT_EQ(ContentEnvelope::Hex(std::vector<std::uint8_t>{0x00, 0x9f, 0xa0}), "009fa0");
+}
 
 }  // namespace
 }  // namespace vt

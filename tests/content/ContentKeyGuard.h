@@ -2,11 +2,17 @@
 
 #include <sodium.h>
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "content/ContentEnvelope.h"
 
 namespace vt::test {
 
-// Gives the reader a fresh random content key for the life of a test, and takes it away after.
+// Gives the reader a fresh random content key and a fresh publisher's key pair (the public key
+// trusted, the signing key kept here to seal the test's songs) for the life of a test, and
+// takes them away after.
 class ContentKeyGuard {
 public:
     ContentKeyGuard() {
@@ -14,16 +20,29 @@ public:
             return;
         }
         randombytes_buf(mKey.data(), mKey.size());
+        ContentEnvelope::PublicKey publicKey{};
+        crypto_sign_keypair(publicKey.data(), mSigner.data());
         ContentEnvelope::SetKey(mKey);
+        ContentEnvelope::SetPublicKey(publicKey);
     }
-    ~ContentKeyGuard() { ContentEnvelope::ClearKey(); }
+    ~ContentKeyGuard() {
+        ContentEnvelope::ClearKey();
+        ContentEnvelope::ClearPublicKey();
+        sodium_memzero(mSigner.data(), mSigner.size());
+    }
     ContentKeyGuard(const ContentKeyGuard&) = delete;
     ContentKeyGuard& operator=(const ContentKeyGuard&) = delete;
 
     const ContentEnvelope::Key& Key() const { return mKey; }
+    const ContentEnvelope::SigningKey& Signer() const { return mSigner; }
+    // A song the game accepts: enciphered with the content key, signed by the publisher.
+    std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> plain) const {
+        return ContentEnvelope::Seal(plain, mKey, mSigner);
+    }
 
 private:
     ContentEnvelope::Key mKey{};
+    ContentEnvelope::SigningKey mSigner{};
 };
 
 }  // namespace vt::test

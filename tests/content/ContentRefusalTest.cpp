@@ -56,7 +56,7 @@ TEST_P(ContentRefusals, AreDamagedLoadsWithTheirReason) {
         std::ofstream(file, std::ios::binary).put('\0');
         fs::resize_file(file, ContentLimits::MaxFileBytes + 1);
     } else {
-        test::WriteBytes(file, ContentEnvelope::Seal(ChartAt(c.notes), key.Key()));
+        test::WriteBytes(file, key.Seal(ChartAt(c.notes)));
     }
     LoadAnswer answer;
     LoadContent("case.bin", answer, Difficulty::Easy, c.audioSeconds);

@@ -66,7 +66,7 @@ MidiBytes ChartedSong() {
 
 TEST(NoteGeneration, HandsOverTheEasyChartOnTheSongsTimeLine) {
     test::ContentKeyGuard key;
-    const Calls calls = Read(ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key()));
+    const Calls calls = Read(key.Seal(ChartedSong().Bytes()));
     ASSERT_EQ(calls.errors, 0) << calls.error;
     ASSERT_EQ(calls.notes, 1);
     ASSERT_TRUE(calls.list);
@@ -106,8 +106,7 @@ class Tabs : public testing::TestWithParam<TabCase> {};
 
 TEST_P(Tabs, EachTabReadsOnlyItsOwnNotes) {
     test::ContentKeyGuard key;
-    const Calls calls =
-        Read(ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key()), GetParam().tab);
+    const Calls calls = Read(key.Seal(ChartedSong().Bytes()), GetParam().tab);
     EXPECT_EQ(calls.notes + calls.errors, 1);
     if (GetParam().count == 0) {
         EXPECT_EQ(calls.errors, 1);
@@ -159,8 +158,8 @@ TEST(NoteGeneration, AChartInAFormatZeroFileReadsTheSame) {
         .NoteOn(0, 15, EasyLow + 7)
         .NoteOn(480, 15, EasyLow + 7)
         .End();
-    const Calls one = Read(ContentEnvelope::Seal(single.Bytes(), key.Key()));
-    const Calls many = Read(ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key()));
+    const Calls one = Read(key.Seal(single.Bytes()));
+    const Calls many = Read(key.Seal(ChartedSong().Bytes()));
     ASSERT_EQ(one.notes, 1) << one.error;
     ASSERT_EQ(many.notes, 1) << many.error;
     ASSERT_EQ(one.list->size(), many.list->size());
@@ -179,7 +178,7 @@ TEST(NoteGeneration, NotesOnOneInstantKeepTheirOrderAndTimesNeverDecrease) {
         .NoteOn(96, 15, EasyLow + 3)
         .NoteOn(0, 15, EasyLow + 4, 0)  // no velocity: not a note
         .End();
-    const Calls calls = Read(ContentEnvelope::Seal(midi.Bytes(), key.Key()));
+    const Calls calls = Read(key.Seal(midi.Bytes()));
     ASSERT_EQ(calls.notes, 1) << calls.error;
     ASSERT_EQ(calls.list->size(), 3u);
     EXPECT_EQ((*calls.list)[0].nodeID, EasyLow + 1);
@@ -214,108 +213,109 @@ std::vector<std::uint8_t> TwoEasyNotes(std::uint32_t seconds) {
 
 struct Failure {
     const char* name;
-    std::vector<std::uint8_t> (*make)(const ContentEnvelope::Key&);
+    std::vector<std::uint8_t> (*make)(const test::ContentKeyGuard&);
 };
 
 class Failures : public testing::TestWithParam<Failure> {};
 
 TEST_P(Failures, CallErrorLogOnceAndNothingElse) {
     test::ContentKeyGuard key;
-    const Calls calls = Read(GetParam().make(key.Key()));
+    const Calls calls = Read(GetParam().make(key));
     EXPECT_EQ(calls.errors, 1);
     EXPECT_EQ(calls.notes, 0);
     EXPECT_FALSE(calls.error.empty());
 }
 
-std::vector<std::uint8_t> SealedSong(const ContentEnvelope::Key& key) {
-    return ContentEnvelope::Seal(ChartedSong().Bytes(), key);
+std::vector<std::uint8_t> SealedSong(const test::ContentKeyGuard& key) {
+    return key.Seal(ChartedSong().Bytes());
 }
 
-std::vector<std::uint8_t> SealedTrack(const ContentEnvelope::Key& key,
+std::vector<std::uint8_t> SealedTrack(const test::ContentKeyGuard& key,
                                       std::initializer_list<std::uint8_t> body) {
     MidiBytes midi(0, 480);
     midi.Track().Raw(body);
-    return ContentEnvelope::Seal(midi.Bytes(), key);
+    return key.Seal(midi.Bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadContent, Failures,
     testing::Values(
-        Failure{"Empty", [](const ContentEnvelope::Key&) { return std::vector<std::uint8_t>{}; }},
+        Failure{"Empty", [](const test::ContentKeyGuard&) { return std::vector<std::uint8_t>{}; }},
         Failure{"Garbage",
-                [](const ContentEnvelope::Key&) { return std::vector<std::uint8_t>(300, 0x5A); }},
-        Failure{"UnsealedMidi", [](const ContentEnvelope::Key&) { return ChartedSong().Bytes(); }},
+                [](const test::ContentKeyGuard&) { return std::vector<std::uint8_t>(300, 0x5A); }},
+        Failure{"UnsealedMidi", [](const test::ContentKeyGuard&) { return ChartedSong().Bytes(); }},
         Failure{"AnotherKey",
-                [](const ContentEnvelope::Key& key) {
-                    ContentEnvelope::Key other = key;
+                [](const test::ContentKeyGuard& key) {
+                    ContentEnvelope::Key other = key.Key();
                     other[0] ^= 0x80;
-                    return SealedSong(other);
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), other, key.Signer());
+                }},
+        Failure{"AnotherSigner",
+                [](const test::ContentKeyGuard& key) {
+                    ContentEnvelope::PublicKey publicKey{};
+                    ContentEnvelope::SigningKey forger{};
+                    crypto_sign_keypair(publicKey.data(), forger.data());
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key(), forger);
                 }},
         Failure{"OneBitFlipped",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     auto sealed = SealedSong(key);
                     sealed[sealed.size() / 2] ^= 0x10;
                     return sealed;
                 }},
         Failure{"Truncated",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     auto sealed = SealedSong(key);
                     sealed.resize(sealed.size() - 1);
                     return sealed;
                 }},
         Failure{"SealedGarbage",
-                [](const ContentEnvelope::Key& key) {
-                    return ContentEnvelope::Seal(std::vector<std::uint8_t>(64, 0x5A), key);
+                [](const test::ContentKeyGuard& key) {
+                    return key.Seal(std::vector<std::uint8_t>(64, 0x5A));
                 }},
-        Failure{"SealedEmpty",
-                [](const ContentEnvelope::Key& key) { return ContentEnvelope::Seal({}, key); }},
+        Failure{"SealedEmpty", [](const test::ContentKeyGuard& key) { return key.Seal({}); }},
         Failure{"HeaderLengthSeven",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     auto midi = ChartedSong().Bytes();
                     midi[7] = 7;
-                    return ContentEnvelope::Seal(midi, key);
+                    return key.Seal(midi);
                 }},
         Failure{"MoreTracksAnnounced",
-                [](const ContentEnvelope::Key& key) {
-                    return ContentEnvelope::Seal(ChartedSong().AnnounceTracks(4).Bytes(), key);
+                [](const test::ContentKeyGuard& key) {
+                    return key.Seal(ChartedSong().AnnounceTracks(4).Bytes());
                 }},
         Failure{"TrackWithoutEnd",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     return SealedTrack(key, {0x00, 0x9F, EasyLow, 0x40, 0x60, EasyLow, 0x40});
                 }},
         Failure{"RunningStatusFirst",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     return SealedTrack(key, {0x00, EasyLow, 0x40, 0x00, 0xFF, 0x2F, 0x00});
                 }},
         Failure{"MetaPastTheEnd",
-                [](const ContentEnvelope::Key& key) {
+                [](const test::ContentKeyGuard& key) {
                     return SealedTrack(key, {0x00, 0xFF, 0x03, 0x8F, 0xFF, 0xFF, 0x7F, 'v'});
                 }},
         Failure{
             "NoChartTrack",
-            [](const ContentEnvelope::Key& key) {
+            [](const test::ContentKeyGuard& key) {
                 MidiBytes midi(1, 480);
                 midi.Track().Tempo(0, 500000).NoteOn(0, 0, EasyLow).NoteOn(480, 0, EasyLow).End();
-                return ContentEnvelope::Seal(midi.Bytes(), key);
+                return key.Seal(midi.Bytes());
             }},
         Failure{"NoEasyNote",
-                [](const ContentEnvelope::Key& key) {
-                    return ContentEnvelope::Seal(ChartWithEasyNotes(0), key);
-                }},
+                [](const test::ContentKeyGuard& key) { return key.Seal(ChartWithEasyNotes(0)); }},
         Failure{"OneEasyNote",
-                [](const ContentEnvelope::Key& key) {
-                    return ContentEnvelope::Seal(ChartWithEasyNotes(1), key);
-                }},
+                [](const test::ContentKeyGuard& key) { return key.Seal(ChartWithEasyNotes(1)); }},
         // What the content tool refuses: a run that never ends.
-        Failure{"TwoNotesTenHoursApart",
-                [](const ContentEnvelope::Key& key) {
-                    return ContentEnvelope::Seal(TwoEasyNotes(10 * 3600), key);
-                }}),
+        Failure{
+            "TwoNotesTenHoursApart",
+            [](const test::ContentKeyGuard& key) { return key.Seal(TwoEasyNotes(10 * 3600)); }}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 TEST(NoteGeneration, TwoEasyNotesAreEnough) {
     test::ContentKeyGuard key;
-    const Calls calls = Read(ContentEnvelope::Seal(ChartWithEasyNotes(2), key.Key()));
+    const Calls calls = Read(key.Seal(ChartWithEasyNotes(2)));
     ASSERT_EQ(calls.notes, 1) << calls.error;
     EXPECT_EQ(calls.list->size(), 2u);
 }
@@ -324,10 +324,10 @@ TEST(NoteGeneration, TwoEasyNotesAreEnough) {
 // second later does not, and says why.
 TEST(NoteGeneration, AChartMayLastAnHourAndNoLonger) {
     test::ContentKeyGuard key;
-    const Calls hour = Read(ContentEnvelope::Seal(TwoEasyNotes(3600), key.Key()));
+    const Calls hour = Read(key.Seal(TwoEasyNotes(3600)));
     ASSERT_EQ(hour.notes, 1) << hour.error;
     EXPECT_FLOAT_EQ(hour.list->back().timeAppear, 3600.0f);
-    const Calls longer = Read(ContentEnvelope::Seal(TwoEasyNotes(3601), key.Key()));
+    const Calls longer = Read(key.Seal(TwoEasyNotes(3601)));
     EXPECT_EQ(longer.notes, 0);
     EXPECT_EQ(longer.error,
               "the chart's last note comes at 3601.0 s; a song lasts at most an hour");
@@ -336,7 +336,7 @@ TEST(NoteGeneration, AChartMayLastAnHourAndNoLonger) {
 // The tool reads no file over its size limit, and the game opens none.
 TEST(NoteGeneration, AFileOverTheToolsSizeLimitIsNotOpened) {
     test::ContentKeyGuard key;
-    std::vector<std::uint8_t> sealed = SealedSong(key.Key());
+    std::vector<std::uint8_t> sealed = SealedSong(key);
     sealed.resize(ContentLimits::MaxFileBytes + 1);
     const Calls calls = Read(sealed);
     EXPECT_EQ(calls.notes, 0);
@@ -347,7 +347,7 @@ TEST(NoteGeneration, WithoutTheContentKeyEverySongFails) {
     std::vector<std::uint8_t> sealed;
     {
         test::ContentKeyGuard key;
-        sealed = ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key());
+        sealed = key.Seal(ChartedSong().Bytes());
     }
     const Calls calls = Read(sealed);
     EXPECT_EQ(calls.errors, 1);

@@ -63,7 +63,7 @@ protected:
         static const std::vector<uint8_t> mp3 = EncodeMp3(SineTone(440, 0.3, 44100, 1), 44100, 1);
         return mp3;
     }
-    std::vector<uint8_t> Content() const { return ContentEnvelope::Seal(Chart(), key.Key()); }
+    std::vector<uint8_t> Content() const { return key.Seal(Chart()); }
     static std::vector<uint8_t> Chart() {
         MidiBytes midi(1, 480);
         midi.Track().Tempo(0, 500000).NoteOn(0, 0, 60).End();

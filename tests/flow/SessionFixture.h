@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <sodium.h>
-
 #include "app/GameplayContent.h"
 #include "content/ContentEnvelope.h"
+#include "content/ContentKeyGuard.h"
 #include "content/ContentNoteGenerator.h"
 #include "content/StreamingAssetLoader.h"
 #include "flow/GameMgr.h"
@@ -33,24 +32,17 @@ namespace vt::test {
 class SessionFixture : public ScreenFixture {
 protected:
     SessionFixture() {
-        randombytes_buf(mKey.data(), mKey.size());
-        ContentEnvelope::SetKey(mKey);
         std::filesystem::create_directories(assets.path() / "Audios");
         engine->application().SetStreamingAssetsPath(assets.str());
         auto events = std::make_shared<JsonLinesAnalytics>(dataDir.File("analytics.jsonl"));
         analytics = events.get();
         engine->SetService<AnalyticsService>(events);
     }
-    void TearDown() override {
-        ContentEnvelope::ClearKey();
-        ScreenFixture::TearDown();
-    }
-
     // A song file pair: count notes every spacing seconds from first, and an MP3 of silence
     // a second longer than the last note, or as long as given.
     void WriteSong(const std::string& path, int count, double first = 1.0, double spacing = 0.5,
                    std::optional<double> audioSeconds = std::nullopt) {
-        Write("Audios/" + path + ".bin", ContentEnvelope::Seal(Chart(count, first, spacing), mKey));
+        Write("Audios/" + path + ".bin", mKeys.Seal(Chart(count, first, spacing)));
         const double seconds = audioSeconds.value_or(first + spacing * count + 1);
         const std::vector<int16_t> silence(static_cast<size_t>(seconds * 22050), 0);
         Write("Audios/" + path + ".mp3", EncodeMp3(silence, 22050, 1));
@@ -185,7 +177,7 @@ private:
         return file;
     }
 
-    ContentEnvelope::Key mKey{};
+    ContentKeyGuard mKeys;
 };
 
 }  // namespace vt::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,80 @@ TEST(ChartMaker, AFormatZeroSongBecomesFormatOneWithItsTrackUnchanged) {
     EXPECT_FLOAT_EQ(notes[4].timeAppear, 2.0f);
     EXPECT_EQ(notes[0].stringIndex, 0);  // the melody note is a C
     EXPECT_NEAR(notes[0].duration, 0.125, 1e-6);
+}
+
+// The note-on times of the song's own tracks (the chart aside), as the reader times them.
+std::vector<double> MusicTimes(const std::vector<std::uint8_t>& midi) {
+    BinaryContentFile song;
+    EXPECT_TRUE(song.loadStream(midi)) << song.LoadError();
+    std::vector<double> times;
+    for (const MusicOnsets::Onset& onset : MusicOnsets::Of(song)) {
+        times.push_back(onset.seconds);
+    }
+    return times;
+}
+
+// An earlier chart may hold the song's tempo and meter (a chart made by hand on the conductor
+// track), and a file charted by an older tool may hold two charts.
+TEST(ChartMaker, ChartingAgainReplacesEveryEarlierChartAndKeepsTheTempoAndMeter) {
+    const std::string chartName(ContentNoteGenerator::ChartTrackName);
+    const std::uint8_t easy = ContentNoteGenerator::lowestNotes[1];
+    MidiTrackWriter piano;
+    for (std::uint64_t tick = 0; tick <= 7680; tick += 480) {
+        piano.NoteOn(tick, 0, 64, 90);
+        piano.NoteOff(tick + 200, 0, 64);
+    }
+    MidiTrackWriter handMade;
+    handMade.Meta(0, 0x03, chartName);
+    handMade.Meta(0, 0x51, std::string("\x0F\x42\x40", 3));      // 60 beats a minute
+    handMade.Meta(0, 0x58, std::string("\x03\x02\x18\x08", 4));  // 3/4
+    handMade.Meta(3840, 0x51, std::string("\x07\xA1\x20", 3));   // 120 from beat 8
+    handMade.NoteOn(100, ChartMaker::ChartChannel, easy, 80);
+    handMade.NoteOn(300, ChartMaker::ChartChannel, easy, 80);
+    MidiTrackWriter stale;
+    stale.Meta(0, 0x03, chartName);
+    stale.NoteOn(50, ChartMaker::ChartChannel, easy + 1, 80);
+    stale.NoteOn(150, ChartMaker::ChartChannel, easy + 1, 80);
+    MidiChunks file;
+    file.AddTrack(piano.Finish(7880));
+    file.AddTrack(handMade.Finish(7880));
+    file.AddTrack(stale.Finish(7880));
+    const std::vector<std::uint8_t> source = file.Join();
+
+    std::string error;
+    const auto charted = ChartMaker::ChartMidi(source, error);
+    ASSERT_TRUE(charted) << error;
+    EXPECT_EQ(MusicTimes(*charted), MusicTimes(source));
+    BinaryContentFile song;
+    ASSERT_TRUE(song.loadStream(*charted)) << song.LoadError();
+    ASSERT_FALSE(song.Tracks().empty());
+    EXPECT_EQ(song.Tracks().back().trackName, chartName);
+    int charts = 0;
+    int threeFour = 0;
+    for (const BinaryContentTrack& track : song.Tracks()) {
+        charts += track.trackName == chartName;
+        for (const BinaryContentEvent& event : track.midiEvents) {
+            threeFour +=
+                event.midiMetaEvent == BinaryContentHelper::MidiMetaEvent::Time_Signature &&
+                event.Parameters.size() == 4 && event.Parameters[0] == 3;
+        }
+    }
+    EXPECT_EQ(charts, 1);
+    EXPECT_EQ(threeFour, 1);
+    // The new chart is the reader's, and every note of it an onset of the music: 8 s of beats
+    // at 60, then 4 s at 120.
+    const std::vector<float> times = Times(test::ChartNotes(*charted, NoteTab::Easy));
+    ASSERT_GE(times.size(), 2u);
+    const std::vector<double> music = MusicTimes(*charted);
+    for (const float time : times) {
+        EXPECT_TRUE(std::any_of(music.begin(), music.end(), [time](double onset) {
+            return std::abs(onset - time) < 1e-4;
+        })) << time;
+    }
+    EXPECT_NEAR(music.back(), 12.0, 1e-6);
+    const auto again = ChartMaker::ChartMidi(*charted, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*again, *charted);
 }
 
 struct Unchartable {

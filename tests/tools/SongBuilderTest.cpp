@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sodium.h>
+
 #include "content/NoteGeneration.h"
 #include "tools/SongFiles.h"
 
@@ -20,6 +22,8 @@ protected:
         for (std::size_t i = 0; i < key.size(); ++i) {
             key[i] = static_cast<std::uint8_t>(i * 7 + 1);
         }
+        signer = NewSigner();
+        WriteSettings(settings.path() / "settings.json", "");
         WriteSource("one.mid", test::SmallSong({0, 480, 960, 1440}));
         WriteSource("two.mid", test::SmallSong({0, 240, 480, 720, 960, 1200}));
         WriteCatalogue(R"({"songs": [
@@ -27,7 +31,34 @@ protected:
             {"Id": "two", "Name": "Two", "Path": "song-two", "Source": "midi/two.mid",
              "Locked": true, "Diamond": 5, "Tag": "new"}]})");
     }
-    void TearDown() override { ContentEnvelope::ClearKey(); }
+    void TearDown() override {
+        ContentEnvelope::ClearKey();
+        ContentEnvelope::ClearPublicKey();
+    }
+
+    static ContentEnvelope::SigningKey NewSigner() {
+        ContentEnvelope::PublicKey publicKey{};
+        ContentEnvelope::SigningKey made{};
+        crypto_sign_keypair(publicKey.data(), made.data());
+        return made;
+    }
+    ContentEnvelope::PublicKey PublicKey() const { return ContentEnvelope::PublicKeyOf(signer); }
+    // The source settings: the content key, and the public key given (none when empty).
+    void WriteSettings(const std::filesystem::path& file, const std::string& publicKeyHex) {
+        std::string text = R"({"storeUrl": "https://store.example", "contentKey": ")" +
+                           ContentEnvelope::Hex(key) + "\"";
+        if (!publicKeyHex.empty()) {
+            text += R"(, "contentPublicKey": ")" + publicKeyHex + "\"";
+        }
+        std::string error;
+        ASSERT_TRUE(ToolFiles::WriteText(file, text + "}", error)) << error;
+    }
+    // The game's settings the build wrote, as JSON (null when there are none).
+    nlohmann::json GameSettings() const {
+        std::string error;
+        const auto text = ToolFiles::ReadText(assets.path() / "settings.json", error);
+        return text ? nlohmann::json::parse(*text) : nlohmann::json();
+    }
 
     void WriteSource(const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::string error;
@@ -43,6 +74,8 @@ protected:
         options.content = content.path();
         options.assets = assets.path();
         options.key = key;
+        options.signer = signer;
+        options.settings = settingsFile;
         options.jobs = 2;
         options.renderStamp = "test";
         SongBuilder builder(
@@ -71,7 +104,10 @@ protected:
 
     test::TempDir content;
     test::TempDir assets;
+    test::TempDir settings;
+    std::filesystem::path settingsFile = settings.path() / "settings.json";
     ContentEnvelope::Key key{};
+    ContentEnvelope::SigningKey signer{};
     std::atomic<int> renders{0};
 };
 
@@ -95,8 +131,16 @@ TEST_F(SongBuilderTest, BuildsEverySongAndTheCatalogue) {
     EXPECT_EQ(songs["List"][1]["Tag"], "new");
     EXPECT_TRUE(songs["List"][1]["Locked"].get<bool>());
 
-    // The game's reader opens the packed song with the key and finds its Easy chart.
-    ContentEnvelope::SetKey(key);
+    // The game's settings: the source's, with the public key of the key that signed the songs.
+    const nlohmann::json game = GameSettings();
+    EXPECT_EQ(game["storeUrl"], "https://store.example");
+    EXPECT_EQ(game["contentKey"], ContentEnvelope::Hex(key));
+    EXPECT_EQ(game["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
+    EXPECT_TRUE(report.settingsWritten);
+
+    // The game's reader, with those settings, opens the packed song and finds its Easy chart.
+    ASSERT_TRUE(ContentEnvelope::SetKeyHex(game["contentKey"].get<std::string>()));
+    ASSERT_TRUE(ContentEnvelope::SetPublicKeyHex(game["contentPublicKey"].get<std::string>()));
     const auto bin = ToolFiles::Read(Audio("song-two.bin"), error);
     ASSERT_TRUE(bin) << error;
     int notes = 0;
@@ -115,6 +159,7 @@ TEST_F(SongBuilderTest, ASecondBuildDoesNothing) {
     EXPECT_EQ(report.charted, 0);
     EXPECT_EQ(report.rendered, 0);
     EXPECT_FALSE(report.catalogueWritten);
+    EXPECT_FALSE(report.settingsWritten);
     EXPECT_EQ(renders, 2);
     EXPECT_EQ(std::filesystem::last_write_time(Audio("song-one.bin")), binTime);
     EXPECT_EQ(std::filesystem::last_write_time(assets.path() / "Songs.json"), catalogueTime);
@@ -136,6 +181,73 @@ TEST_F(SongBuilderTest, RebuildsOnlyWhatChanged) {
     report = BuildOk();
     EXPECT_EQ(report.charted, 2);
     EXPECT_EQ(report.rendered, 0);
+
+    signer = NewSigner();  // a new signing key too, and the game's settings name it
+    report = BuildOk();
+    EXPECT_EQ(report.charted, 2);
+    EXPECT_EQ(report.rendered, 0);
+    EXPECT_TRUE(report.settingsWritten);
+    EXPECT_EQ(GameSettings()["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
+}
+
+// A publisher's settings that name their public key build only with their signing key.
+TEST_F(SongBuilderTest, SettingsThatTrustAnotherKeyStopTheBuildBeforeAnythingIsWritten) {
+    WriteSettings(settingsFile, ContentEnvelope::Hex(ContentEnvelope::PublicKeyOf(NewSigner())));
+    SongBuilder::Report report;
+    std::string error;
+    EXPECT_FALSE(Build(report, error));
+    EXPECT_NE(error.find("trusts the public key"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(Audio("song-one.bin")));
+    EXPECT_FALSE(std::filesystem::exists(assets.path() / "settings.json"));
+
+    WriteSettings(settingsFile, ContentEnvelope::Hex(PublicKey()));
+    BuildOk();
+    EXPECT_EQ(GameSettings()["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
+}
+
+// An older build folder links the source's settings in: the build puts a file in the link's
+// place and leaves the source as it was.
+TEST_F(SongBuilderTest, ALinkToTheSourceSettingsIsReplacedNotWrittenThrough) {
+    std::string error;
+    const auto source = ToolFiles::ReadText(settingsFile, error);
+    ASSERT_TRUE(source) << error;
+    std::filesystem::create_symlink(settingsFile, assets.path() / "settings.json");
+    BuildOk();
+    EXPECT_FALSE(std::filesystem::is_symlink(assets.path() / "settings.json"));
+    EXPECT_EQ(GameSettings()["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
+    EXPECT_EQ(ToolFiles::ReadText(settingsFile, error), source);
+}
+
+// Built into the folder of its own settings, the build never edits them: it asks for the key.
+TEST_F(SongBuilderTest, TheGamesOwnSettingsFileIsLeftToThePublisher) {
+    settingsFile = assets.path() / "settings.json";
+    WriteSettings(settingsFile, "");
+    std::string error;
+    const auto before = ToolFiles::ReadText(settingsFile, error);
+    SongBuilder::Report report;
+    EXPECT_FALSE(Build(report, error));
+    EXPECT_NE(error.find("add \"contentPublicKey\": \"" + ContentEnvelope::Hex(PublicKey())),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(ToolFiles::ReadText(settingsFile, error), before);
+
+    WriteSettings(settingsFile, ContentEnvelope::Hex(PublicKey()));
+    const auto trusting = ToolFiles::ReadText(settingsFile, error);
+    report = BuildOk();
+    EXPECT_FALSE(report.settingsWritten);
+    EXPECT_EQ(ToolFiles::ReadText(settingsFile, error), trusting);
+}
+
+// A tab the game would refuse (here SupperEasy, its two notes closer than its shortest gap)
+// stops the build, though the game asks only for Easy today.
+TEST_F(SongBuilderTest, ASongWithAThinTabIsNotShipped) {
+    WriteSource("two.mid", test::SmallSong({0, 240}));
+    SongBuilder::Report report;
+    std::string error;
+    EXPECT_FALSE(Build(report, error));
+    EXPECT_NE(error.find("midi/two.mid: the SupperEasy chart has 1 notes"), std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(Audio("song-two.bin")));
 }
 
 TEST_F(SongBuilderTest, AFailedRenderingIsTriedAgainNextTime) {
