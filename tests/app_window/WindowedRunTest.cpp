@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,16 +34,39 @@ namespace {
 
 constexpr const char* kSong = "peacherine-rag";  // the shortest packaged song
 constexpr double kFrame = 1.0 / 60.0;
-// A run that takes longer than this has hung.
-constexpr auto kRunLimit = std::chrono::minutes(10);
+// A program that has had no processor time for this long is stuck on a lock or a wait: however
+// busy the machine, a running program gets some of it every second. (A program that keeps
+// running ends by itself: an autoplay or screenshot run stops after a fixed number of frames.)
+constexpr auto kStuckLimit = std::chrono::minutes(3);
 #if defined(VROMTUNE_SANITIZE_BUILD)
 constexpr bool kSanitizeBuild = true;
 #else
 constexpr bool kSanitizeBuild = false;
 #endif
 
+// The processor time a process has had so far, in clock ticks (-1 if it cannot be read).
+long ProcessorTicks(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The program's name, the second field, is in parentheses and may hold spaces; the state,
+    // the third field, follows them, user and system time are the 14th and 15th.
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14)
+            ticks += std::strtol(field.c_str(), nullptr, 10);
+    }
+    return ticks;
+}
+
 // Runs the program with args and the environment plus the given NAME=VALUE entries, its output
-// going to the file output; returns its exit code (-1 if it could not be run or was stopped).
+// going to the file output; returns its exit code (-1 if it could not be run, was stopped or got
+// stuck).
 int RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
                const std::string& output) {
     std::vector<std::string> words = {VROMTUNE_PROGRAM};
@@ -77,10 +103,15 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
     close(out);
     if (child < 0)
         return -1;
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    long ticks = ProcessorTicks(child);
+    auto progressed = std::chrono::steady_clock::now();
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (const long used = ProcessorTicks(child); used != ticks) {
+            ticks = used;
+            progressed = now;
+        } else if (now - progressed > kStuckLimit) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             return -1;
@@ -215,7 +246,8 @@ struct Sound {
     int rate = 0;
     std::vector<int16_t> samples;  // interleaved
 
-    double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / 2 / rate : 0; }
+    size_t frames() const { return samples.size() / 2; }
+    double seconds() const { return rate > 0 ? static_cast<double>(frames()) / rate : 0; }
 
     // SDL's disk driver writes the device's raw samples.
     static Sound FromRaw(const std::string& path, int rate) {
@@ -267,6 +299,15 @@ struct Sound {
                 return i / 2;
         }
         return samples.size() / 2;
+    }
+    // Seconds from the start to the first sample of the music.
+    double OnsetSeconds() const { return rate > 0 ? static_cast<double>(OnsetFrame()) / rate : 0; }
+    // The loudest sample from one sample frame to another (or the end): 0 is silence.
+    int Peak(size_t fromFrame, size_t toFrame = SIZE_MAX) const {
+        int peak = 0;
+        for (size_t i = fromFrame * 2; i < std::min(toFrame, frames()) * 2; ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        return peak;
     }
 
     static double Db(double rms) { return 20 * std::log10(rms + 1e-12); }
@@ -371,12 +412,16 @@ TEST_F(WindowedRunTest, ACrashRunShowsTheRevivalOfferAndTheResult) {
     const std::string report = data.File("report.json");
     const std::string revivalShot = data.File("revival.png");
     const std::string resultShot = data.File("result.png");
-    // The autoplay declines the offer 0.5 s after it appears.
-    ASSERT_EQ(RunProgram({"--autoplay", "crash",  "--song",   kSong,  "--data-dir",   data.str(),
-                          "--assets",   Assets(), "--report", report, "--screenshot", revivalShot,
-                          "--at-state", "LOSE",   "--at",     "0.25", "--screenshot", resultShot,
-                          "--at-state", "RESULT", "--at",     "1.5"},
-                         kOffscreen, log),
+    // The autoplay declines the offer 0.5 s after it appears. Whether the result opens with an
+    // interstitial follows the real time since the start (the ad rules allow the first one after
+    // 30 s), which a busy machine passes long before the run's game time gets there: the stand-in
+    // ads end as soon as they are shown, so that either way the result is on screen 1.5 s in.
+    ASSERT_EQ(RunProgram(
+                  {"--autoplay",   "crash",     "--song",     kSong,    "--data-dir", data.str(),
+                   "--assets",     Assets(),    "--report",   report,   "--setting",  "adSeconds=0",
+                   "--screenshot", revivalShot, "--at-state", "LOSE",   "--at",       "0.25",
+                   "--screenshot", resultShot,  "--at-state", "RESULT", "--at",       "1.5"},
+                  kOffscreen, log),
               0)
         << Tail(log);
     const nlohmann::json run = ReadJson(report);
@@ -437,34 +482,45 @@ protected:
         songSeconds = length.value("length", 0.0);
 
         const std::string headlessLog = data.File("headless.log");
-        ASSERT_EQ(RunProgram({"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
-                              data.File("headless"), "--assets", Assets(), "--report",
-                              data.File("headless.json"), "--record-audio",
-                              data.File("headless.wav")},
-                             {}, headlessLog),
-                  0)
+        ASSERT_EQ(
+            RunProgram({"--headless", "--autoplay", "perfect", "--song", kSong, "--data-dir",
+                        data.File("headless"), "--assets", Assets(), "--report",
+                        data.File("headless.json"), "--record-audio", data.File("headless.wav")},
+                       {}, headlessLog),
+            0)
             << Tail(headlessLog);
         headless = ReadJson(data.File("headless.json"));
         headlessSound = Sound::FromWav(data.File("headless.wav"));
 
-        std::vector<std::string> args = {
-            "--autoplay",   "perfect", "--song",        kSong,     "--data-dir",
-            data.File("window"),       "--assets",      Assets(),  "--report",
-            data.File("window.json"),  "--frame-seconds", "0.016666667",
-            "--window-size", "270x480"};
+        std::vector<std::string> args = {"--autoplay",      "perfect",
+                                         "--song",          kSong,
+                                         "--data-dir",      data.File("window"),
+                                         "--assets",        Assets(),
+                                         "--report",        data.File("window.json"),
+                                         "--frame-seconds", "0.016666667",
+                                         "--window-size",   "270x480"};
         for (const auto& [name, state, at] : kShots)
             args.insert(args.end(),
                         {"--screenshot", data.File(name), "--at-state", state, "--at", at});
-        const std::string windowLog = data.File("window.log");
-        ASSERT_EQ(RunProgram(args,
-                             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk",
-                              "SDL_DISKAUDIODELAY=0",
-                              "SDL_DISKAUDIOFILE=" + data.File("window.raw"), kNoLeakCheck},
-                             windowLog),
-                  0)
+        windowLog = data.File("window.log");
+        ASSERT_EQ(
+            RunProgram(args,
+                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=0",
+                        "SDL_DISKAUDIOFILE=" + data.File("window.raw"), kNoLeakCheck},
+                       windowLog),
+            0)
             << Tail(windowLog);
         window = ReadJson(data.File("window.json"));
-        windowSound = Sound::FromRaw(data.File("window.raw"), 48000);
+        windowOutput = ReadText(windowLog);
+        // The device's rate and buffer, from its line in the log.
+        if (const size_t line = windowOutput.find("Audio device disk: ");
+            line != std::string::npos) {
+            std::sscanf(windowOutput.c_str() + line, "Audio device disk: %d Hz, %d frames",
+                        &deviceRate, &deviceBuffer);
+        }
+        ASSERT_GT(deviceRate, 0) << Tail(windowLog);
+        ASSERT_GT(deviceBuffer, 0) << Tail(windowLog);
+        windowSound = Sound::FromRaw(data.File("window.raw"), deviceRate);
         ASSERT_TRUE(headless.is_object());
         ASSERT_TRUE(window.is_object());
     }
@@ -498,22 +554,42 @@ protected:
                     headless["sync"]["beatErrorMs"]["max"].get<double>(), 1000 * kFrame / 2);
     }
 
-    // The disk driver's file is the song: as long as the run (the device kept to its frames),
-    // loud for about the song's length, and its loudness rises and falls as the headless
-    // recording's does.
+    // The disk driver's file is the song, the device kept to the frames. Before the device starts
+    // and after it stops, the driver writes silent buffers of its own, as many as its thread gets
+    // round to in those moments, which follows the machine's load, not the run; in between lie
+    // the frames' samples, each frame's exactly. So the music starts as long after the tap as in
+    // the headless recording, behind a whole number of those buffers; the file holds every
+    // frame's samples after them, and only silence past the run's last frame. The sound is loud
+    // for about the song's length, and its loudness rises and falls as the headless recording's.
     void TheDeviceWroteTheSong() const {
         ASSERT_GT(songSeconds, 60);
         ASSERT_FALSE(headlessSound.samples.empty());
-        EXPECT_NEAR(windowSound.seconds(), StateTime(window, "RESULT"), 0.05)
-            << "one device buffer at most beyond the run";
+        EXPECT_NE(windowOutput.find("in step with the game's frames"), std::string::npos)
+            << Tail(windowLog);
+        EXPECT_EQ(windowOutput.find("keeps the card's time"), std::string::npos)
+            << "the device left the game's frames: " << Tail(windowLog);
+        const double lead = (windowSound.OnsetSeconds() - StateTime(window, "PLAYING")) -
+                            (headlessSound.OnsetSeconds() - StateTime(headless, "PLAYING"));
+        const double buffer = static_cast<double>(deviceBuffer) / windowSound.rate;
+        const double buffers = std::round(lead / buffer);
+        ASSERT_GE(buffers, 0) << "the music came " << -lead << " s early";
+        // A millisecond is the two rates' rounding of where the music starts; a frame's samples
+        // gained or lost before it (800) would leave a good part of a buffer.
+        EXPECT_NEAR(lead, buffers * buffer, 1e-3) << "the music moved against the game's clock";
+        const size_t start = static_cast<size_t>(buffers) * static_cast<size_t>(deviceBuffer);
+        EXPECT_EQ(windowSound.Peak(0, start), 0) << "the driver's own buffers are silent";
+        const double runEnd = StateTime(window, "RESULT");
+        ASSERT_GT(runEnd, songSeconds);
+        const size_t end = start + static_cast<size_t>(std::floor(runEnd * windowSound.rate));
+        EXPECT_GE(windowSound.frames(), end) << "every frame's samples, to the run's end";
+        EXPECT_EQ(windowSound.Peak(end + 1), 0) << "nothing but silence past the run";
         EXPECT_GT(windowSound.LoudSeconds(), 0.95 * songSeconds);
         EXPECT_LT(windowSound.LoudSeconds(), songSeconds + 1);
         EXPECT_NEAR(windowSound.LoudSeconds(), headlessSound.LoudSeconds(), 1.0);
         EXPECT_GT(windowSound.LoudDb(), kSongLoudDb);
         EXPECT_GT(Likeness(windowSound, headlessSound), 0.9);
         // The music starts after the tap, with the first notes' approach.
-        const double start = static_cast<double>(windowSound.OnsetFrame()) / windowSound.rate;
-        EXPECT_GT(start, StateTime(window, "PLAYING"));
+        EXPECT_GT(windowSound.OnsetSeconds(), StateTime(window, "PLAYING"));
     }
 
     void TheBossAndTheVehiclesShowInTheSecondHalf() const {
@@ -536,6 +612,8 @@ protected:
 
     double songSeconds = 0;
     nlohmann::json headless, window;
+    std::string windowLog, windowOutput;
+    int deviceRate = 0, deviceBuffer = 0;
     Sound headlessSound, windowSound;
 };
 
