@@ -168,6 +168,8 @@ TEST_F(StreamingAssetLoaderWebTest, CapitalSchemeNeverReachesTheServer) {
 }
 
 TEST_F(StreamingAssetLoaderWebTest, SlowDownloadReportsProgressOnSeveralFrames) {
+    // Frames go on while the bytes come in, as on a real clock.
+    backend.SetHoldsForWorkers(false);
     LoadAnswer answer;
     LoadAudio(server.Url("/slow/song1.mp3"), answer);
     Wait(answer);

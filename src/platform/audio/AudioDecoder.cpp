@@ -24,6 +24,7 @@ void AudioDecoder::DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callb
         std::lock_guard lock(mMutex);
         auto answer = std::make_shared<Answer>();
         answer->callback = std::move(callback);
+        answer->promise = mEngine.mainThread().Expect();
         mAnswers.push_back(answer);
         mJobs.push_back({std::move(bytes), std::move(name), limits, std::move(answer)});
         // Workers start with the files that need them, so an engine that plays no music has none.
@@ -37,10 +38,12 @@ void AudioDecoder::PostReadyAnswers() {
     while (!mAnswers.empty() && mAnswers.front()->ready) {
         std::shared_ptr<Answer> answer = std::move(mAnswers.front());
         mAnswers.pop_front();
+        PendingWork promise = std::move(answer->promise);
         mEngine.mainThread().Post([answer = std::move(answer)]() mutable {
             if (answer->callback)
                 answer->callback(std::move(answer->clip));
         });
+        promise.Done();
     }
 }
 
