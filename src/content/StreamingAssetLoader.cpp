@@ -141,8 +141,27 @@ StreamingAssetLoader::Source StreamingAssetLoader::Resolve(const std::string& pa
 }
 
 void StreamingAssetLoader::LoadAudioClip(const std::string& fileName, const std::string& path,
-                                         ProgressCallback progress, AudioCallback callback) {
-    StartRoutine(GetAudioClip(Resolve(path, fileName), std::move(progress), std::move(callback)));
+                                         ProgressCallback progress, AudioCallback callback,
+                                         Wanted wanted) {
+    Source source = Resolve(path, fileName);
+    std::erase_if(mClips, [](const auto& entry) {
+        return !entry.second->loading && entry.second->samples.expired();
+    });
+    std::shared_ptr<ClipShare>& share = mClips[source.url];
+    if (!share)
+        share = std::make_shared<ClipShare>();
+    ClipShare::Request request{std::move(progress), std::move(callback), std::move(wanted)};
+    if (share->loading) {
+        share->waiting.push_back(std::move(request));
+        return;
+    }
+    if (auto samples = share->samples.lock()) {
+        StartRoutine(ShareAudioClip(std::move(samples), share, std::move(request)));
+        return;
+    }
+    share->loading = true;
+    share->waiting.push_back(std::move(request));
+    StartRoutine(GetAudioClip(std::move(source), share));
 }
 
 void StreamingAssetLoader::LoadVelorinContentFile(const std::string& fileName,
@@ -162,17 +181,59 @@ void StreamingAssetLoader::CheckInternet(StatusCallback callback) {
     StartRoutine(Ping(std::move(callback)));
 }
 
-Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progress,
-                                           AudioCallback callback) {
+Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipShare> share) {
+    // Every request that joined the load hears its progress and its answer.
+    const auto progress = [share](float fraction) {
+        for (const ClipShare::Request& request : share->waiting) {
+            if (request.progress)
+                request.progress(fraction);
+        }
+    };
+    const auto answer = [share](const std::shared_ptr<AudioClip>& clip) {
+        share->loading = false;
+        std::vector<ClipShare::Request> requests = std::exchange(share->waiting, {});
+        for (size_t i = 0; i < requests.size(); ++i) {
+            if (!requests[i].callback)
+                continue;
+            // The first asker gets the decoded clip, the others clips of its samples.
+            std::shared_ptr<AudioClip> own =
+                !clip || i == 0 ? clip
+                                : AudioClip::Create(clip->name(), clip->data(), clip->channels(),
+                                                    clip->frequency());
+            requests[i].callback(std::move(own));
+        }
+    };
+
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SendWebRequest();
     while (Downloading(request, progress))
         co_await NextFrame{};
-    if (AnsweredFailure(request, callback))
+    if (Failed(request)) {
+        answer(nullptr);
         co_return;
+    }
     std::vector<uint8_t> bytes = request.TakeData();
     if (IsWebAddress(source.url))
         WriteToCache(cache(), source.url, bytes);
+
+    // A request whose asker has moved on by now is answered without a decode, and bytes that
+    // nobody wants any more are let go undecoded: a preview the menu gave way before it came
+    // is never held next to the song being played.
+    std::vector<ClipShare::Request> unwanted;
+    std::erase_if(share->waiting, [&unwanted](ClipShare::Request& asked) {
+        if (!asked.wanted || asked.wanted())
+            return false;
+        unwanted.push_back(std::move(asked));
+        return true;
+    });
+    if (share->waiting.empty())
+        share->loading = false;
+    for (ClipShare::Request& asked : unwanted) {
+        if (asked.callback)
+            asked.callback(nullptr);
+    }
+    if (!share->loading)
+        co_return;
 
     // The clip decodes on the decoder's thread; this routine waits for it, so that the answer
     // still comes from the loader's routine.
@@ -190,8 +251,28 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, ProgressCallback progr
         co_await NextFrame{};
     if (!decoded->clip && source.cachedName)
         cache().Remove(*source.cachedName);
-    if (callback)
-        callback(std::move(decoded->clip));
+    if (decoded->clip) {
+        share->samples = decoded->clip->data();
+        share->name = decoded->clip->name();
+        share->channels = decoded->clip->channels();
+        share->frequency = decoded->clip->frequency();
+    }
+    answer(decoded->clip);
+}
+
+Routine StreamingAssetLoader::ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+                                             std::shared_ptr<ClipShare> share,
+                                             ClipShare::Request request) {
+    // Answered on the next frame, as a load would be, never inside the call that asked.
+    co_await NextFrame{};
+    if (!request.callback)
+        co_return;
+    if (request.wanted && !request.wanted()) {
+        request.callback(nullptr);
+        co_return;
+    }
+    request.callback(
+        AudioClip::Create(share->name, std::move(samples), share->channels, share->frequency));
 }
 
 Routine StreamingAssetLoader::GetContent(Source source, Difficulty /*difficulty*/,

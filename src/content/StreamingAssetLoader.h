@@ -1,19 +1,20 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/AssetCache.h"
 #include "content/Difficulty.h"
 #include "content/NoteData.h"
 #include "foundations/Singleton.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/engine/Routine.h"
 
 namespace vt {
-
-class AudioClip;
 
 // Fetches what a song needs, its MP3 audio and its song content file, from the packaged assets,
 // the download cache or a web server, and hands them over as a clip or a note list; it also
@@ -28,6 +29,12 @@ class AudioClip;
 // progress once per frame while a download runs, and calls its callback exactly once, with null
 // (or false) on failure. Routines still pending when the loader's object goes away stop without
 // calling back.
+//
+// A song is decoded once however many ask for it: a request for the file of a clip being loaded
+// joins that load, and one for the file of a clip whose samples someone still holds gets a clip
+// of those samples on the next frame. Each request gets a clip of its own over the one set of
+// samples (unloading one leaves the others playing); once nobody holds them, the next request
+// decodes the file again.
 class StreamingAssetLoader : public Singleton<StreamingAssetLoader> {
 public:
     using ProgressCallback = std::function<void(float)>;
@@ -35,12 +42,16 @@ public:
     using NotesCallback = std::function<void(NoteList)>;
     using StringCallback = std::function<void(std::optional<std::string>)>;
     using StatusCallback = std::function<void(bool)>;
+    // Whether the one who asked still wants the answer.
+    using Wanted = std::function<bool()>;
 
     // The cache lives in this folder of the persistent-data folder.
     static constexpr const char* CacheFolderName = "cache";
 
+    // Wanted, when given, is asked once the file's bytes are in and before they are decoded: a
+    // request no longer wanted then gets null, and bytes that nobody wants are not decoded.
     void LoadAudioClip(const std::string& fileName, const std::string& path,
-                       ProgressCallback progress, AudioCallback callback);
+                       ProgressCallback progress, AudioCallback callback, Wanted wanted = {});
     // The difficulty is accepted and not used: the reader is always asked for the Easy layer.
     void LoadVelorinContentFile(const std::string& fileName, const std::string& path,
                                 Difficulty difficulty, ProgressCallback progress,
@@ -68,15 +79,34 @@ private:
         std::optional<std::string> cachedName;
     };
 
+    // The requests for one file's clip, and the samples it was last decoded into.
+    struct ClipShare {
+        struct Request {
+            ProgressCallback progress;
+            AudioCallback callback;
+            Wanted wanted;
+        };
+        bool loading = false;
+        std::vector<Request> waiting;  // while loading
+        std::weak_ptr<const AudioClip::Samples> samples;
+        std::string name;
+        int channels = 0;
+        int frequency = 0;
+    };
+
     Source Resolve(const std::string& path, const std::string& url);
 
-    Routine GetAudioClip(Source source, ProgressCallback progress, AudioCallback callback);
+    Routine GetAudioClip(Source source, std::shared_ptr<ClipShare> share);
+    Routine ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+                           std::shared_ptr<ClipShare> share, ClipShare::Request request);
     Routine GetContent(Source source, Difficulty difficulty, ProgressCallback progress,
                        NotesCallback callback);
     Routine GetString(std::string url, StringCallback callback);
     Routine Ping(StatusCallback status);
 
     bool mIsUseCache = true;
+    // By resolved address.
+    std::map<std::string, std::shared_ptr<ClipShare>> mClips;
     std::string mConnectivityUrl;
 };
 

@@ -178,7 +178,9 @@ void MainMenu::OnListen(SelectSong& cell) {
         [this, menuAlive, cellAlive, target](std::shared_ptr<AudioClip> clip) {
             if (!menuAlive.expired() && !cellAlive.expired())
                 InstallPreview(*target, std::move(clip));
-        });
+        },
+        // A preview the menu gave way before its file came in is not decoded.
+        [this, menuAlive] { return !menuAlive.expired() && gameObject().activeInHierarchy(); });
     m_AverageMin = 9999;
     m_AverageMax = 0;
 }

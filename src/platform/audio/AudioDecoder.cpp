@@ -20,6 +20,7 @@ AudioDecoder::~AudioDecoder() {
 }
 
 void AudioDecoder::DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback) {
+    ++mDecodes;
     {
         std::lock_guard lock(mMutex);
         auto answer = std::make_shared<Answer>();

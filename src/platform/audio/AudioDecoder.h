@@ -36,6 +36,8 @@ public:
     ~AudioDecoder();
 
     void DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback);
+    // Files handed over so far.
+    int64_t decodes() const { return mDecodes; }
 
     Mp3Decoder::Limits limits;
 
@@ -65,6 +67,7 @@ private:
     std::deque<std::shared_ptr<Answer>> mAnswers;
     static constexpr size_t kWorkers = 2;
 
+    int64_t mDecodes = 0;  // main thread only
     std::atomic<bool> mStopping{false};
     size_t mIdle = 0;
     std::vector<std::thread> mThreads;
