@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +50,16 @@ struct Frame {
     int obstacles = 0;  // on the road, not hidden
     double whole = 0;   // seconds
     double drawing = 0;
+    double gameCpu = 0;  // the main thread's processor time outside the drawing
 };
+
+// The main thread's processor time: unlike the real time it leaves out the moments when other
+// programs had the core, so it tells the game's own cost on a busy machine.
+double ThreadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -63,12 +73,15 @@ public:
     void Attach(vt::Engine& engine) override { mWindow.Attach(engine); }
     double BeginFrame(vt::Engine& engine) override {
         mStart = Clock::now();
+        mCpuStart = ThreadCpu();
         return mWindow.BeginFrame(engine);
     }
     void Render(vt::Engine& engine) override {
         const Clock::time_point start = Clock::now();
+        const double cpu = ThreadCpu();
         mWindow.Render(engine);
         mDrawing = Since(start);
+        mDrawingCpu = ThreadCpu() - cpu;
     }
     void EndFrame(vt::Engine& engine) override {
         mWindow.EndFrame(engine);
@@ -76,6 +89,7 @@ public:
         frame.start = mStart;
         frame.whole = Since(mStart);
         frame.drawing = mDrawing;
+        frame.gameCpu = ThreadCpu() - mCpuStart - mDrawingCpu;
         if (const vt::GameMgr* session = vt::GameMgr::Registered()) {
             frame.state = static_cast<int>(session->state());
             frame.obstacles = Obstacles(*session);
@@ -100,6 +114,8 @@ private:
     vt::SdlBackend& mWindow;
     Clock::time_point mStart;
     double mDrawing = 0;
+    double mCpuStart = 0;
+    double mDrawingCpu = 0;
 };
 
 // The frame time at the given share of the frames (nearest rank), in milliseconds.
@@ -112,14 +128,16 @@ double Percentile(std::vector<double> seconds, double share) {
 }
 
 struct Figures {
-    double mean = 0, median = 0, p99 = 0, max = 0, gameMedian = 0, gameP99 = 0, gameMax = 0;
+    double mean = 0, median = 0, p99 = 0, max = 0, gameMedian = 0, gameP99 = 0, gameMax = 0,
+           gameCpuMax = 0;
 };
 
 Figures Measure(const std::vector<Frame>& frames, size_t from, size_t to) {
-    std::vector<double> whole, game;
+    std::vector<double> whole, game, gameCpu;
     for (size_t i = from; i < to && i < frames.size(); ++i) {
         whole.push_back(frames[i].whole);
         game.push_back(frames[i].whole - frames[i].drawing);
+        gameCpu.push_back(frames[i].gameCpu);
     }
     double sum = 0;
     for (double seconds : whole)
@@ -131,14 +149,16 @@ Figures Measure(const std::vector<Frame>& frames, size_t from, size_t to) {
             Percentile(whole, 1),
             Percentile(game, 0.5),
             Percentile(game, 0.99),
-            Percentile(game, 1)};
+            Percentile(game, 1),
+            Percentile(gameCpu, 1)};
 }
 
 void Print(const char* what, size_t frames, const Figures& f) {
     std::printf(
         "%-16s %6zu frames  whole: mean %6.2f  median %6.2f  p99 %6.2f  max %7.2f ms   "
-        "game: median %5.2f  p99 %5.2f  max %5.2f ms\n",
-        what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax);
+        "game: median %5.2f  p99 %5.2f  max %5.2f ms (processor: max %5.2f ms)\n",
+        what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax,
+        f.gameCpuMax);
 }
 
 // The slowest frames by a measure, with what the session was doing, to tell the drawing's stalls
@@ -289,6 +309,8 @@ void BM_GameFrame(benchmark::State& state) {
         state.counters["load_ms"] = 1000 * loadSeconds;
         state.counters["result_max_ms"] = around.max;
         state.counters["result_game_max_ms"] = around.gameMax;
+        state.counters["load_game_cpu_max_ms"] = load.gameCpuMax;
+        state.counters["result_game_cpu_max_ms"] = around.gameCpuMax;
     }
     std::filesystem::remove_all(data);
 }

@@ -1,9 +1,17 @@
 #include "platform/audio/AudioDecoder.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
+namespace {
+
+constexpr int kWorkerNice = 10;
+
+}  // namespace
 
 AudioDecoder::AudioDecoder(Engine& engine) : mEngine(engine) {}
 
@@ -49,6 +57,8 @@ void AudioDecoder::PostReadyAnswers() {
 }
 
 void AudioDecoder::Work() {
+    // Decoding gives way to the frame loop and the renderer when the cores are busy.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     for (;;) {
         Job job;
         {

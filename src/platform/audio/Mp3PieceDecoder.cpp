@@ -1,6 +1,8 @@
 #include "platform/audio/Mp3PieceDecoder.h"
 
 #include <mpg123.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +19,7 @@ constexpr long kDecoderDelay = 529;
 // Piece starts and the frames decoded ahead of them.
 constexpr int kFrameStep = 16;
 constexpr size_t kReadBytes = 256 * 1024;
+constexpr int kHelperNice = 10;
 
 // The song's bytes as a stream that libmpg123 reads and seeks itself, so that it can index the
 // frames and find a piece's first frame.
@@ -197,8 +200,14 @@ std::optional<Mp3Decoder::Result> Mp3PieceDecoder::TryDecode(std::span<const uin
         }
     };
     std::vector<std::thread> helpers;
-    for (int k = 1; k < pieces; ++k)
-        helpers.emplace_back(decode, k);
+    for (int k = 1; k < pieces; ++k) {
+        helpers.emplace_back([&decode, k] {
+            // The helpers give way to the frame loop and the renderer: a song loads in the
+            // background of a smooth loading screen, on the cores they leave.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHelperNice);
+            decode(k);
+        });
+    }
     decode(0);
     for (std::thread& helper : helpers)
         helper.join();
