@@ -8,6 +8,7 @@
 
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Mp3Fixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -82,6 +83,37 @@ void BM_Mp3Decoder(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_Mp3Decoder)->Unit(benchmark::kMillisecond);
+
+// The longest packaged song (five minutes), as the game decodes it: from start to end on one
+// thread, and in pieces side by side. Both must give the same samples.
+const std::vector<uint8_t>& LongestSong() {
+    static const std::vector<uint8_t> bytes =
+        vt::test::ReadBytes((vt::test::AssetsDir() / "Audios" / "the-easy-winners.mp3").string());
+    return bytes;
+}
+
+void BM_PackagedSong(benchmark::State& state, bool inPieces) {
+    if (LongestSong().empty())
+        return state.SkipWithError("the packaged songs are not built");
+    vt::Mp3Decoder::Limits limits;
+    limits.inPieces = inPieces;
+    vt::Mp3Decoder::Limits whole;
+    whole.inPieces = false;
+    const auto reference = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", whole).clip;
+    const auto decoded = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", limits).clip;
+    if (!reference || !decoded || *reference->data() != *decoded->data())
+        return state.SkipWithError("the pieces differ from the whole");
+    for (auto _ : state) {
+        auto clip = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", limits).clip;
+        benchmark::DoNotOptimize(clip);
+    }
+    state.counters["song_s"] = decoded->lengthSeconds();
+    state.counters["x_realtime"] =
+        benchmark::Counter(decoded->lengthSeconds() * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_PackagedSong, whole, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PackagedSong, in_pieces, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +33,8 @@ namespace {
 // (input, physics, every Update, the step routines, tweens and the UI). Reported: the busiest
 // second of the run (the 60 frames with the most obstacles on the road), all frames of the run,
 // and the frames around the song's loading (from 30 frames before the song is chosen to 30 after
-// it is ready), where the decoding happens on a worker thread and must not hold up a frame.
+// it is ready), where the decoding happens on a worker thread and must not hold up a frame, with
+// the load's real time, and the frames around the result.
 // Mesa's software rasteriser draws on the CPU; GALLIUM_NOOP=1 replaces it with a driver that
 // checks and records every call but draws nothing, so that "whole" is then the game's and the
 // renderer's CPU side together.
@@ -39,14 +42,24 @@ constexpr const char* kLongestSong = "the-easy-winners";
 constexpr int kFramesPerSecond = 60;
 constexpr int kAroundLoad = 30;
 
+using Clock = std::chrono::steady_clock;
+
 struct Frame {
+    Clock::time_point start;
     int state = 0;
     int obstacles = 0;  // on the road, not hidden
     double whole = 0;   // seconds
     double drawing = 0;
+    double gameCpu = 0;  // the main thread's processor time outside the drawing
 };
 
-using Clock = std::chrono::steady_clock;
+// The main thread's processor time: unlike the real time it leaves out the moments when other
+// programs had the core, so it tells the game's own cost on a busy machine.
+double ThreadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -60,18 +73,23 @@ public:
     void Attach(vt::Engine& engine) override { mWindow.Attach(engine); }
     double BeginFrame(vt::Engine& engine) override {
         mStart = Clock::now();
+        mCpuStart = ThreadCpu();
         return mWindow.BeginFrame(engine);
     }
     void Render(vt::Engine& engine) override {
         const Clock::time_point start = Clock::now();
+        const double cpu = ThreadCpu();
         mWindow.Render(engine);
         mDrawing = Since(start);
+        mDrawingCpu = ThreadCpu() - cpu;
     }
     void EndFrame(vt::Engine& engine) override {
         mWindow.EndFrame(engine);
         Frame frame;
+        frame.start = mStart;
         frame.whole = Since(mStart);
         frame.drawing = mDrawing;
+        frame.gameCpu = ThreadCpu() - mCpuStart - mDrawingCpu;
         if (const vt::GameMgr* session = vt::GameMgr::Registered()) {
             frame.state = static_cast<int>(session->state());
             frame.obstacles = Obstacles(*session);
@@ -96,6 +114,8 @@ private:
     vt::SdlBackend& mWindow;
     Clock::time_point mStart;
     double mDrawing = 0;
+    double mCpuStart = 0;
+    double mDrawingCpu = 0;
 };
 
 // The frame time at the given share of the frames (nearest rank), in milliseconds.
@@ -108,14 +128,16 @@ double Percentile(std::vector<double> seconds, double share) {
 }
 
 struct Figures {
-    double mean = 0, median = 0, p99 = 0, max = 0, gameMedian = 0, gameP99 = 0, gameMax = 0;
+    double mean = 0, median = 0, p99 = 0, max = 0, gameMedian = 0, gameP99 = 0, gameMax = 0,
+           gameCpuMax = 0;
 };
 
 Figures Measure(const std::vector<Frame>& frames, size_t from, size_t to) {
-    std::vector<double> whole, game;
+    std::vector<double> whole, game, gameCpu;
     for (size_t i = from; i < to && i < frames.size(); ++i) {
         whole.push_back(frames[i].whole);
         game.push_back(frames[i].whole - frames[i].drawing);
+        gameCpu.push_back(frames[i].gameCpu);
     }
     double sum = 0;
     for (double seconds : whole)
@@ -127,14 +149,16 @@ Figures Measure(const std::vector<Frame>& frames, size_t from, size_t to) {
             Percentile(whole, 1),
             Percentile(game, 0.5),
             Percentile(game, 0.99),
-            Percentile(game, 1)};
+            Percentile(game, 1),
+            Percentile(gameCpu, 1)};
 }
 
 void Print(const char* what, size_t frames, const Figures& f) {
     std::printf(
         "%-16s %6zu frames  whole: mean %6.2f  median %6.2f  p99 %6.2f  max %7.2f ms   "
-        "game: median %5.2f  p99 %5.2f  max %5.2f ms\n",
-        what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax);
+        "game: median %5.2f  p99 %5.2f  max %5.2f ms (processor: max %5.2f ms)\n",
+        what, frames, f.mean, f.median, f.p99, f.max, f.gameMedian, f.gameP99, f.gameMax,
+        f.gameCpuMax);
 }
 
 // The slowest frames by a measure, with what the session was doing, to tell the drawing's stalls
@@ -231,12 +255,31 @@ void BM_GameFrame(benchmark::State& state) {
             }
         }
         const size_t loadStart = loadFrom;
+        // Real time from the start of the song's first loading frame to the start of the first
+        // frame that awaits the tap.
+        const double loadSeconds =
+            loadTo > 0 && loadTo < frames.size()
+                ? std::chrono::duration<double>(frames[loadTo].start - frames[loadStart].start)
+                      .count()
+                : 0;
         loadFrom = loadFrom >= kAroundLoad ? loadFrom - kAroundLoad : 0;
         loadTo = std::min(frames.size(), loadTo + kAroundLoad);
+
+        // The result: from 30 frames before the session reaches it to a second after, while the
+        // result screen fills in and its stars play.
+        const auto result = static_cast<int>(vt::GameMgr::STATE::RESULT);
+        size_t resultAt = frames.size();
+        for (size_t i = 0; i < frames.size() && resultAt == frames.size(); ++i) {
+            if (frames[i].state == result)
+                resultAt = i;
+        }
+        const size_t resultFrom = resultAt >= kAroundLoad ? resultAt - kAroundLoad : 0;
+        const size_t resultTo = std::min(frames.size(), resultAt + kFramesPerSecond);
 
         const Figures second = Measure(frames, busiest, busiest + kFramesPerSecond);
         const Figures run = Measure(frames, runFrom, runTo);
         const Figures load = Measure(frames, loadFrom, loadTo);
+        const Figures around = Measure(frames, resultFrom, resultTo);
         const char* driver = std::getenv("GALLIUM_NOOP") ? "no-op driver" : "software rasteriser";
         std::printf("%s, %s, busiest second from run second %.1f (%.1f obstacles a frame)\n",
                     kLongestSong, driver, static_cast<double>(busiest - runFrom) / kFramesPerSecond,
@@ -244,6 +287,13 @@ void BM_GameFrame(benchmark::State& state) {
         Print("busiest second", kFramesPerSecond, second);
         Print("whole run", runTo - runFrom, run);
         Print("around the load", loadTo - loadFrom, load);
+        Print("around the result", resultTo - resultFrom, around);
+        std::printf("the load: %zu frames, %.0f ms from the song chosen to the tap awaited\n",
+                    loadTo - kAroundLoad - loadStart, 1000 * loadSeconds);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak resident memory: %.1f MiB\n",
+                    static_cast<double>(usage.ru_maxrss) / 1024);
         PrintSlowest("whole", frames, loadStart, [](const Frame& f) { return f.whole; });
         PrintSlowest("game", frames, loadStart, [](const Frame& f) { return f.whole - f.drawing; });
 
@@ -256,6 +306,11 @@ void BM_GameFrame(benchmark::State& state) {
         state.counters["run_game_p99_ms"] = run.gameP99;
         state.counters["load_max_ms"] = load.max;
         state.counters["load_game_max_ms"] = load.gameMax;
+        state.counters["load_ms"] = 1000 * loadSeconds;
+        state.counters["result_max_ms"] = around.max;
+        state.counters["result_game_max_ms"] = around.gameMax;
+        state.counters["load_game_cpu_max_ms"] = load.gameCpuMax;
+        state.counters["result_game_cpu_max_ms"] = around.gameCpuMax;
     }
     std::filesystem::remove_all(data);
 }

@@ -149,6 +149,12 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.SongMgr = &songMgr;
     game.ProfileMgr = &profileMgr;
     game.AdAppKey = settings.adAppKey;
+    // The ad rules count the game's own seconds, so that a run on a fixed clock (headless, or a
+    // window of fixed frames) is offered the same ads however fast the machine plays it.
+    game.Now = [&engine] {
+        return GameMgr::Clock::time_point(std::chrono::duration_cast<GameMgr::Clock::duration>(
+            std::chrono::duration<double>(engine.time().unscaledTime())));
+    };
     GameEventMgr& router = scene.CreateGameObject("GameEventMgr").AddComponent<GameEventMgr>();
     router.PrivacyUrl = settings.privacyUrl;
     router.Game = &game;

@@ -204,18 +204,41 @@ void StreamingAssetLoader::Cancel(LoadId load) {
     if (found == mRunning->end())
         return;
     Log::Info("StreamingAssetLoader: the load of " + found->second.name + " was abandoned");
-    if (WebRequest* request = found->second.request)
-        request->Abort();
+    WebRequest* transfer = found->second.request;
     mRunning->erase(found);
+    // A transfer that other requests of the same clip still wait for goes on.
+    const bool shared = std::ranges::any_of(
+        *mRunning, [transfer](const auto& entry) { return entry.second.request == transfer; });
+    if (transfer && !shared)
+        transfer->Abort();
 }
 
 StreamingAssetLoader::LoadId StreamingAssetLoader::LoadAudioClip(const std::string& fileName,
                                                                  const std::string& path,
                                                                  ProgressCallback progress,
-                                                                 AudioCallback callback) {
+                                                                 AudioCallback callback,
+                                                                 Wanted wanted) {
     Source source = Resolve(path, fileName);
     const LoadId id = Register(source.url);
-    StartRoutine(GetAudioClip(id, std::move(source), std::move(progress), std::move(callback)));
+    std::erase_if(mClips, [](const auto& entry) {
+        return !entry.second->loading && entry.second->samples.expired();
+    });
+    std::shared_ptr<ClipShare>& share = mClips[source.url];
+    if (!share)
+        share = std::make_shared<ClipShare>();
+    ClipShare::Request request{id, std::move(progress), std::move(callback), std::move(wanted)};
+    if (share->loading) {
+        (*mRunning)[id].request = share->transfer;
+        share->waiting.push_back(std::move(request));
+        return id;
+    }
+    if (auto samples = share->samples.lock()) {
+        StartRoutine(ShareAudioClip(std::move(samples), share, std::move(request)));
+        return id;
+    }
+    share->loading = true;
+    share->waiting.push_back(std::move(request));
+    StartRoutine(GetAudioClip(std::move(source), share));
     return id;
 }
 
@@ -238,9 +261,87 @@ void StreamingAssetLoader::CheckInternet(StatusCallback callback) {
     StartRoutine(Ping(std::move(callback)));
 }
 
-Routine StreamingAssetLoader::GetAudioClip(LoadId id, Source source, ProgressCallback progress,
-                                           AudioCallback callback) {
-    const LoadScope load(mRunning, id);
+// The requests of one shared clip load, for the life of its routine: it drops the requests
+// cancelled meanwhile, points the running loads at the transfer they wait for, and when the
+// routine ends, however it ends, takes what is left out of the running loads.
+class StreamingAssetLoader::ShareScope {
+public:
+    ShareScope(std::shared_ptr<ClipShare> share, std::shared_ptr<RunningLoads> loads)
+        : mShare(std::move(share)), mLoads(std::move(loads)) {}
+    ShareScope(const ShareScope&) = delete;
+    ShareScope& operator=(const ShareScope&) = delete;
+    ~ShareScope() {
+        for (const ClipShare::Request& request : mShare->waiting)
+            mLoads->erase(request.id);
+        mShare->waiting.clear();
+        mShare->loading = false;
+        mShare->transfer = nullptr;
+    }
+
+    // False once every request was cancelled.
+    bool wanted() const {
+        std::erase_if(mShare->waiting, [this](const ClipShare::Request& request) {
+            return !mLoads->contains(request.id);
+        });
+        return !mShare->waiting.empty();
+    }
+    void Track(WebRequest* transfer) const {
+        mShare->transfer = transfer;
+        for (const ClipShare::Request& request : mShare->waiting) {
+            if (const auto found = mLoads->find(request.id); found != mLoads->end())
+                found->second.request = transfer;
+        }
+    }
+    void Progress(float fraction) const {
+        for (const ClipShare::Request& request : mShare->waiting) {
+            if (request.progress && mLoads->contains(request.id))
+                request.progress(fraction);
+        }
+    }
+    // Answers every request still running: the first gets the decoded clip, the others clips
+    // of its samples.
+    void Answer(const std::shared_ptr<AudioClip>& clip) const {
+        wanted();
+        std::vector<ClipShare::Request> requests = std::exchange(mShare->waiting, {});
+        mShare->loading = false;
+        for (const ClipShare::Request& request : requests)
+            mLoads->erase(request.id);
+        for (size_t i = 0; i < requests.size(); ++i) {
+            if (!requests[i].callback)
+                continue;
+            std::shared_ptr<AudioClip> own =
+                !clip || i == 0 ? clip
+                                : AudioClip::Create(clip->name(), clip->data(), clip->channels(),
+                                                    clip->frequency());
+            requests[i].callback(std::move(own));
+        }
+    }
+    // Answers null, without a decode, every request whose asker has moved on; false when none is
+    // left.
+    bool DropUnwanted() const {
+        std::vector<ClipShare::Request> unwanted;
+        std::erase_if(mShare->waiting, [&unwanted](ClipShare::Request& asked) {
+            if (!asked.wanted || asked.wanted())
+                return false;
+            unwanted.push_back(std::move(asked));
+            return true;
+        });
+        for (ClipShare::Request& asked : unwanted) {
+            mLoads->erase(asked.id);
+            if (asked.callback)
+                asked.callback(nullptr);
+        }
+        return wanted();
+    }
+
+private:
+    std::shared_ptr<ClipShare> mShare;
+    std::shared_ptr<RunningLoads> mLoads;
+};
+
+Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipShare> share) {
+    const ShareScope load(share, mRunning);
+    const auto progress = [&load](float fraction) { load.Progress(fraction); };
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SetTimeout(mLimits.timeout);
     request.SetMaxDownloadBytes(mLimits.audioBytes);
@@ -248,20 +349,26 @@ Routine StreamingAssetLoader::GetAudioClip(LoadId id, Source source, ProgressCal
     request.SendWebRequest();
     while (Downloading(request, progress)) {
         co_await NextFrame{};
-        if (load.cancelled())
+        if (!load.wanted())
             co_return;
     }
     load.Track(nullptr);
     const std::string name = ClipName(source.url);
-    if (Failed(request))
-        load.Finish();
-    if (AnsweredFailure(request, name, callback))
+    const AudioCallback failed = [&load](const std::shared_ptr<AudioClip>&) {
+        load.Answer(nullptr);
+    };
+    if (AnsweredFailure(request, name, failed))
         co_return;
     std::vector<uint8_t> bytes = request.TakeData();
     // A file refused below goes again, whether it came from the cache or has just been put there.
     std::optional<std::string> cachedName = source.cachedName;
     if (IsWebAddress(source.url))
         cachedName = WriteToCache(cache(), source.url, bytes);
+
+    // Bytes that nobody wants any more are let go undecoded: a preview the menu gave way before
+    // it came is never held next to the song being played.
+    if (!load.DropUnwanted())
+        co_return;
 
     // The clip decodes on the decoder's thread; this routine waits for it, so that the answer
     // still comes from the loader's routine.
@@ -275,13 +382,12 @@ Routine StreamingAssetLoader::GetAudioClip(LoadId id, Source source, ProgressCal
                                                    decoded->clip = std::move(clip);
                                                    decoded->done = true;
                                                });
-    // A cancelled load ignores its decode, which ends on its own.
+    // A load whose every request was cancelled ignores its decode, which ends on its own.
     while (!decoded->done) {
         co_await NextFrame{};
-        if (load.cancelled())
+        if (!load.wanted())
             co_return;
     }
-    load.Finish();
     std::optional<std::string> refusal;
     if (!decoded->clip) {
         refusal = "the audio does not decode";
@@ -294,8 +400,32 @@ Routine StreamingAssetLoader::GetAudioClip(LoadId id, Source source, ProgressCal
             cache().Remove(*cachedName);
         decoded->clip.reset();
     }
-    if (callback)
-        callback(std::move(decoded->clip));
+    if (decoded->clip) {
+        share->samples = decoded->clip->data();
+        share->name = decoded->clip->name();
+        share->channels = decoded->clip->channels();
+        share->frequency = decoded->clip->frequency();
+    }
+    load.Answer(decoded->clip);
+}
+
+Routine StreamingAssetLoader::ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+                                             std::shared_ptr<ClipShare> share,
+                                             ClipShare::Request request) {
+    const LoadScope load(mRunning, request.id);
+    // Answered on the next frame, as a load would be, never inside the call that asked.
+    co_await NextFrame{};
+    if (load.cancelled())
+        co_return;
+    load.Finish();
+    if (!request.callback)
+        co_return;
+    if (request.wanted && !request.wanted()) {
+        request.callback(nullptr);
+        co_return;
+    }
+    request.callback(
+        AudioClip::Create(share->name, std::move(samples), share->channels, share->frequency));
 }
 
 Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty /*difficulty*/,

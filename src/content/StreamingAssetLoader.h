@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/AssetCache.h"
 #include "content/ContentLimits.h"
@@ -14,12 +15,12 @@
 #include "content/LoadFailure.h"
 #include "content/NoteData.h"
 #include "foundations/Singleton.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/engine/Routine.h"
 
 namespace vt {
 
-class AudioClip;
 class WebRequest;
 
 // Fetches what a song needs, its MP3 audio and its song content file, from the packaged assets,
@@ -42,6 +43,13 @@ class WebRequest;
 // (or false) on failure, unless it was cancelled first. A failed song load logs its reason once
 // and leaves it in lastFailure(), so that the loading screen can say what went wrong. Routines
 // still pending when the loader's object goes away stop without calling back.
+//
+// A song is decoded once however many ask for it: a request for the file of a clip being loaded
+// joins that load, and one for the file of a clip whose samples someone still holds gets a clip
+// of those samples on the next frame. Each request gets a clip of its own over the one set of
+// samples (unloading one leaves the others playing); once nobody holds them, the next request
+// decodes the file again. Cancelling one request of a shared load leaves the others waiting; the
+// transfer stops when none is left.
 class StreamingAssetLoader : public Singleton<StreamingAssetLoader> {
 public:
     // The limits of one file's load. The time-out counts for audio and content from the web (the
@@ -62,13 +70,17 @@ public:
     using NotesCallback = std::function<void(NoteList)>;
     using StringCallback = std::function<void(std::optional<std::string>)>;
     using StatusCallback = std::function<void(bool)>;
+    // Whether the one who asked still wants the answer.
+    using Wanted = std::function<bool()>;
 
     // The cache lives in this folder of the persistent-data folder.
     static constexpr const char* CacheFolderName = "cache";
 
-    // Audio longer than a song may last (ContentLimits) is refused as damaged.
+    // Audio longer than a song may last (ContentLimits) is refused as damaged. Wanted, when
+    // given, is asked once the file's bytes are in and before they are decoded: a request no
+    // longer wanted then gets null, and bytes that nobody wants are not decoded.
     LoadId LoadAudioClip(const std::string& fileName, const std::string& path,
-                         ProgressCallback progress, AudioCallback callback);
+                         ProgressCallback progress, AudioCallback callback, Wanted wanted = {});
     // The difficulty is accepted and not used: the reader is always asked for the Easy layer.
     // With the length of the song's audio, a chart with a note after its end (and the margin of
     // ContentLimits) is refused as damaged.
@@ -118,11 +130,30 @@ private:
     using RunningLoads = std::map<LoadId, RunningLoad>;
     class LoadScope;
 
+    // The requests for one file's clip, and the samples it was last decoded into.
+    struct ClipShare {
+        struct Request {
+            LoadId id = 0;
+            ProgressCallback progress;
+            AudioCallback callback;
+            Wanted wanted;
+        };
+        bool loading = false;
+        std::vector<Request> waiting;    // while loading
+        WebRequest* transfer = nullptr;  // while its bytes come in
+        std::weak_ptr<const AudioClip::Samples> samples;
+        std::string name;
+        int channels = 0;
+        int frequency = 0;
+    };
+    class ShareScope;
+
     Source Resolve(const std::string& path, const std::string& url);
     LoadId Register(const std::string& url);
 
-    Routine GetAudioClip(LoadId id, Source source, ProgressCallback progress,
-                         AudioCallback callback);
+    Routine GetAudioClip(Source source, std::shared_ptr<ClipShare> share);
+    Routine ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+                           std::shared_ptr<ClipShare> share, ClipShare::Request request);
     Routine GetContent(LoadId id, Source source, Difficulty difficulty,
                        std::optional<double> audioSeconds, ProgressCallback progress,
                        NotesCallback callback);
@@ -142,6 +173,8 @@ private:
     std::shared_ptr<RunningLoads> mRunning = std::make_shared<RunningLoads>();
     LoadId mLastLoad = 0;
     bool mIsUseCache = true;
+    // By resolved address.
+    std::map<std::string, std::shared_ptr<ClipShare>> mClips;
     std::string mConnectivityUrl;
 };
 

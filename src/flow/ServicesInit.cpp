@@ -1,9 +1,11 @@
 #include "flow/ServicesInit.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PendingWork.h"
 #include "platform/services/ServiceBootstrap.h"
 
 namespace vt {
@@ -12,9 +14,12 @@ void ServicesInit::Start() {
     Engine& game = engine();
     ServiceBootstrap& bootstrap = game.Service<ServiceBootstrap>();
     // The check answers on the bootstrap's worker thread; the answer is handed to the main thread
-    // so that the listeners' work (starting a fetch) happens in the frame loop.
+    // so that the listeners' work (starting a fetch) happens in the frame loop. The promise holds
+    // a headless clock until the answer is there, so start-up takes the same game time on any
+    // machine.
+    auto promise = std::make_shared<PendingWork>(game.mainThread().Expect());
     bootstrap.CheckAndFixDependenciesAsync(
-        [&game, &bootstrap](ServiceBootstrap::DependencyStatus status) {
+        [&game, &bootstrap, promise](ServiceBootstrap::DependencyStatus status) {
             game.mainThread().Post([&bootstrap, status] {
                 if (status != ServiceBootstrap::DependencyStatus::Available) {
                     Log::Error(std::string("Could not resolve all service dependencies: ") +
@@ -28,6 +33,7 @@ void ServicesInit::Start() {
                 if (OnServicesInitCompleted.HasSubscribers())
                     OnServicesInitCompleted.Invoke();
             });
+            promise->Done();
         });
 }
 

@@ -252,7 +252,9 @@ void MainMenu::RequestPreview(int index, const SongRef& song) {
         [this, menuAlive, index, song](std::shared_ptr<AudioClip> clip) {
             if (!menuAlive.expired())
                 InstallPreview(index, song, std::move(clip));
-        });
+        },
+        // A preview the menu gave way before its file came in is not decoded.
+        [this, menuAlive] { return !menuAlive.expired() && gameObject().activeInHierarchy(); });
     m_AverageMin = 9999;
     m_AverageMax = 0;
 }

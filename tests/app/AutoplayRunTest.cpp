@@ -11,41 +11,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
-#include "app/Game.h"
-#include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/engine/LogCapture.h"
+#include "app/HeadlessRun.h"
 #include "support/TempDir.h"
 
 namespace vt {
 namespace {
 
-// A whole game without a window: start-up, the menu, a packaged song chosen by its id, the run
-// played by the autoplay rider, the result, and the rider's report.
-// lines, when given, receives the run's log.
+// A whole game of a packaged song, its played audio recorded; lines, when given, receives the
+// run's log.
 nlohmann::json PlaySong(const std::string& mode, const std::string& song, test::TempDir& data,
                         std::vector<std::string>* lines = nullptr) {
-    const std::string report = data.File("report.json");
-    const std::string recording = data.File("played.wav");
-    const std::string assets = test::AssetsDir().string();
-    const char* argv[] = {"vromtune", "--headless",   "--autoplay",     mode.c_str(),
-                          "--song",   song.c_str(),   "--seed",         "7",
-                          "--report", report.c_str(), "--record-audio", recording.c_str()};
-    std::string error;
-    auto line = CommandLine::Parse(12, argv, error);
-    EXPECT_TRUE(line) << error;
-    if (!line)
-        return {};
-    HeadlessBackend backend;
-    LogCapture log;
-    const int code = Game::Run(backend, *line, {assets, data.str()}, &backend);
-    EXPECT_EQ(code, 0);
-    if (lines)
-        *lines = log.Texts();
-    std::ifstream file(report);
-    if (!file)
-        return {};
-    return nlohmann::json::parse(file, nullptr, false);
+    return test::PlayHeadless(mode, song, 7, test::AssetsDir().string(), data,
+                              {"--record-audio", data.File("played.wav")}, lines);
 }
 
 // The loudest sample of a 16-bit WAV file the game recorded; -1 when there is none.
@@ -113,6 +90,34 @@ TEST_F(AutoplayRunTest, AnUnknownSongListsTheSongsAndExitsWithTwo) {
         listed |= text.find("no song with the id no-such; the songs are the-entertainer, ") !=
                   std::string::npos;
     EXPECT_TRUE(listed);
+}
+
+// The report without what real time measured.
+nlohmann::json WithoutWallTimes(nlohmann::json report) {
+    if (report.is_object() && report.contains("states")) {
+        for (auto& change : report["states"])
+            change.erase("wall");
+    }
+    return report;
+}
+
+// The headless clock waits for the song's file and its decoding: a run's game time and
+// everything measured on it are the same however fast or busy the machine was.
+TEST_F(AutoplayRunTest, TwoRunsOfOneSeedWriteTheSameReport) {
+    test::TempDir otherData;
+    const nlohmann::json first =
+        test::PlayHeadless("perfect", "fur-elise", 5, test::AssetsDir().string(), data);
+    const nlohmann::json second =
+        test::PlayHeadless("perfect", "fur-elise", 5, test::AssetsDir().string(), otherData);
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["result"], "win");
+    EXPECT_EQ(WithoutWallTimes(first), WithoutWallTimes(second)) << first.dump(2) << second.dump(2);
+    // The song's load takes a few frames of game time: the file, its decoding, the chart.
+    const double loading = test::StateTime(first, "LOADING");
+    const double ready = test::StateTime(first, "TAP_TO_PLAY");
+    ASSERT_GT(loading, 0);
+    EXPECT_GT(ready, loading);
+    EXPECT_LT(ready - loading, 0.1);
 }
 
 TEST_F(AutoplayRunTest, ACrashRunLoses) {

@@ -219,6 +219,8 @@ TEST_F(StreamingAssetLoaderLocalTest, PackagedFileThatIsMissingGivesNull) {
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, PendingLoadsOfAGoneLoaderNeverCallBack) {
+    // Frames go on while the silent server keeps the transfer open.
+    backend.SetHoldsForWorkers(false);
     test::SilentServer silent;
     LoadAnswer audio;
     LoadAudio(silent.Url("/songs/song1.mp3"), audio);

@@ -231,6 +231,8 @@ TEST_P(StreamingAssetLoaderKinds, AHugeBodyStopsAtTheSizeLimitAndNothingIsCached
 // The song stops loading as soon as the session asks: its transfer goes, it never answers, and
 // it leaves no failure and nothing in the cache behind.
 TEST_P(StreamingAssetLoaderKinds, ACancelledLoadStopsItsTransferAndNeverAnswers) {
+    // Frames go on while the bytes come in, as on a real clock.
+    backend.SetHoldsForWorkers(false);
     LoadAnswer answer;
     const StreamingAssetLoader::LoadId load = Load(server.Url("/drip/" + FileName()), answer);
     Frames(3);
@@ -262,6 +264,29 @@ INSTANTIATE_TEST_SUITE_P(Files, StreamingAssetLoaderKinds,
                          ::testing::Values(KindCase{"Audio", true}, KindCase{"Content", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two requests for one song share its transfer: cancelling one leaves the other's download
+// running; cancelling the last stops it.
+TEST_F(StreamingAssetLoaderWebTest, CancellingOneOfTwoRequestsForASongKeepsTheOthersTransfer) {
+    // Frames go on while the bytes come in, as on a real clock.
+    backend.SetHoldsForWorkers(false);
+    LoadAnswer first, second;
+    const auto firstLoad = LoadAudio(server.Url("/drip/song1.mp3"), first);
+    const auto secondLoad = LoadAudio(server.Url("/drip/song1.mp3"), second);
+    Frames(3);
+    ASSERT_EQ(Loader().pendingLoads(), 2);
+    Loader().Cancel(firstLoad);
+    Frames(2);
+    EXPECT_EQ(Loader().pendingLoads(), 1);
+    EXPECT_EQ(engine->Service<WebTransfers>().pending(), 1) << "the other still waits for it";
+    Loader().Cancel(secondLoad);
+    EXPECT_EQ(Loader().pendingLoads(), 0);
+    Frames(1);
+    EXPECT_EQ(engine->Service<WebTransfers>().pending(), 0);
+    test::RunFramesFor(*engine, 300ms);
+    EXPECT_EQ(first.calls + second.calls, 0);
+    EXPECT_TRUE(CacheIsEmpty());
+}
+
 TEST_F(StreamingAssetLoaderWebTest, AddressesEndingInOneNameShareACacheFile) {
     LoadAnswer first, second;
     LoadAudio(server.Url("/songs/song1.mp3"), first);
@@ -284,6 +309,8 @@ TEST_F(StreamingAssetLoaderWebTest, CapitalSchemeNeverReachesTheServer) {
 }
 
 TEST_F(StreamingAssetLoaderWebTest, SlowDownloadReportsProgressOnSeveralFrames) {
+    // Frames go on while the bytes come in, as on a real clock.
+    backend.SetHoldsForWorkers(false);
     LoadAnswer answer;
     LoadAudio(server.Url("/slow/song1.mp3"), answer);
     Wait(answer);

@@ -298,6 +298,8 @@ TEST_F(SessionTest, DuringTheWinsFadeTheRunCanNeitherBePausedNorGivenUp) {
 class LoadingCancelTest : public test::SessionFixture {
 protected:
     void SetUp() override {
+        // The frames run on while the slow song comes in, as on a real clock.
+        backend.SetHoldsForWorkers(false);
         WriteSong("song0", 12);
         WriteSong("song2", 8);
         const std::string mp3 = Bytes("Audios/song0.mp3");

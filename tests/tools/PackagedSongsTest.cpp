@@ -39,5 +39,23 @@ TEST(PackagedSongs, AllHaveTheGameLoudnessAndNoneClips) {
     EXPECT_LE(loudest - quietest, 1.0);
 }
 
+// Every packaged song decodes in pieces side by side to the samples of a decode from its start.
+TEST(PackagedSongs, DecodeInPiecesToTheSamplesOfAWholeDecode) {
+    for (const std::string& name : test::PackagedSongNames()) {
+        std::string error;
+        const auto bytes = ToolFiles::Read(test::AssetsDir() / "Audios" / (name + ".mp3"), error);
+        if (!bytes) {
+            GTEST_SKIP() << "the packaged songs are not built: " << error;
+        }
+        Mp3Decoder::Limits whole;
+        whole.inPieces = false;
+        const auto inOrder = Mp3Decoder::TryDecode(*bytes, name, whole);
+        const auto inPieces = Mp3Decoder::TryDecode(*bytes, name, Mp3Decoder::Limits());
+        ASSERT_TRUE(inOrder.clip) << name << ": " << inOrder.error;
+        ASSERT_TRUE(inPieces.clip) << name << ": " << inPieces.error;
+        EXPECT_TRUE(*inOrder.clip->data() == *inPieces.clip->data()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace vt

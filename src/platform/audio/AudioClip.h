@@ -21,6 +21,11 @@ public:
     // frames.
     static std::shared_ptr<AudioClip> Create(std::string name, Samples samples, int channels,
                                              int frequency);
+    // Another clip of samples that a clip already holds: the samples stay in memory once, and each
+    // clip lets go of them on its own (UnloadAudioData). Null as Create, or when samples is null.
+    static std::shared_ptr<AudioClip> Create(std::string name,
+                                             std::shared_ptr<const Samples> samples, int channels,
+                                             int frequency);
 
     const std::string& name() const { return mName; }
     int channels() const { return mChannels; }

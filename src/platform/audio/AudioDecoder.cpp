@@ -1,9 +1,17 @@
 #include "platform/audio/AudioDecoder.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
+namespace {
+
+constexpr int kWorkerNice = 10;
+
+}  // namespace
 
 AudioDecoder::AudioDecoder(Engine& engine) : mEngine(engine) {}
 
@@ -20,10 +28,12 @@ AudioDecoder::~AudioDecoder() {
 }
 
 void AudioDecoder::DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback) {
+    ++mDecodes;
     {
         std::lock_guard lock(mMutex);
         auto answer = std::make_shared<Answer>();
         answer->callback = std::move(callback);
+        answer->promise = mEngine.mainThread().Expect();
         mAnswers.push_back(answer);
         mJobs.push_back({std::move(bytes), std::move(name), limits, std::move(answer)});
         // Workers start with the files that need them, so an engine that plays no music has none.
@@ -37,14 +47,18 @@ void AudioDecoder::PostReadyAnswers() {
     while (!mAnswers.empty() && mAnswers.front()->ready) {
         std::shared_ptr<Answer> answer = std::move(mAnswers.front());
         mAnswers.pop_front();
+        PendingWork promise = std::move(answer->promise);
         mEngine.mainThread().Post([answer = std::move(answer)]() mutable {
             if (answer->callback)
                 answer->callback(std::move(answer->clip));
         });
+        promise.Done();
     }
 }
 
 void AudioDecoder::Work() {
+    // Decoding gives way to the frame loop and the renderer when the cores are busy.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     for (;;) {
         Job job;
         {

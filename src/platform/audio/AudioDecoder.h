@@ -13,6 +13,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/engine/PendingWork.h"
 
 namespace vt {
 
@@ -22,8 +23,9 @@ class Engine;
 // engine (engine.Service<AudioDecoder>()); worker threads take the files in the order they were
 // given (two at a time, so that a song's load does not wait behind the menu's preview), and the
 // results reach the game through the main-thread queue in that order too, where each callback
-// runs exactly once with the clip or with null (after one log line). A decode still running when
-// the engine goes away is abandoned and its callback never runs.
+// runs exactly once with the clip or with null (after one log line). Each file holds a promise
+// of the main-thread queue (PendingWork) until its answer is posted, so a headless clock waits for
+// it. A decode still running when the engine goes away is abandoned and its callback never runs.
 class AudioDecoder {
 public:
     using Callback = std::function<void(std::shared_ptr<AudioClip>)>;
@@ -34,6 +36,8 @@ public:
     ~AudioDecoder();
 
     void DecodeMp3(std::vector<uint8_t> bytes, std::string name, Callback callback);
+    // Files handed over so far.
+    int64_t decodes() const { return mDecodes; }
 
     Mp3Decoder::Limits limits;
 
@@ -43,6 +47,7 @@ private:
         Callback callback;
         std::shared_ptr<AudioClip> clip;
         bool ready = false;
+        PendingWork promise;  // open until the answer is posted to the main thread
     };
     struct Job {
         std::vector<uint8_t> bytes;
@@ -62,6 +67,7 @@ private:
     std::deque<std::shared_ptr<Answer>> mAnswers;
     static constexpr size_t kWorkers = 2;
 
+    int64_t mDecodes = 0;  // main thread only
     std::atomic<bool> mStopping{false};
     size_t mIdle = 0;
     std::vector<std::thread> mThreads;

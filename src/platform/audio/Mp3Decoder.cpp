@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
+#include "platform/audio/Mp3PieceDecoder.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
@@ -176,6 +178,10 @@ Mp3Decoder::Result Mp3Decoder::TryDecode(std::span<const uint8_t> bytes, const s
     if (bytes.size() > limits.maxInputBytes) {
         return Fail("the file has " + std::to_string(bytes.size()) +
                     " bytes, more than the limit of " + std::to_string(limits.maxInputBytes));
+    }
+    if (limits.inPieces) {
+        if (std::optional<Result> pieces = Mp3PieceDecoder::TryDecode(bytes, name, limits, cancel))
+            return std::move(*pieces);
     }
     std::string error;
     Handle handle = OpenHandle(error);

@@ -15,13 +15,17 @@ namespace vt {
 // files), at the stream's own rate and channels. Damaged input yields no clip: empty, too large,
 // not MPEG audio, cut short of the length its header announces, or longer than the limit. The
 // limits are checked before the samples are allocated, so a hostile file cannot make the game
-// ask for gigabytes. Decoding takes about a thousandth of the song's length: callers on the main
-// thread go through AudioDecoder, which decodes on a worker thread.
+// ask for gigabytes. Decoding takes about a thousandth of the song's length on one thread (a long
+// song is decoded in pieces on several, see Mp3PieceDecoder): callers on the main thread go
+// through AudioDecoder, which decodes on a worker thread.
 class Mp3Decoder {
 public:
     struct Limits {
         size_t maxInputBytes = size_t{96} << 20;
         double maxSeconds = 20 * 60;
+        // Long MPEG-1 songs decode in pieces side by side (Mp3PieceDecoder); off, every song
+        // decodes from start to end on one thread.
+        bool inPieces = true;
     };
     struct Result {
         std::shared_ptr<AudioClip> clip;  // null on failure

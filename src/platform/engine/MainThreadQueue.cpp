@@ -34,4 +34,18 @@ bool MainThreadQueue::Empty() const {
     return mWork.empty();
 }
 
+PendingWork MainThreadQueue::Expect() {
+    return PendingWork(mPending);
+}
+
+int MainThreadQueue::pendingWork() const {
+    std::lock_guard lock(mPending->mutex);
+    return mPending->open;
+}
+
+void MainThreadQueue::WaitForPendingWork() const {
+    std::unique_lock lock(mPending->mutex);
+    mPending->none.wait(lock, [this] { return mPending->open == 0; });
+}
+
 }  // namespace vt

@@ -46,7 +46,7 @@ WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
 
 WebRequest::~WebRequest() {
     if (mTransfer && mTransfer->sent && !mTransfer->done)
-        mTransfer->cancelled = true;
+        mTransfer->Cancel();
 }
 
 void WebRequest::SetTimeout(std::chrono::milliseconds timeout) {
@@ -81,7 +81,7 @@ void WebRequest::SendWebRequest(std::function<void()> onDone) {
 void WebRequest::Abort() {
     if (!mTransfer || mTransfer->done)
         return;
-    mTransfer->cancelled = true;
+    mTransfer->Cancel();
     mTransfer->onDone = nullptr;
     mTransfer->sent = true;
     mTransfer->done = true;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/PendingWork.h"
+
 namespace vt {
 
 // The state of one transfer, shared by the WebRequest that the game holds and the worker thread
@@ -49,6 +51,9 @@ struct WebTransfer {
 
     // Set by the game's side when it no longer wants the result; the worker drops the transfer.
     std::atomic<bool> cancelled{false};
+    // Open from the start of the transfer until its outcome is left for the next frame's
+    // publishing, or until the game lets it go.
+    PendingWork answer;
 
     // Worker side.
     std::atomic<uint64_t> received{0};
@@ -65,8 +70,15 @@ struct WebTransfer {
     std::function<void()> onDone;
 
     void Finish(Outcome outcome) {
-        std::lock_guard lock(mutex);
-        finished = std::move(outcome);
+        {
+            std::lock_guard lock(mutex);
+            finished = std::move(outcome);
+        }
+        answer.Done();
+    }
+    void Cancel() {
+        cancelled = true;
+        answer.Done();
     }
 };
 

@@ -216,9 +216,21 @@ struct WebTransferWorker::FileJob {
     std::optional<WebTransfer::Outcome> Step() {
         const uint64_t limit = transfer->settings.maxDownloadBytes;
         const size_t offset = body.size();
-        body.resize(offset + FileSlice);
-        const ssize_t got = ::read(fd, body.data() + offset, FileSlice);
-        body.resize(offset + (got > 0 ? static_cast<size_t>(got) : 0));
+        ssize_t got = 0;
+        if (const size_t room = body.capacity() - offset; room > 0) {
+            // Within the size the file had when it was opened, so the body is never moved to a
+            // larger buffer: a song's bytes are held once, not twice.
+            const size_t slice = std::min(FileSlice, room);
+            body.resize(offset + slice);
+            got = ::read(fd, body.data() + offset, slice);
+            body.resize(offset + (got > 0 ? static_cast<size_t>(got) : 0));
+        } else {
+            // All of it is in: one more read finds the end, or what was added since.
+            uint8_t more[4096];
+            got = ::read(fd, more, sizeof more);
+            if (got > 0)
+                body.insert(body.end(), more, more + got);
+        }
         if (got < 0 && errno == EINTR)
             return std::nullopt;
         if (got < 0)

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/engine/Engine.h"
 #include "platform/net/WebTransfer.h"
 #include "platform/net/WebTransferWorker.h"
 
 namespace vt {
 
-WebTransfers::WebTransfers(Engine& /*engine*/) {}
+WebTransfers::WebTransfers(Engine& engine) : mEngine(engine) {}
 
 // The worker stops first, so nothing is left writing into transfers that the game still holds.
 WebTransfers::~WebTransfers() {
@@ -21,6 +22,7 @@ WebTransfers::~WebTransfers() {
 void WebTransfers::Start(std::shared_ptr<WebTransfer> transfer) {
     if (!mWorker)
         mWorker = std::make_unique<WebTransferWorker>();
+    transfer->answer = mEngine.mainThread().Expect();
     mActive.push_back(transfer);
     mWorker->Add(std::move(transfer));
 }

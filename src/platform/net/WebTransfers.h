@@ -14,8 +14,10 @@ struct WebTransfer;
 // The transfers of one engine's web requests (engine.Service<WebTransfers>()). The bytes move on
 // a worker thread, so no frame waits for the network or the disk; once per frame, at the start
 // of the frame, the progress and the results the worker has reached are published to the
-// requests on the main thread, and their completion callbacks run there. Transfers still running
-// when the engine goes away are abandoned without a callback.
+// requests on the main thread, and their completion callbacks run there. Each transfer holds a
+// promise of the main-thread queue (PendingWork) until its outcome waits for that publishing or the
+// game lets it go, so a headless clock waits for it. Transfers still running when the engine goes
+// away are abandoned without a callback.
 class WebTransfers : public EngineSystem {
 public:
     explicit WebTransfers(Engine& engine);
@@ -32,6 +34,7 @@ public:
 private:
     void Publish();
 
+    Engine& mEngine;
     std::vector<std::shared_ptr<WebTransfer>> mActive;  // main thread only
     std::unique_ptr<WebTransferWorker> mWorker;         // made with the first transfer
 };

@@ -77,6 +77,24 @@ TEST_F(AudioDecoderTest, FilesAnswerInTheOrderGiven) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
+// The headless clock holds for the decoder: every answer comes in the first frame, however long
+// the files take, and the frame is as long as any other.
+TEST_F(AudioDecoderTest, AHeadlessFrameWaitsForEveryDecode) {
+    const auto mp3 = test::EncodeMp3(test::SineTone(1000, 3, 44100, 2), 44100, 2);
+    std::vector<Answer> answers(4);
+    for (Answer& answer : answers)
+        Decode(mp3, answer);
+    EXPECT_EQ(engine->mainThread().pendingWork(), 4);
+    Frames(1);
+    for (const Answer& answer : answers) {
+        EXPECT_EQ(answer.calls, 1);
+        ASSERT_TRUE(answer.clip);
+        EXPECT_EQ(answer.clip->samples(), 132300);
+    }
+    EXPECT_EQ(engine->mainThread().pendingWork(), 0);
+    EXPECT_DOUBLE_EQ(engine->time().unscaledTime(), backend.frameSeconds());
+}
+
 // An engine that goes away while a file decodes neither waits long nor calls back.
 TEST_F(AudioDecoderTest, ShutdownAbandonsPendingFiles) {
     const auto mp3 = test::EncodeMp3(test::SineTone(1000, 0.3, 44100, 1), 44100, 1);

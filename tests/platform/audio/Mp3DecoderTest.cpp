@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -150,6 +151,65 @@ TEST(Mp3Decoder, RefusesStreamsLongerThanTheDurationLimit) {
         EXPECT_FALSE(result.clip);
         EXPECT_NE(result.error.find("limit"), std::string::npos) << result.error;
     }
+}
+
+// A minute of stereo music-like sound (chords that change every second, over a little noise),
+// so that the encoder uses its bit reservoir and every block type.
+std::vector<int16_t> Music(double seconds, int rate) {
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate) * 2);
+    uint32_t state = 7;
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double root = 220.0 * std::pow(2.0, static_cast<int>(t) % 7 / 12.0);
+        const double chord = std::sin(2 * M_PI * root * t) + std::sin(2 * M_PI * root * 1.26 * t) +
+                             std::sin(2 * M_PI * root * 1.5 * t);
+        for (int c = 0; c < 2; ++c) {
+            state = state * 1103515245u + 12345u;
+            const double noise = (static_cast<double>(state >> 16) / 65536.0 - 0.5) * 0.1;
+            pcm[2 * i + c] = static_cast<int16_t>((0.25 * chord + noise) * 32767);
+        }
+    }
+    return pcm;
+}
+
+// A long song decoded in pieces side by side is the song decoded from start to end, sample for
+// sample, for the game's own kind of file (variable bit rate, joint stereo) and a plain one.
+TEST(Mp3Decoder, ALongSongDecodedInPiecesIsTheSongDecodedWhole) {
+    const auto pcm = Music(61, 44100);
+    for (const auto& extra : {std::vector<std::string>{"-V", "4"}, std::vector<std::string>{}}) {
+        const auto mp3 = test::EncodeMp3(pcm, 44100, 2, extra);
+        ASSERT_FALSE(mp3.empty()) << "lame did not run";
+        Mp3Decoder::Limits whole;
+        whole.inPieces = false;
+        const auto inOrder = Mp3Decoder::TryDecode(mp3, "song.mp3", whole);
+        const auto inPieces = Mp3Decoder::TryDecode(mp3, "song.mp3", Mp3Decoder::Limits());
+        ASSERT_TRUE(inOrder.clip) << inOrder.error;
+        ASSERT_TRUE(inPieces.clip) << inPieces.error;
+        EXPECT_EQ(inPieces.clip->samples(), static_cast<int64_t>(pcm.size() / 2));
+        EXPECT_EQ(inPieces.clip->frequency(), 44100);
+        EXPECT_EQ(inPieces.clip->channels(), 2);
+        EXPECT_TRUE(*inPieces.clip->data() == *inOrder.clip->data());
+        EXPECT_EQ(inPieces.clip->data()->capacity(), inPieces.clip->data()->size());
+    }
+}
+
+// A long song cut short is still refused as a whole decode refuses it.
+TEST(Mp3Decoder, ALongSongCutShortIsRefused) {
+    const auto mp3 = test::EncodeMp3(Music(45, 44100), 44100, 2, {"-V", "4"});
+    ASSERT_FALSE(mp3.empty()) << "lame did not run";
+    const auto result = Mp3Decoder::TryDecode(Cut(mp3, mp3.size() * 2 / 3), "cut.mp3", {});
+    EXPECT_FALSE(result.clip);
+    EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
+}
+
+// Shutting down stops a decode in pieces as it stops one from the start.
+TEST(Mp3Decoder, ACancelledLongSongGivesNoClip) {
+    const auto mp3 = test::EncodeMp3(Music(45, 44100), 44100, 2, {"-V", "4"});
+    ASSERT_FALSE(mp3.empty()) << "lame did not run";
+    const std::atomic<bool> cancel{true};
+    const auto result = Mp3Decoder::TryDecode(mp3, "song.mp3", {}, &cancel);
+    EXPECT_FALSE(result.clip);
+    EXPECT_EQ(result.error, "cancelled");
 }
 
 TEST(AudioClip, UnloadFreesTheSamplesButKeepsTheDescription) {

@@ -96,6 +96,22 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Empty", [](const std::string&) { return std::string(); }, true}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
+// A song-sized file is read slice by slice into one buffer of its own size, never moved to a
+// larger one on the way.
+TEST_F(WebRequestFileTest, ALargeFileComesBackWholeInABufferOfItsSize) {
+    const std::string path = dataDir.File("song.mp3");
+    std::string bytes((size_t{7} << 19) + 123, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    WriteFile(path, bytes);
+    WebRequest request = WebRequest::Get(*engine, path);
+    request.SendWebRequest();
+    Finish(request);
+    ASSERT_FALSE(request.isNetworkError()) << request.error();
+    EXPECT_EQ(request.text(), bytes);
+    EXPECT_EQ(request.data().capacity(), bytes.size());
+}
+
 TEST_F(WebRequestFileTest, LocalFileOverTheLimitFails) {
     const std::string path = dataDir.File("big.bin");
     WriteFile(path, std::string(5000, 'b'));

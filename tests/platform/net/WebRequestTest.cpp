@@ -25,9 +25,12 @@ using test::EngineFixture;
 
 #if VT_TEST_HTTP_SERVER
 
+// What a request shows while its bytes are on their way: frames run on a clock that does not
+// wait for the transfer worker.
 class WebRequestTest : public EngineFixture {
 protected:
     WebRequestTest() {
+        backend.SetHoldsForWorkers(false);
         auto& routes = server.routes();
         routes.Get("/ok", [](const httplib::Request&, httplib::Response& response) {
             response.set_header("X-Song", "one");
@@ -291,6 +294,33 @@ TEST_F(WebRequestTest, ProgressGrowsOverSeveralFrames) {
     EXPECT_EQ(request.downloadedBytes(), 8192u);
 }
 
+TEST_F(WebRequestTest, AHeadlessClockThatHoldsSeesTheSlowDownloadDoneInTheNextFrame) {
+    backend.SetHoldsForWorkers(true);
+    WebRequest request = WebRequest::Get(*engine, server.Url("/slow"));
+    int calls = 0;
+    request.SendWebRequest([&] { ++calls; });
+    EXPECT_EQ(engine->mainThread().pendingWork(), 1);
+    Frames(1);
+    EXPECT_TRUE(request.isDone());
+    EXPECT_FALSE(request.isNetworkError()) << request.error();
+    EXPECT_EQ(request.downloadedBytes(), 8192u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(engine->time().frameCount(), 1);
+    EXPECT_EQ(engine->mainThread().pendingWork(), 0);
+}
+
+TEST_F(WebRequestTest, AnAbandonedRequestHoldsNoClock) {
+    backend.SetHoldsForWorkers(true);
+    {
+        WebRequest request = WebRequest::Get(*engine, server.Url("/slow"));
+        request.SendWebRequest();
+    }
+    WebRequest aborted = WebRequest::Get(*engine, server.Url("/slow"));
+    aborted.SendWebRequest();
+    aborted.Abort();
+    EXPECT_EQ(engine->mainThread().pendingWork(), 0);
+}
+
 TEST_F(WebRequestTest, AbandonedRequestNeverCallsBack) {
     int calls = 0;
     {
@@ -321,6 +351,8 @@ TEST(WebRequestHttp, NeedsTheLocalHttpServer) {
 // Sockets that refuse or never answer need no HTTP server.
 class WebRequestSocketTest : public EngineFixture {
 protected:
+    WebRequestSocketTest() { backend.SetHoldsForWorkers(false); }
+
     void Finish(WebRequest& request) {
         ASSERT_TRUE(test::RunFramesUntil(*engine, [&] { return request.isDone(); }))
             << request.url();

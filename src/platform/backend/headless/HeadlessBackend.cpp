@@ -25,6 +25,8 @@ void HeadlessBackend::PressKey(KeyCode key) {
 }
 
 double HeadlessBackend::BeginFrame(Engine& engine) {
+    if (mHoldsForWorkers)
+        engine.mainThread().WaitForPendingWork();
     mAudio.Advance(engine, mFrameSeconds);
     Input& input = engine.input();
     for (auto it = mFingers.begin(); it != mFingers.end();) {

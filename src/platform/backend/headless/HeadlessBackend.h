@@ -10,7 +10,10 @@
 namespace vt {
 
 // The backend without a window or sound card: a virtual clock that advances by a fixed frame
-// time, and input scripted by the test or the autoplay rider. Deterministic for a given seed.
+// time, and input scripted by the test or the autoplay rider. Deterministic for a given seed:
+// before a frame starts, the clock waits for every answer that platform workers owe the game
+// (decodes, transfers, file reads; see PendingWork), so each one arrives in the frame after it was
+// asked for however fast or busy the machine is, and no game time passes while a song decodes.
 // Script calls take effect at the next frame's input step; a finger stays down until lifted.
 class HeadlessBackend : public Backend {
 public:
@@ -19,6 +22,10 @@ public:
     double frameSeconds() const { return mFrameSeconds; }
     void SetFrameSeconds(double seconds) { mFrameSeconds = seconds; }
     double clock() const { return mClock; }  // virtual seconds since start
+    // On by default. Off, frames run on while workers are busy, as on a real clock: for tests of
+    // what a request shows while its bytes are still on their way.
+    bool holdsForWorkers() const { return mHoldsForWorkers; }
+    void SetHoldsForWorkers(bool hold) { mHoldsForWorkers = hold; }
     // Takes the mixer's samples in step with the clock, at the start of each frame.
     HeadlessAudioDevice& audio() { return mAudio; }
 
@@ -40,6 +47,7 @@ private:
 
     double mFrameSeconds;
     double mClock = 0;
+    bool mHoldsForWorkers = true;
     HeadlessAudioDevice mAudio;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
