@@ -108,6 +108,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         Log::Error("Autoplay: the run did not reach its result in time");
     if (headless)
         headless->audio().StopWriting();
+    engine.FlushPrefs();
     Log::SetFile("");
     const bool autoplayFailed =
         autoplay &&
