@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -41,7 +42,9 @@ TEST_F(AsyncFileWriterTest, WritesWaitingTogetherBecomeTheLatestAndNoneOvertakes
     std::vector<int> made;
     writer.Write([&]() -> std::optional<std::string> {
         started.set_value();
-        release.get_future().wait();
+        // A writer that wrote on the caller's thread would wait here for ever: the bound turns
+        // that into a failure below, and is no measure of speed.
+        release.get_future().wait_for(std::chrono::seconds(30));
         made.push_back(1);
         return "1";
     });
