@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using Values = std::map<std::string, std::variant<int, std::string>>;
 
 constexpr std::size_t kMaxFileBytes = KeyValueStore::kMaxFileBytes;
-static_assert(kMaxFileBytes <= JsonText::kMaxBytes, "the store's own limit is the one it checks");
+static_assert(kMaxFileBytes <= JsonText::kMaxBytes, "the parser takes every store that is written");
 
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);

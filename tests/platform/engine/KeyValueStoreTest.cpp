@@ -229,6 +229,10 @@ struct DamagedCase {
     std::string content;
 };
 
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class DamagedStoreTest : public KeyValueStoreTest,
                          public ::testing::WithParamInterface<DamagedCase> {};
 
@@ -279,6 +283,10 @@ struct UnreadableCase {
     std::function<void(const std::string& path)> make;
     std::function<bool(const std::string& path)> stillThere;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class UnreadableStoreTest : public KeyValueStoreTest,
                             public ::testing::WithParamInterface<UnreadableCase> {};
@@ -445,6 +453,10 @@ struct SizeCase {
     std::size_t fileBytes;
     bool saved;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class StoreSizeTest : public KeyValueStoreTest, public ::testing::WithParamInterface<SizeCase> {};
 
