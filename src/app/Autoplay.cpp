@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -314,12 +314,9 @@ void Autoplay::WriteReport() {
         {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
     };
     mReport = report.dump(2);
-    if (!mOptions.reportFile.empty()) {
-        std::ofstream file(mOptions.reportFile, std::ios::trunc);
-        file << mReport << '\n';
-        if (!file)
-            Log::Error("Autoplay: cannot write the report to " + mOptions.reportFile);
-    }
+    // Written at once: the run is over, and whoever reads the report waits for it.
+    if (!mOptions.reportFile.empty())
+        AtomicFile(mOptions.reportFile).Write(mReport + '\n');
     Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
               std::to_string(run.score()));
     if (mOptions.quitAtResult)

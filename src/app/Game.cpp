@@ -149,6 +149,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         Log::Error("Autoplay: the run did not reach its result in time");
     if (headless)
         headless->audio().StopWriting();
+    engine.FlushPrefs();
     Log::SetFile("");
     if (autoplay && autoplay->unknownSong())
         return 2;

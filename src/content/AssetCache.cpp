@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 // Longer names are refused by the file systems the game runs on.
 constexpr size_t MaxFileNameBytes = 255;
 
+// The start of a temporary file's name. A file an address names so is removed with the leftovers
+// at the next start, and is only downloaded again.
+constexpr std::string_view TemporaryPrefix = ".download-";
+
 // A percent sign not followed by two hexadecimal digits stays as it is.
 std::string PercentDecoded(std::string_view text) {
     std::string decoded;
@@ -93,7 +97,7 @@ bool AssetCache::Has(const std::string& fileName) const {
 bool AssetCache::Write(const std::string& fileName, std::span<const uint8_t> bytes) const {
     std::error_code error;
     fs::create_directories(mFolder, error);
-    std::string temporary = mFolder + "/.download-XXXXXX";
+    std::string temporary = mFolder + "/" + std::string(TemporaryPrefix) + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         Log::Warning("StreamingAssetLoader could not write the cache file " + fileName + ": " +
@@ -111,6 +115,27 @@ bool AssetCache::Write(const std::string& fileName, std::span<const uint8_t> byt
         return false;
     }
     return true;
+}
+
+void AssetCache::RemoveLeftovers() const {
+    std::error_code error;
+    int removed = 0;
+    for (fs::directory_iterator entry(mFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code kindError;
+        if (!name.starts_with(TemporaryPrefix) || !entry->is_regular_file(kindError))
+            continue;
+        std::error_code removeError;
+        if (fs::remove(entry->path(), removeError))
+            ++removed;
+        else if (removeError)
+            Log::Warning("StreamingAssetLoader could not remove the unfinished download " + name +
+                         ": " + removeError.message());
+    }
+    if (removed > 0)
+        Log::Info("StreamingAssetLoader removed " + std::to_string(removed) +
+                  " unfinished download" + (removed == 1 ? "" : "s") + " from the cache");
 }
 
 void AssetCache::Remove(const std::string& fileName) const {

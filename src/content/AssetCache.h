@@ -13,7 +13,8 @@ namespace vt {
 // one file. The names come from outside (the catalogue's addresses), so a name that could leave
 // the folder or is no proper file name is never used; such a file is simply not cached. Files
 // are replaced atomically: a new file is written beside the old one and renamed over it, so a
-// crash in the middle leaves the old file or the new one, never half a file.
+// crash in the middle leaves the old file or the new one, never half a file. The temporary file a
+// kill in the middle of a write leaves behind is removed at the next start (RemoveLeftovers).
 class AssetCache {
 public:
     explicit AssetCache(std::string folder) : mFolder(std::move(folder)) {}
@@ -28,6 +29,9 @@ public:
     // Replaces the file; false, after a log line, when it could not be written.
     bool Write(const std::string& fileName, std::span<const uint8_t> bytes) const;
     void Remove(const std::string& fileName) const;
+    // Removes the temporary files of writes that never finished (and nothing else); for the
+    // start, before any write of this run.
+    void RemoveLeftovers() const;
 
 private:
     std::string mFolder;

@@ -162,6 +162,8 @@ void StreamingAssetLoader::Awake() {
     if (!RegisterInstance())
         return;
     mIsUseCache = !Config::IsTestBuild;
+    // A download killed in the middle left its temporary file; nothing else would remove it.
+    cache().RemoveLeftovers();
 }
 
 AssetCache StreamingAssetLoader::cache() const {

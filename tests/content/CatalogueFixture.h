@@ -64,8 +64,11 @@ protected:
         profile->SongMgr = songs;
         Start(catalogue);
     }
-    // The store as the next launch reads it.
-    KeyValueStore Reopened() const { return KeyValueStore(dataDir.File("prefs.json")); }
+    // The store as the next launch reads it, once the engine's saves are on the disk.
+    KeyValueStore Reopened() const {
+        engine->FlushPrefs();
+        return KeyValueStore(dataDir.File("prefs.json"));
+    }
 
     SongMgr* songs = nullptr;
     ProfileMgr* profile = nullptr;

@@ -88,7 +88,51 @@ TEST(AssetCacheWrite, FailureIsLoggedAndLeavesNoPartialFile) {
         EXPECT_EQ(entry.path().filename(), "song1.mp3");
 }
 
+// What a download killed in the middle leaves (a temporary file of the cache's own naming) goes;
+// files named otherwise, folders, and anything outside the cache folder stay.
+TEST(AssetCacheLeftovers, OnlyUnfinishedDownloadsInTheCacheFolderAreRemoved) {
+    test::TempDir dir;
+    LogCapture log;
+    const AssetCache cache(dir.File("cache"));
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    ASSERT_TRUE(cache.Write("song1.mp3", bytes));
+    const std::vector<std::string> leftovers{".download-a1B2c3", ".download-Zz9yX8"};
+    for (const std::string& name : leftovers)
+        test::WriteBytes(cache.PathOf(name), bytes);
+    const std::vector<fs::path> kept{cache.PathOf("song1.download-x"), cache.PathOf("download-y"),
+                                     cache.PathOf("sub/.download-q"), dir.File(".download-r")};
+    fs::create_directories(cache.PathOf("sub"));
+    fs::create_directories(cache.PathOf(".download-folder"));
+    for (const fs::path& path : kept)
+        test::WriteBytes(path, bytes);
+
+    cache.RemoveLeftovers();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(cache.PathOf(name))) << name;
+    for (const fs::path& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory(cache.PathOf(".download-folder")));
+    EXPECT_EQ(test::ReadBytes(cache.PathOf("song1.mp3")), bytes);
+    EXPECT_EQ(log.Texts(),
+              std::vector<std::string>{
+                  "StreamingAssetLoader removed 2 unfinished downloads from the cache"});
+
+    log.Clear();
+    cache.RemoveLeftovers();
+    AssetCache(dir.File("no cache yet")).RemoveLeftovers();
+    EXPECT_TRUE(log.Lines().empty());  // nothing to remove, nothing to say
+}
+
 class StreamingAssetLoaderLocalTest : public StreamingAssetLoaderFixture {};
+
+TEST_F(StreamingAssetLoaderLocalTest, TheLoaderClearsUnfinishedDownloadsWhenItStarts) {
+    const std::string folder = dataDir.File(std::string(StreamingAssetLoader::CacheFolderName));
+    fs::create_directories(folder);
+    test::WriteBytes(folder + "/.download-k1ll3d", {1, 2});
+    Loader();
+    EXPECT_FALSE(fs::exists(folder + "/.download-k1ll3d"));
+    EXPECT_TRUE(log.Contains("StreamingAssetLoader removed 1 unfinished download from the cache"));
+}
 
 TEST_F(StreamingAssetLoaderLocalTest, PlainNameComesFromThePackagedFolder) {
     EXPECT_EQ(Loader().GetPath("Audios", "song1.mp3"), assets.str() + "/Audios/song1.mp3");

@@ -48,6 +48,11 @@ KeyValueStore& Engine::prefs() {
     return *mPrefs;
 }
 
+void Engine::FlushPrefs() {
+    if (mPrefs)
+        mPrefs->Flush();
+}
+
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject().scene() : mScenes.activeScene();
     if (!scene)
@@ -294,7 +299,8 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::RunFrame() {
     mInput.BeginFrame();
     const double frameSeconds = mBackend.BeginFrame(*this);
-    if (mInputInjector) mInputInjector(mInput);
+    if (mInputInjector)
+        mInputInjector(mInput);
     mInput.EndFeed();
     const int steps = mTime.BeginFrame(frameSeconds);
     Phase(FramePhase::Input);

@@ -67,6 +67,9 @@ public:
     Backend& backend() { return mBackend; }
     // The persistent key-value store in the data folder, opened on first use.
     KeyValueStore& prefs();
+    // Waits until the store's pending saves have ended (at exit, while the log file still takes
+    // what they report); a store never opened has none.
+    void FlushPrefs();
 
     // Objects.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);

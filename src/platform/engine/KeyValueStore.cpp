@@ -1,6 +1,7 @@
 #include "platform/engine/KeyValueStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,14 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
@@ -25,65 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::variant<int, std::string>>;
 
-// A store larger than this is not ours: the profile, counters and ids are a few kilobytes.
-constexpr std::uintmax_t kMaxFileBytes = JsonText::kMaxBytes;
-
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-// Closes a file descriptor when it goes out of scope, for the paths that give up early.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : mFd(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-    int get() const { return mFd; }
-    // Closes now; false if the close reports an error (a delayed write error shows up here).
-    bool Close() { return ::close(std::exchange(mFd, -1)) == 0; }
-
-private:
-    int mFd;
-};
-
-int OpenForWriting(const std::string& path) {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool SyncFile(int fd) {
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// Makes the rename itself durable. Folders on file systems that cannot sync them count as synced.
-bool SyncFolder(const fs::path& folder) {
-    FileHandle dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return false;
-    return SyncFile(dir.get()) || errno == EINVAL || errno == ENOTSUP;
-}
+constexpr std::size_t kMaxFileBytes = KeyValueStore::kMaxFileBytes;
+static_assert(kMaxFileBytes <= JsonText::kMaxBytes, "the parser takes every store that is written");
 
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -94,25 +36,59 @@ std::string Timestamp() {
     return text;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error) {
-        problem = error.message();
-        return std::nullopt;
+// What is found at the store's path: nothing, a text to parse, a file too large to be ours, or a
+// file that is there but cannot be read.
+struct FoundFile {
+    enum class Kind { Nothing, Text, TooLarge, Unreadable };
+    Kind kind = Kind::Nothing;
+    std::string text;
+    std::string problem;
+};
+
+FoundFile Unreadable(std::string problem) {
+    return {FoundFile::Kind::Unreadable, {}, std::move(problem)};
+}
+
+FoundFile TooLarge(std::uintmax_t size) {
+    return {FoundFile::Kind::TooLarge,
+            {},
+            "the file is " + std::to_string(size) + " bytes long, more than " +
+                std::to_string(kMaxFileBytes)};
+}
+
+// Not blocking on the opening, so that a pipe in the store's place cannot stop the start.
+FoundFile ReadStoreFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        return Unreadable(std::strerror(errno));
     }
-    if (size > kMaxFileBytes) {
-        problem = "the file is " + std::to_string(size) + " bytes long, more than " +
-                  std::to_string(kMaxFileBytes);
-        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return Unreadable(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return Unreadable(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a plain file");
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes)
+        return TooLarge(static_cast<std::uintmax_t>(info.st_size));
+    FoundFile found{FoundFile::Kind::Text, {}, {}};
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return Unreadable(std::strerror(errno));
+        if (got == 0)
+            return found;
+        found.text.append(buffer, static_cast<size_t>(got));
+        if (found.text.size() > kMaxFileBytes)
+            return TooLarge(found.text.size());  // it grew while being read
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!in || (size > 0 && !(text << in.rdbuf()))) {
-        problem = "the file cannot be read";
-        return std::nullopt;
-    }
-    return std::move(text).str();
 }
 
 std::optional<int> AsInt(const nlohmann::json& value) {
@@ -152,77 +128,93 @@ bool ReadValues(std::string_view text, Values& values, std::string& problem) {
     return true;
 }
 
-// Keeps an unreadable store for a person to look at, under a name of its own.
-void KeepAside(const std::string& path, const std::string& problem) {
+// Keeps a damaged store for a person to look at, under a name of its own; false when it could
+// not be moved.
+bool KeepAside(const std::string& path, const std::string& problem) {
     std::error_code error;
     std::string aside = path + ".corrupt-" + Timestamp();
     for (int n = 2; fs::exists(aside, error); ++n)
         aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
     fs::rename(path, aside, error);
     if (error) {
-        Log::Error("KeyValueStore: " + path + " cannot be read (" + problem +
-                   ") and could not be moved aside (" + error.message() +
-                   "); starting with an empty store");
-        return;
+        Log::Error("KeyValueStore: " + path + " is damaged (" + problem +
+                   ") and cannot be moved aside (" + error.message() +
+                   "); it is left as it is, the store starts empty and saves nothing until the "
+                   "next start");
+        return false;
     }
-    Log::Error("KeyValueStore: " + path + " cannot be read (" + problem + "); kept as " + aside +
+    Log::Error("KeyValueStore: " + path + " is damaged (" + problem + "); kept as " + aside +
                ", starting with an empty store");
-}
-
-std::optional<std::string> StoreText(const std::string& path, const Values& values) {
-    try {
-        nlohmann::json document = nlohmann::json::object();
-        for (const auto& entry : values)
-            std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
-        return JsonText::Dump(document);
-    } catch (const std::exception& error) {
-        Log::Error("KeyValueStore: could not write " + path + ": " + error.what());
-        return std::nullopt;
-    }
-}
-
-// The new content goes to a temporary file beside the store, is flushed to the disk and then
-// renamed over the store; the rename is atomic, so a crash at any moment leaves the old store or
-// the new one. Only then is the folder flushed, so that the rename itself survives a power cut.
-bool WriteStore(const std::string& path, const std::string& text) {
-    const fs::path folder = fs::path(path).parent_path();
-    const std::string temporary = path + ".tmp";
-    int fd = OpenForWriting(temporary);
-    if (fd < 0 && errno == ENOENT && !folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        fd = OpenForWriting(temporary);
-    }
-    FileHandle file(fd);
-    if (file.get() < 0) {
-        Log::Error("KeyValueStore: could not create " + temporary + ": " + ErrnoText() +
-                   "; the store keeps its previous content");
-        return false;
-    }
-    if (!WriteAll(file.get(), text) || !SyncFile(file.get()) || !file.Close()) {
-        Log::Error("KeyValueStore: could not write " + temporary + ": " + ErrnoText() +
-                   "; the store keeps its previous content");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Log::Error("KeyValueStore: could not replace " + path + ": " + ErrnoText() +
-                   "; the store keeps its previous content");
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (!SyncFolder(folder)) {
-        Log::Error("KeyValueStore: could not flush the folder of " + path + ": " + ErrnoText() +
-                   "; the last change may not survive a power cut");
-        return false;
-    }
     return true;
+}
+
+std::string StoreText(const Values& values) {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& entry : values)
+        std::visit([&](const auto& v) { document[entry.first] = v; }, entry.second);
+    return JsonText::Dump(document);
+}
+
+// About the bytes a member takes in the file: enough to tell which one grew.
+std::size_t MemberSize(const std::string& key, const std::variant<int, std::string>& value) {
+    const std::size_t valueSize = std::holds_alternative<std::string>(value)
+                                      ? std::get<std::string>(value).size() + 2
+                                      : std::to_string(std::get<int>(value)).size();
+    return key.size() + 3 + valueSize;
+}
+
+std::map<std::string, std::size_t> SizesOf(const Values& values) {
+    std::map<std::string, std::size_t> sizes;
+    for (const auto& [key, value] : values)
+        sizes.emplace(key, MemberSize(key, value));
+    return sizes;
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::string filePath) : mPath(std::move(filePath)) {
+const char* KeyValueStore::Name(LoadStatus status) {
+    switch (status) {
+        case LoadStatus::Loaded:
+            return "Loaded";
+        case LoadStatus::New:
+            return "New";
+        case LoadStatus::SetAside:
+            return "SetAside";
+        case LoadStatus::Unreadable:
+            return "Unreadable";
+    }
+    return "?";
+}
+
+const char* KeyValueStore::Name(SaveStatus status) {
+    switch (status) {
+        case SaveStatus::Ok:
+            return "Ok";
+        case SaveStatus::ReadOnly:
+            return "ReadOnly";
+        case SaveStatus::Full:
+            return "Full";
+        case SaveStatus::TooLarge:
+            return "TooLarge";
+        case SaveStatus::Failed:
+            return "Failed";
+        case SaveStatus::Off:
+            return "Off";
+    }
+    return "?";
+}
+
+KeyValueStore::KeyValueStore(std::string filePath) : mPath(std::move(filePath)), mWriter(mPath) {
     Load();
+}
+
+// A save that failed is tried once more: the disk may have room again by now.
+KeyValueStore::~KeyValueStore() {
+    mWriter.Flush();
+    const SaveStatus status = saveStatus();
+    if (status == SaveStatus::ReadOnly || status == SaveStatus::Full ||
+        status == SaveStatus::Failed)
+        Save();
 }
 
 bool KeyValueStore::HasKey(const std::string& key) const {
@@ -244,47 +236,145 @@ std::string KeyValueStore::GetString(const std::string& key,
     return std::get<std::string>(it->second);
 }
 
-// Setting a key to the value it already has is no change, and writes nothing.
 void KeyValueStore::SetInt(const std::string& key, int value) {
-    auto [it, added] = mValues.try_emplace(key, value);
-    if (!added && it->second == Value(value))
-        return;
-    it->second = value;
-    Save();
+    Set(key, value);
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-    auto [it, added] = mValues.try_emplace(key, value);
-    if (!added && it->second == Value(value))
+    Set(key, value);
+}
+
+// Setting a key to the value it already has is no change, and saves nothing.
+void KeyValueStore::Set(const std::string& key, Value value) {
+    if (const auto found = mValues.find(key); found != mValues.end() && found->second == value)
         return;
-    it->second = value;
+    {
+        std::lock_guard lock(mMutex);
+        mValues.insert_or_assign(key, std::move(value));
+    }
     Save();
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-    if (mValues.erase(key) > 0)
-        Save();
+    if (!mValues.contains(key))
+        return;
+    {
+        std::lock_guard lock(mMutex);
+        mValues.erase(key);
+    }
+    Save();
 }
 
-// Whatever is wrong with the file, the game starts: an unreadable store is kept aside and the
-// store starts empty.
+void KeyValueStore::Flush() {
+    mWriter.Flush();
+}
+
+KeyValueStore::SaveStatus KeyValueStore::saveStatus() const {
+    if (mLoadStatus == LoadStatus::Unreadable)
+        return SaveStatus::Off;
+    if (mTooLarge)
+        return SaveStatus::TooLarge;
+    switch (mWriter.lastOutcome()) {
+        case AtomicFile::Outcome::Written:
+            return SaveStatus::Ok;
+        case AtomicFile::Outcome::ReadOnly:
+            return SaveStatus::ReadOnly;
+        case AtomicFile::Outcome::Full:
+            return SaveStatus::Full;
+        case AtomicFile::Outcome::Failed:
+            return SaveStatus::Failed;
+    }
+    return SaveStatus::Failed;
+}
+
+// Whatever is wrong with the file, the game starts: a damaged store is kept aside and the store
+// starts empty; one that cannot be read is left for a later start that can.
 void KeyValueStore::Load() {
-    std::error_code error;
-    fs::remove(mPath + ".tmp", error);  // left by a write that a crash interrupted
-    if (!fs::exists(mPath, error))
-        return;
-    std::string problem;
-    if (auto text = ReadWholeFile(mPath, problem); text && ReadValues(*text, mValues, problem))
-        return;
+    AtomicFile::RemoveLeftover(mPath);
+    FoundFile file = ReadStoreFile(mPath);
+    std::string problem = std::move(file.problem);
+    switch (file.kind) {
+        case FoundFile::Kind::Nothing:
+            mLoadStatus = LoadStatus::New;
+            return;
+        case FoundFile::Kind::Unreadable:
+            mLoadStatus = LoadStatus::Unreadable;
+            Log::Error("KeyValueStore: " + mPath + " cannot be read (" + problem +
+                       "); it is left as it is, the store starts empty and saves nothing until "
+                       "the next start, so that the progress it holds is not overwritten");
+            return;
+        case FoundFile::Kind::Text:
+            if (ReadValues(file.text, mValues, problem)) {
+                mLoadStatus = LoadStatus::Loaded;
+                mSavedSizes = SizesOf(mValues);
+                return;
+            }
+            break;
+        case FoundFile::Kind::TooLarge:
+            break;
+    }
     mValues.clear();
-    KeepAside(mPath, problem);
+    mLoadStatus = KeepAside(mPath, problem) ? LoadStatus::SetAside : LoadStatus::Unreadable;
 }
 
-// A failed write leaves the previous file in place; the values stay in memory and go to disk with
-// the next change.
+// A failed save leaves the previous file in place; the values stay in memory and go to disk with
+// the next change. Saving over a file that could not be read would destroy it.
 void KeyValueStore::Save() {
-    const std::optional<std::string> text = StoreText(mPath, mValues);
-    mLastSaveOk = text && WriteStore(mPath, *text);
+    if (mLoadStatus == LoadStatus::Unreadable)
+        return;
+    mWriter.Write([this] { return Content(); });
+}
+
+// Runs on the writer thread: the values are copied while the game's thread is kept from changing
+// them, and made into text without holding it up.
+std::optional<std::string> KeyValueStore::Content() {
+    Values values;
+    {
+        std::lock_guard lock(mMutex);
+        values = mValues;
+    }
+    std::string text = StoreText(values);
+    if (text.size() > kMaxFileBytes) {
+        ReportTooLarge(values, text.size());
+        mTooLarge = true;
+        return std::nullopt;
+    }
+    mTooLarge = false;
+    mTooLargeKey.reset();
+    mSavedSizes = SizesOf(values);
+    return text;
+}
+
+// Names the value that grew most since the last content within the limit (the largest, when
+// none grew), once while it stays the cause.
+void KeyValueStore::ReportTooLarge(const Values& values, std::size_t bytes) {
+    struct Growth {
+        const std::string* key = nullptr;
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::size_t grown() const { return to > from ? to - from : 0; }
+        bool operator<(const Growth& other) const {
+            return grown() != other.grown() ? grown() < other.grown() : to < other.to;
+        }
+    };
+    Growth most;
+    for (const auto& [key, value] : values) {
+        const auto saved = mSavedSizes.find(key);
+        const Growth growth{&key, saved == mSavedSizes.end() ? 0 : saved->second,
+                            MemberSize(key, value)};
+        if (!most.key || most < growth)
+            most = growth;
+    }
+    const std::string key = most.key ? *most.key : std::string();
+    if (mTooLargeKey == key)
+        return;
+    mTooLargeKey = key;
+    Log::Error("KeyValueStore: not saving " + mPath + ": it would be " + std::to_string(bytes) +
+               " bytes, more than the limit of " + std::to_string(kMaxFileBytes) + "; \"" + key +
+               "\" grew to " + std::to_string(most.to) + " bytes (from " +
+               std::to_string(most.from) +
+               "); the file keeps its previous content and the game goes on with the values "
+               "in memory");
 }
 
 }  // namespace vt

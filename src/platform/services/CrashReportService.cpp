@@ -25,6 +25,7 @@ void CrashReportService::Append(const std::string& line) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::lock_guard lock(mMutex);
     std::ofstream file(mPath, std::ios::app);
     file << stamp << ' ' << line << '\n';
     ++mCount;

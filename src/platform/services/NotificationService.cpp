@@ -1,12 +1,12 @@
 #include "platform/services/NotificationService.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
@@ -19,7 +19,8 @@ long long ToSeconds(NotificationService::Clock::time_point time) {
 
 }  // namespace
 
-NotificationService::NotificationService(std::string filePath) : mPath(std::move(filePath)) {
+NotificationService::NotificationService(std::string filePath)
+    : mPath(std::move(filePath)), mWriter(mPath) {
     Load();
 }
 
@@ -59,6 +60,7 @@ std::vector<NotificationService::Scheduled> NotificationService::TakeDue(Clock::
 }
 
 void NotificationService::Load() {
+    AtomicFile::RemoveLeftover(mPath);
     std::ifstream file(mPath);
     if (!file)
         return;
@@ -91,7 +93,8 @@ void NotificationService::Load() {
     }
 }
 
-void NotificationService::Save() const {
+// A save that fails keeps the previous schedule on the disk and says why in the log.
+void NotificationService::Save() {
     nlohmann::json items = nlohmann::json::array();
     for (const Scheduled& item : mScheduled) {
         nlohmann::json entry = {{"id", item.id},
@@ -104,19 +107,7 @@ void NotificationService::Save() const {
         items.push_back(entry);
     }
     const nlohmann::json root = {{"nextId", mNextId}, {"scheduled", items}};
-    const std::string temporary = mPath + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (!file) {
-            Log::Warning("Cannot write the notification schedule " + mPath);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, mPath, error);
-    if (error)
-        Log::Warning("Cannot write the notification schedule " + mPath);
+    mWriter.Write(JsonText::Dump(root, 2));
 }
 
 }  // namespace vt

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AsyncFileWriter.h"
+
 namespace vt {
 
 // Local notifications: a channel, notifications scheduled on it for a time, cancellation by id.
 // The desktop keeps the schedule in a file in the data folder and shows a reminder that has come
-// due at the next start (DueAtStart).
+// due at the next start (DueAtStart). The file is saved on a writer thread, atomically, and the
+// service's end waits for the last save.
 class NotificationService {
 public:
     using Clock = std::chrono::system_clock;
@@ -57,7 +60,7 @@ public:
 
 private:
     void Load();
-    void Save() const;
+    void Save();
 
     std::string mPath;
     std::vector<Channel> mChannels;
@@ -65,6 +68,7 @@ private:
     std::vector<int> mCancelled;
     std::vector<Scheduled> mDueAtStart;
     int mNextId = 1;
+    AsyncFileWriter mWriter;
 };
 
 }  // namespace vt

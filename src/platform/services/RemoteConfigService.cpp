@@ -1,10 +1,10 @@
 #include "platform/services/RemoteConfigService.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -32,7 +32,8 @@ RemoteConfigService::RemoteConfigService(std::string url, std::string storePath,
     : mUrl(std::move(url)),
       mStorePath(std::move(storePath)),
       mMainThread(mainThread),
-      mTransport(std::move(transport)) {
+      mTransport(std::move(transport)),
+      mWriter(mStorePath) {
     LoadActivated();
 }
 
@@ -139,6 +140,7 @@ bool RemoteConfigService::ActivateFetched() {
 }
 
 void RemoteConfigService::LoadActivated() {
+    AtomicFile::RemoveLeftover(mStorePath);
     std::ifstream file(mStorePath);
     if (!file)
         return;
@@ -151,23 +153,12 @@ void RemoteConfigService::LoadActivated() {
     }
 }
 
-void RemoteConfigService::SaveActivated() const {
+// A save that fails keeps the previously kept values on the disk and says why in the log.
+void RemoteConfigService::SaveActivated() {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : mActivated)
         root[key] = value;
-    const std::string temporary = mStorePath + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        file << JsonText::Dump(root);
-        if (!file) {
-            Log::Warning("Cannot keep the remote configuration in " + mStorePath);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, mStorePath, error);
-    if (error)
-        Log::Warning("Cannot keep the remote configuration in " + mStorePath);
+    mWriter.Write(JsonText::Dump(root));
 }
 
 }  // namespace vt

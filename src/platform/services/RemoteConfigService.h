@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AsyncFileWriter.h"
+
 namespace vt {
 
 class MainThreadQueue;
@@ -15,7 +17,8 @@ class MainThreadQueue;
 // Remote configuration: values by key, as texts. The game registers defaults, asks for a fetch
 // from the configuration server and activates what arrived; reads then see the activated value,
 // or the default. Activated values are kept in a file and survive restarts. The server answers
-// one JSON object whose members are the keys and whose values are texts.
+// one JSON object whose members are the keys and whose values are texts. The kept values are
+// saved on a writer thread, atomically, and the service's end waits for the last save.
 class RemoteConfigService {
 public:
     using Clock = std::chrono::system_clock;
@@ -66,7 +69,7 @@ public:
 private:
     void Finish(const Response& response, std::function<void(TaskStatus)> continuation);
     void LoadActivated();
-    void SaveActivated() const;
+    void SaveActivated();
     bool Throttled(Clock::time_point now);
 
     std::string mUrl;
@@ -81,6 +84,7 @@ private:
     FetchInfo mInfo;
     std::vector<Clock::time_point> mRecentFetches;
     mutable std::mutex mMutex;
+    AsyncFileWriter mWriter;
 };
 
 }  // namespace vt

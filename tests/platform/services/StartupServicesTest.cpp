@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -7,11 +10,13 @@
 #include <thread>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogCapture.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/services/CrashReportService.h"
 #include "platform/services/NotificationService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/ServiceBootstrap.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace vt {
@@ -23,6 +28,20 @@ using Reason = RemoteConfigService::FetchFailureReason;
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Makes the disk full for this process: a file may not grow past a few kilobytes.
+bool FillTheDisk() {
+    const rlimit limit{4096, 4096};
+    return ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// One error line that names the file and the cause.
+bool LoggedOnce(const LogCapture& log, const std::string& path) {
+    const auto texts = log.Texts();
+    return log.Count(Log::Level::Error) == 1 && texts.size() == 1 &&
+           texts[0].find(path) != std::string::npos &&
+           texts[0].find("File too large") != std::string::npos;
 }
 
 TEST(CrashReportServiceTest, AppendsErrorLinesOnly) {
@@ -76,6 +95,30 @@ TEST(NotificationServiceTest, KeepsTheScheduleAcrossStartsAndHandsOutDueReminder
     EXPECT_EQ(restarted.dueAtStart()[0].notification.title, "Music time!!!");
     EXPECT_TRUE(restarted.scheduled().empty());
     EXPECT_GT(restarted.Schedule({}, "trelmix"), id);  // ids are never reused
+}
+
+TEST(NotificationServiceTest, AFullDiskKeepsTheScheduleThatWasThereAndSaysSo) {
+    test::TempDir dir;
+    const std::string path = dir.File("notifications.json");
+    const NotificationService::Notification reminder{"Music time!!!", "Play now", "",
+                                                     "icon_notification", std::nullopt};
+    NotificationService(path).Schedule(reminder, "trelmix");
+    const std::string before = ReadFile(path);
+    const int failed = test::RunInChild([&] {
+        LogCapture log;
+        if (!FillTheDisk())
+            return 1;
+        {
+            NotificationService service(path);
+            NotificationService::Notification longer = reminder;
+            longer.text = std::string(64 * 1024, 'x');
+            service.Schedule(longer, "trelmix");
+        }  // the service's end waits for the save
+        return LoggedOnce(log, path) ? 0 : 2;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(NotificationService(path).scheduled().size(), 1u);
 }
 
 // A transport that answers at once with a canned response.
@@ -148,6 +191,33 @@ TEST(RemoteConfigServiceTest, ActivatedValuesSurviveARestart) {
     }
     RemoteConfigService restarted("", dir.File("remote.json"), queue, {});
     restarted.SetDefaults({{"GameConfig", "default"}});
+    EXPECT_EQ(restarted.GetString("GameConfig"), "{}");
+}
+
+TEST(RemoteConfigServiceTest, AFullDiskKeepsTheValuesKeptBeforeAndSaysSo) {
+    test::TempDir dir;
+    const std::string path = dir.File("remote.json");
+    MainThreadQueue queue;
+    const auto activate = [&](const std::string& body) {
+        RemoteConfigService service("http://127.0.0.1:1/config", path, queue,
+                                    Answer({false, 200, body, 0}));
+        service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+        queue.Drain();
+        return service.ActivateFetched();
+    };
+    ASSERT_TRUE(activate(R"({"GameConfig":"{}"})"));
+    const std::string before = ReadFile(path);
+    const int failed = test::RunInChild([&] {
+        LogCapture log;
+        if (!FillTheDisk())
+            return 1;
+        if (!activate(R"({"GameConfig":")" + std::string(64 * 1024, 'x') + "\"}"))
+            return 2;
+        return LoggedOnce(log, path) ? 0 : 3;
+    });
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(ReadFile(path), before);
+    RemoteConfigService restarted("", path, queue, {});
     EXPECT_EQ(restarted.GetString("GameConfig"), "{}");
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace vt::test {
+
+// Runs body in a child process (fork) and returns what it returned (0 to 255), or -1 when the
+// child did not end by itself. The child leaves with _exit, so nothing of the test program's own
+// ending runs there; gtest's assertions do not report from the child, so body says what went
+// wrong by the number it returns.
+int RunInChild(const std::function<int()>& body);
+
+// In a child: gives up root, so that file permissions apply to it as to a player; true when they
+// do (a process that is not root already is).
+bool DropRoot();
+
+}  // namespace vt::test
