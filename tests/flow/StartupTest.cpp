@@ -115,6 +115,7 @@ TEST_F(StartupTest, AFetchedValueOutsideItsRangeIsRefusedNowAndWhenReadBackFromT
     EXPECT_TRUE(log.Contains(refused));
 
     log.Clear();
+    service->Flush();
     Config::Remote = RemoteGameConfig{};
     RemoteConfigService restarted("http://config.test/", dataDir.File("remote.json"),
                                   engine->mainThread(), nullptr);

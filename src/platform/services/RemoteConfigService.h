@@ -62,6 +62,8 @@ public:
     bool ActivateFetched();
     std::string GetString(const std::string& key) const;
     FetchInfo info() const;
+    // Waits until the activated values are in the kept copy: what a restart reads back.
+    void Flush() { mWriter.Flush(); }
 
     // Outside developer mode, at most this many fetches per hour reach the server.
     static constexpr int kFetchesPerHour = 5;
