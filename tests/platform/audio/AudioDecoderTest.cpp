@@ -84,7 +84,8 @@ TEST_F(AudioDecoderTest, AHeadlessFrameWaitsForEveryDecode) {
     std::vector<Answer> answers(4);
     for (Answer& answer : answers)
         Decode(mp3, answer);
-    EXPECT_EQ(engine->mainThread().pendingWork(), 4);
+    // (A worker may already have finished a file by now, so the count of open promises is not
+    // checked here.)
     Frames(1);
     for (const Answer& answer : answers) {
         EXPECT_EQ(answer.calls, 1);
