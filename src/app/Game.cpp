@@ -86,9 +86,14 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         return CannotStart(why, window);
     }
     // Before anything is written into the data folder: a second copy writes nothing.
+    // A folder nothing can be written into is no danger to another copy: the game plays and
+    // tells the player that progress cannot be saved.
     const FolderLock lock(paths.data);
-    if (!lock.held())
+    if (!lock.held() && !lock.unwritable())
         return CannotStart(lock.error() + "; close it first", window);
+    if (!lock.held())
+        Log::Error("Game: the data folder " + paths.data + " cannot be written (" + lock.error() +
+                   "); the game plays without saving progress");
 
     Engine::Options options;
     options.assetsPath = paths.assets;

@@ -13,10 +13,12 @@
 #include "app/ui/MainMenuView.h"
 #include "app/ui/ResultView.h"
 #include "app/ui/RevivalView.h"
+#include "app/ui/SaveNoticeView.h"
 #include "app/ui/ShareToast.h"
 #include "app/ui/StartView.h"
 #include "app/ui/Style.h"
 #include "content/ProfileMgr.h"
+#include "content/ProgressSaving.h"
 #include "content/SongMgr.h"
 #include "content/StreamingAssetLoader.h"
 #include "flow/GameEventMgr.h"
@@ -37,6 +39,7 @@
 #include "screens/PopupGiveUp.h"
 #include "screens/Result.h"
 #include "screens/Revival.h"
+#include "screens/SaveNotice.h"
 #include "services/RemoteConfigFetcher.h"
 
 namespace vt {
@@ -77,13 +80,16 @@ struct Screens {
     Revival* revival = nullptr;
     Result* result = nullptr;
     PopupGiveUp* giveUp = nullptr;
+    SaveNotice* saveNotice = nullptr;
+    GameObject* start = nullptr;
 };
 
 Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     GameObject& ui = scene.CreateGameObject("UI");
     Transform& at = ui.transform();
     Screens screens;
-    graph.RegisterView(MainScene::kStartView, StartView::Build(at));
+    screens.start = &StartView::Build(at);
+    graph.RegisterView(MainScene::kStartView, *screens.start);
     screens.menu = &MainMenuView::Build(at);
     graph.RegisterView(MainScene::kMainMenuView, screens.menu->gameObject());
     screens.loading = &LoadingView::Build(at);
@@ -94,11 +100,12 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     graph.RegisterView(MainScene::kRevivalView, screens.revival->gameObject());
     screens.result = &ResultView::Build(at);
     graph.RegisterView(MainScene::kResultView, screens.result->gameObject());
-    // Popups over the views, the stand-in ads and the toast over everything.
+    // Popups over the views, the stand-in ads and the toasts over everything.
     screens.giveUp = &GiveUpPopupView::Build(at);
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
     ShareToast::Build(at);
+    screens.saveNotice = &SaveNoticeView::Build(at);
     return screens;
 }
 
@@ -122,6 +129,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     SongMgr& songMgr = songs.AddComponent<SongMgr>();
     ProfileMgr& profileMgr = songs.AddComponent<ProfileMgr>();
     profileMgr.SongMgr = &songMgr;
+    ProgressSaving& saving = songs.AddComponent<ProgressSaving>();
 
     StreamingAssetLoader& loader =
         scene.CreateGameObject("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
@@ -174,6 +182,8 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     screens.result->Session = &game;
     screens.result->GameCamera = &camera;
     screens.giveUp->Session = &game;
+    screens.saveNotice->Saving = &saving;
+    screens.saveNotice->WaitWhile = {screens.start, &screens.ingame->gameObject()};
 
     // Start-up: the fetcher listens for the services before they can report.
     GameObject& services = scene.CreateGameObject("Services");

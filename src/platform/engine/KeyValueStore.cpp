@@ -244,9 +244,11 @@ void KeyValueStore::SetString(const std::string& key, const std::string& value) 
     Set(key, value);
 }
 
-// Setting a key to the value it already has is no change, and saves nothing.
+// Setting a key to the value it already has is no change, and saves nothing, unless the last
+// save failed: then it is tried again, since the folder may take it by now.
 void KeyValueStore::Set(const std::string& key, Value value) {
-    if (const auto found = mValues.find(key); found != mValues.end() && found->second == value)
+    if (const auto found = mValues.find(key);
+        found != mValues.end() && found->second == value && saveStatus() == SaveStatus::Ok)
         return;
     {
         std::lock_guard lock(mMutex);

@@ -19,10 +19,12 @@ namespace vt {
 // The store is used from one thread, the game's main thread.
 //
 // What it found at the start and how its saves go are told by loadStatus() and saveStatus(), for
-// the game to tell the player when progress cannot be kept. A file that was read and is damaged
-// is kept aside under another name and a fresh store starts; a file that is there but cannot be
-// read (permissions, a failing disk) is left alone and nothing is saved over it until the next
-// start, so that the progress it holds is not destroyed.
+// the game to tell the player when progress cannot be kept. After a failed save every later Set
+// saves again, even one that changes nothing, so that a folder that takes writes again gets the
+// whole store at the next save. A file that was read and is damaged is kept aside under another
+// name and a fresh store starts; a file that is there but cannot be read (permissions, a failing
+// disk) is left alone and nothing is saved over it until the next start, so that the progress it
+// holds is not destroyed.
 class KeyValueStore {
 public:
     // The largest store file, for reading and for writing alike: a save that would make the

@@ -422,6 +422,24 @@ TEST_F(KeyValueStoreTest, AFullDiskIsAFailedSaveThatKeepsTheOldFile) {
     EXPECT_EQ(reopened.GetInt("song_buy"), 1);
 }
 
+// The game saves what it holds at each save; after a failed one even a value set again as it
+// was is a save, so that a disk with room again gets the value the failed save lost.
+TEST_F(KeyValueStoreTest, AfterAFailedSaveTheSameValueSetAgainIsSaved) {
+    KeyValueStore store(path);
+    store.SetString("profiles", "old");
+    store.Flush();
+    fs::create_symlink("/dev/full", temporary);
+    store.SetString("profiles", "new");
+    store.Flush();
+    ASSERT_EQ(store.saveStatus(), SaveStatus::Full);
+    fs::remove(temporary);
+
+    store.SetString("profiles", "new");
+    store.Flush();
+    EXPECT_TRUE(store.lastSaveSucceeded());
+    EXPECT_EQ(KeyValueStore(path).GetString("profiles"), "new");
+}
+
 TEST_F(KeyValueStoreTest, AFailedRenameIsAFailedSaveAndLeavesNoTemporaryFile) {
     KeyValueStore store(path);
     fs::create_directories(path + "/in-the-way");  // a file cannot be renamed over a folder
