@@ -110,7 +110,8 @@ std::vector<std::string> UnsetCellReferences(const SelectSong& cell) {
                   {"m_ObjectStars[1]", cell.m_ObjectStars[1]},
                   {"m_ObjectStars[2]", cell.m_ObjectStars[2]},
                   {"ObjectTag", cell.ObjectTag},
-                  {"ObjectTagText", cell.ObjectTagText}});
+                  {"ObjectTagText", cell.ObjectTagText},
+                  {"TextBest", cell.TextBest}});
 }
 
 class ScenesTest : public EngineFixture {
@@ -274,7 +275,13 @@ TEST_F(ScenesTest, EveryScreenHasEveryReference) {
                        {"ButtonQuickPlay", menu.ButtonQuickPlay},
                        {"QuickPlayTitle", menu.QuickPlayTitle},
                        {"ScrollView", menu.ScrollView},
-                       {"UICharacter", menu.UICharacter}}),
+                       {"UICharacter", menu.UICharacter},
+                       {"ButtonTabs[0]", menu.ButtonTabs[0]},
+                       {"ButtonTabs[1]", menu.ButtonTabs[1]},
+                       {"ButtonTabs[2]", menu.ButtonTabs[2]},
+                       {"ObjectTabMarks[0]", menu.ObjectTabMarks[0]},
+                       {"ObjectTabMarks[1]", menu.ObjectTabMarks[1]},
+                       {"ObjectTabMarks[2]", menu.ObjectTabMarks[2]}}),
                 IsEmpty());
     // The preview is not the song's source: a late preview must never replace the song.
     EXPECT_NE(menu.MainAudio, game->MainAudio);
@@ -310,7 +317,9 @@ TEST_F(ScenesTest, EveryScreenHasEveryReference) {
                        {"ObjectTitle", result.ObjectTitle},
                        {"ObjectScore", result.ObjectScore},
                        {"ObjectFlow1", result.ObjectFlow1},
-                       {"ObjectFlow2", result.ObjectFlow2}}),
+                       {"ObjectFlow2", result.ObjectFlow2},
+                       {"TextBest", result.TextBest},
+                       {"ObjectNewBest", result.ObjectNewBest}}),
                 IsEmpty());
     ASSERT_EQ(result.ObjectStars.size(), 3u);
     for (GameObject* star : result.ObjectStars) {
