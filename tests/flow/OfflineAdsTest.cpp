@@ -29,7 +29,7 @@ protected:
 TEST_F(OfflineAdsTest, AVideoUnlocksASongWithoutANetwork) {
     ASSERT_TRUE(profile->IsSongLocked(1));
     game->ShowRewardVideoForUnlock(Song(1));
-    ASSERT_TRUE(FramesUntil([this] { return !profile->IsSongLocked(1); }));
+    ASSERT_TRUE(RunUntil([this] { return !profile->IsSongLocked(1); }));
     EXPECT_EQ(standIn->videosShown(), 1);
     EXPECT_EQ(game->currentSong(), Song(1));
     EXPECT_EQ(Count("select_song"), 1);
