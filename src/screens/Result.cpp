@@ -75,6 +75,12 @@ void Result::ShowSuggestion(const SongRef& suggestSongInfo) {
     if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
         cell->Session = Session;
         cell->SetSongInfo(suggestSongInfo);
+        // The stars and best of the tab the runs are played on, as the menu's cells show them.
+        if (Session) {
+            const TabProgress progress =
+                suggestSongInfo->ProgressOn(static_cast<int>(Session->difficulty()));
+            cell->SetProgress(progress.Star, progress.Best);
+        }
         if (suggestSongInfo->Locked)
             cell->Lock();
         else

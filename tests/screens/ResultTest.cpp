@@ -232,5 +232,18 @@ INSTANTIATE_TEST_SUITE_P(Bests, ResultBestTest,
                                            BestCase{250, false, true, "BEST 250"},
                                            BestCase{0, false, false, ""}));
 
+// The suggestion shows the stars and best of the tab the runs are played on.
+TEST_F(ResultTest, TheSuggestionShowsTheChosenTabsProgress) {
+    profile->UpdateSongProcess(Song(2), Difficulty::Advanced, 2, 80);
+    profile->UpdateBestScore(Song(2), Difficulty::Advanced, 70);
+    for (const Difficulty tab : {Difficulty::Easy, Difficulty::Advanced}) {
+        session.tab = tab;
+        result.SetInfo("Song", 10, 1, 0, Song(2));
+        const bool hard = tab == Difficulty::Advanced;
+        EXPECT_EQ(Cell().m_ObjectStars[1]->activeSelf(), hard);
+        EXPECT_EQ(Cell().TextBest->text(), hard ? "BEST 70" : "");
+    }
+}
+
 }  // namespace
 }  // namespace vt
