@@ -245,5 +245,20 @@ TEST_F(ProfileMgrTest, ProgressSurvivesADamagedMemberNextToIt) {
     EXPECT_TRUE(songs->GetSong(1)->Locked);
 }
 
+// A damaged list of tabs is one error line; the song's own stars stand in for it, as Easy.
+TEST_F(ProfileMgrTest, ADamagedTabListFallsBackToTheSongsOwnProgress) {
+    engine->prefs().SetString(
+        "profiles", R"({"IsFirstLaunch":false,"Songs":[{"Id":"s0","Locked":false,"Star":2,)"
+                    R"("Percent":75,"Score":40,"Tabs":"all of them"}]})");
+    LogCapture log;
+    Start(Songs({{true}}));
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    const TabProgress easy = songs->GetSong(0)->ProgressOn(static_cast<int>(Difficulty::Easy));
+    EXPECT_EQ(easy.Star, 2);
+    EXPECT_EQ(easy.Percent, 75);
+    EXPECT_EQ(easy.Best, 40);
+    EXPECT_FALSE(songs->GetSong(0)->Locked);
+}
+
 }  // namespace
 }  // namespace vt
