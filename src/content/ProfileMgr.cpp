@@ -20,6 +20,11 @@ void ProfileMgr::Init() {
 
 void ProfileMgr::StartFresh() {
     mProfiles.Songs = SongMgr->GetSongs();
+    // Progress a catalogue delivers with its songs is taken as what a profile of its time held.
+    for (const SongRef& song : *mProfiles.Songs) {
+        if (song)
+            MoveProgressToEasy(*song);
+    }
     mIsLoaded = true;
     Save();
 }
@@ -41,6 +46,8 @@ void ProfileMgr::Load() {
     mProfiles.LastSongId = stored->LastSongId;
     mProfiles.IsFirstLaunch = stored->IsFirstLaunch;
     const SongListRef& catalogue = SongMgr->GetSongs();
+    for (SongInfo& song : stored->Songs)
+        MoveProgressToEasy(song);
     SongVector storedSongs;
     for (const SongInfo& song : stored->Songs)
         storedSongs.push_back(std::make_shared<SongInfo>(song));
@@ -97,21 +104,45 @@ bool ProfileMgr::IsSongLocked(int index) const {
     return mProfiles.Songs->at(index)->Locked;
 }
 
-bool ProfileMgr::UpdateSongProcess(const SongRef& songInfo, int star, int percent) {
+void ProfileMgr::MoveProgressToEasy(SongInfo& song) {
+    if (!song.Tabs.empty() || (song.Star == 0 && song.Percent == 0 && song.Score == 0))
+        return;
+    TabProgress& easy = song.ProgressFor(static_cast<int>(Difficulty::Easy));
+    easy.Star = song.Star;
+    easy.Percent = song.Percent;
+    easy.Best = song.Score;
+}
+
+bool ProfileMgr::UpdateSongProcess(const SongRef& songInfo, Difficulty tab, int star, int percent) {
     if (!Contains(songInfo))
         return false;
+    TabProgress& progress = songInfo->ProgressFor(static_cast<int>(tab));
     bool improved = false;
-    if (star > songInfo->Star) {
-        songInfo->Star = star;
+    if (star > progress.Star) {
+        progress.Star = star;
         improved = true;
     }
-    if (percent > songInfo->Percent) {
-        songInfo->Percent = percent;
+    if (percent > progress.Percent) {
+        progress.Percent = percent;
         improved = true;
     }
+    songInfo->Star = std::max(songInfo->Star, star);
+    songInfo->Percent = std::max(songInfo->Percent, percent);
     if (improved)
         Save();
     return improved;
+}
+
+bool ProfileMgr::UpdateBestScore(const SongRef& songInfo, Difficulty tab, int score) {
+    if (!Contains(songInfo))
+        return false;
+    TabProgress& progress = songInfo->ProgressFor(static_cast<int>(tab));
+    if (score <= progress.Best)
+        return false;
+    progress.Best = score;
+    songInfo->Score = std::max(songInfo->Score, score);
+    Save();
+    return true;
 }
 
 void ProfileMgr::UpdateSongComplete(const SongRef& songInfo) {
@@ -122,7 +153,7 @@ void ProfileMgr::UpdateSongComplete(const SongRef& songInfo) {
 }
 
 void ProfileMgr::UpdateSongTag(const SongRef& songInfo) {
-    if (!Contains(songInfo) || songInfo->IsTagHidden())
+    if (!Contains(songInfo) || !songInfo->IsNew())
         return;
     songInfo->Tag = "hidden";
     Save();

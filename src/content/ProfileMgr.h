@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Difficulty.h"
 #include "content/Profiles.h"
 #include "platform/engine/Component.h"
 
@@ -13,6 +14,10 @@ class SongMgr;
 // key-value store. Initialised once per start, right after the catalogue; from then on its song
 // list is the catalogue's own, and every change is saved at once. Songs are found by record
 // identity: the records the menu cells and the session hold are the catalogue's.
+//
+// Progress is kept per tab (the difficulty a song was played on) and, over every tab, in the
+// song's own Star, Percent and Score. A profile stored before tabs were kept holds only the
+// latter, earned on Easy (the one tab played then): it loads as that song's Easy progress.
 class ProfileMgr : public Component {
 public:
     static constexpr const char* KEY_PROFILES = "profiles";
@@ -27,8 +32,13 @@ public:
     void UnlockSong(const SongRef& songInfo);
     // Fails with std::out_of_range for a position outside the list.
     bool IsSongLocked(int index) const;
-    bool UpdateSongProcess(const SongRef& songInfo, int star, int percent);
+    // Keeps the stars and the percent of a run on tab where they beat the tab's; true when
+    // either did.
+    bool UpdateSongProcess(const SongRef& songInfo, Difficulty tab, int star, int percent);
+    // Keeps a run's score on tab when it beats the tab's best; true then (a new best).
+    bool UpdateBestScore(const SongRef& songInfo, Difficulty tab, int score);
     void UpdateSongComplete(const SongRef& songInfo);
+    // Takes the "new" tag off a song once it is played; any other tag stays.
     void UpdateSongTag(const SongRef& songInfo);
     void AddSong(const SongRef& songInfo);
     void DeleteSong(const SongRef& songInfo);
@@ -51,6 +61,8 @@ private:
     bool Contains(const SongRef& songInfo) const;
     bool Kept(const std::string& id) const;
     void StartFresh();
+    // An old record's progress becomes its Easy tab's.
+    static void MoveProgressToEasy(SongInfo& song);
 
     Profiles mProfiles;
     bool mIsLoaded = false;

@@ -97,6 +97,7 @@ void SongMgr::SetSong(int index, const SongInfo& song) {
     record.Star = song.Star;
     record.Percent = song.Percent;
     record.Completed = song.Completed;
+    record.Tabs = song.Tabs;
     if (!song.Tag.empty())
         record.Tag = song.Tag;
 }

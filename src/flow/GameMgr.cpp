@@ -260,15 +260,27 @@ void GameMgr::EnterLose() {
     SetState(STATE::RESULT);
 }
 
+bool GameMgr::RecordRun() {
+    if (!mSongCurrent)
+        return false;
+    ProfileMgr->UpdateSongProcess(mSongCurrent, mDifficulty, mRun.stars(),
+                                  static_cast<int>(mRun.percentCompleted() * 100));
+    const bool newBest = ProfileMgr->UpdateBestScore(mSongCurrent, mDifficulty, mRun.score());
+    // The menu stays built under the run: its cell of the song shows the new progress at once.
+    UIViewMainMenu->RefreshSongProgressInfo(SongMgr->GetSongIndexById(mSongCurrent->Id));
+    return newBest;
+}
+
 void GameMgr::EnterResult() {
     ObstacleMgr->Reset();
-    if (mSongCurrent) {
+    if (mSongCurrent)
         ProfileMgr->UpdateSongComplete(mSongCurrent);
-        ProfileMgr->UpdateSongProcess(mSongCurrent, mRun.stars(),
-                                      static_cast<int>(mRun.percentCompleted() * 100));
-    }
+    mIsNewBest = RecordRun();
     UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
                           mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
+    const int best =
+        mSongCurrent ? mSongCurrent->ProgressOn(static_cast<int>(mDifficulty)).Best : 0;
+    UIViewResult->SetBest(best, mIsNewBest);
     SendEvent("result");
 }
 
@@ -331,8 +343,12 @@ void GameMgr::ResetRun() {
 
 void GameMgr::GameInit() {
     ResetRun();
-    if (mSongCurrent)
+    if (mSongCurrent) {
         ProfileMgr->SetLastSongId(mSongCurrent->Id);
+        // A song played is no longer new, on its cell as in the profile.
+        ProfileMgr->UpdateSongTag(mSongCurrent);
+        UIViewMainMenu->RefreshSongProgressInfo(SongMgr->GetSongIndexById(mSongCurrent->Id));
+    }
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelStart(mSongCurrent ? mSongCurrent->Name : "", "");
     }
@@ -365,10 +381,7 @@ void GameMgr::CancelLoading() {
               " was left for the menu");
     // A run left while it reloaded for a continue keeps how far it got, as its result would
     // have; a fresh run has nothing yet, and the profile keeps only improvements.
-    if (mSongCurrent) {
-        ProfileMgr->UpdateSongProcess(mSongCurrent, mRun.stars(),
-                                      static_cast<int>(mRun.percentCompleted() * 100));
-    }
+    RecordRun();
     UIViewLoading->HideLoadingError();
     MainAudio->Stop();
     BackToMainMenu("MainMenu");
@@ -484,7 +497,7 @@ std::string GameMgr::GetNotificationSong() const {
 
 void GameMgr::Share() {
     if (SocialShare* share = SocialShare::Instance())
-        share->Share(mRun.score());
+        share->Share(mRun.score(), mSongCurrent ? mSongCurrent->Name : "", mIsNewBest);
 }
 
 // ---- Advertising ----------------------------------------------------------------------------
@@ -521,25 +534,33 @@ void GameMgr::ShowRewardVideo() {
         return;
     }
     engine().Service<PopupManager>().Show(kAdsPopup);
+    // A network whose videos are on the device plays them offline: no connection to check.
+    if (AdService* ads = Ads(engine()); ads && !ads->NeedsConnection()) {
+        ShowRewardVideoIfOnline(true);
+        return;
+    }
     std::weak_ptr<void> alive = gameObject().lifetime();
     StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
     if (!loader)
         return;
     loader->CheckInternet([this, alive](bool reachable) {
-        if (alive.expired())
-            return;
-        AdService* ads = Ads(engine());
-        if (reachable && ads && ads->IsRewardedVideoAvailable()) {
-            mAdsLoadingTimeout.emplace();
-            mAdsLoadingTimeout->SetDuration(kAdsLoadingTimeoutSeconds);
-            ads->ShowRewardedVideo();
-            return;
-        }
-        if (Popup* popup = engine().Service<PopupManager>().Find(kAdsPopup)) {
-            if (auto* waiting = popup->gameObject().GetComponent<PopupLoading>())
-                waiting->ShowError();
-        }
+        if (!alive.expired())
+            ShowRewardVideoIfOnline(reachable);
     });
+}
+
+void GameMgr::ShowRewardVideoIfOnline(bool reachable) {
+    AdService* ads = Ads(engine());
+    if (reachable && ads && ads->IsRewardedVideoAvailable()) {
+        mAdsLoadingTimeout.emplace();
+        mAdsLoadingTimeout->SetDuration(kAdsLoadingTimeoutSeconds);
+        ads->ShowRewardedVideo();
+        return;
+    }
+    if (Popup* popup = engine().Service<PopupManager>().Find(kAdsPopup)) {
+        if (auto* waiting = popup->gameObject().GetComponent<PopupLoading>())
+            waiting->ShowError();
+    }
 }
 
 void GameMgr::ShowRewardVideoForContinue() {

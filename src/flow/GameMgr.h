@@ -105,6 +105,11 @@ public:
     bool IsGamePause() const override { return mIsGamePause; }
     void SetSong(const SongRef& songInfo) override;
     int GetLastSongIndex() const override;
+    // The tab of the song's chart the runs are played on; Easy until the menu chooses.
+    void SetDifficulty(Difficulty difficulty) override { mDifficulty = difficulty; }
+    Difficulty difficulty() const override { return mDifficulty; }
+    // Whether the run whose result is shown beat the best score of its song and tab.
+    bool isNewBest() const { return mIsNewBest; }
     std::string GetNotificationSong() const override;
     void Share();
     void GameOnProgress(float progress);
@@ -153,10 +158,17 @@ private:
     void UpdateBackKey();
     void ResetRun();
     void ShowRun();
+    // Keeps the run's stars, percent and score in the profile; whether the score is a new best.
+    bool RecordRun();
+    // Shows the rewarded video once the connection is known (true: reachable or not needed), or
+    // says on the waiting popup that there is none.
+    void ShowRewardVideoIfOnline(bool reachable);
 
     STATE mState = STATE::NONE;
     SongRef mSongCurrent;
+    Difficulty mDifficulty = Difficulty::Easy;
     RunModel mRun;
+    bool mIsNewBest = false;
     bool mIsGiveUp = false;
     bool mIsGamePause = false;
     Timer mTimerLose;

@@ -6,18 +6,22 @@
 
 namespace vt {
 
-void SocialShare::Share(int score) {
-    StartRoutine(TakeSSAndShare(score));
+void SocialShare::Share(int score, const std::string& song, bool isNewBest) {
+    StartRoutine(TakeSSAndShare(ShareText(score, song, isNewBest, AndroidStoreLink)));
 }
 
-std::string SocialShare::ShareText(int score, const std::string& storeLink) {
-    return "New High Score " + std::to_string(score) + "!! Can you beat me? " + storeLink;
+std::string SocialShare::ShareText(int score, const std::string& song, bool isNewBest,
+                                   const std::string& storeLink) {
+    if (isNewBest)
+        return "New High Score " + std::to_string(score) + "!! Can you beat me? " + storeLink;
+    const std::string on = song.empty() ? "" : " on " + song;
+    return "I scored " + std::to_string(score) + on + "! Can you beat me? " + storeLink;
 }
 
-Routine SocialShare::TakeSSAndShare(int score) {
+Routine SocialShare::TakeSSAndShare(std::string text) {
     co_await EndOfFrame{};
     if (ShareSheet* sheet = engine().FindService<ShareSheet>()) {
-        sheet->Share(kSubject, ShareText(score, AndroidStoreLink));
+        sheet->Share(kSubject, text);
     } else {
         Log::Warning("No share sheet on this device");
     }

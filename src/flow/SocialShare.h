@@ -8,12 +8,14 @@
 namespace vt {
 
 // Shares the result's score through the device's share sheet, with a link to the game's store
-// page. The share happens at the end of the frame in which it was asked for.
+// page: a new best score is told as a new high score, any other as the score on its song. The
+// share happens at the end of the frame in which it was asked for.
 class SocialShare : public Singleton<SocialShare> {
 public:
-    void Share(int score);
-    Routine TakeSSAndShare(int score);
-    static std::string ShareText(int score, const std::string& storeLink);
+    void Share(int score, const std::string& song, bool isNewBest);
+    Routine TakeSSAndShare(std::string text);
+    static std::string ShareText(int score, const std::string& song, bool isNewBest,
+                                 const std::string& storeLink);
 
     static constexpr const char* kSubject = "Vromtune";
     // The store page address (a setting).

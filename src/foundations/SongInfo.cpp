@@ -32,6 +32,26 @@ bool SongInfo::IsNew() const {
     });
 }
 
+TabProgress SongInfo::ProgressOn(int tab) const {
+    for (const TabProgress& progress : Tabs) {
+        if (progress.Tab == tab)
+            return progress;
+    }
+    TabProgress none;
+    none.Tab = tab;
+    return none;
+}
+
+TabProgress& SongInfo::ProgressFor(int tab) {
+    for (TabProgress& progress : Tabs) {
+        if (progress.Tab == tab)
+            return progress;
+    }
+    TabProgress& added = Tabs.emplace_back();
+    added.Tab = tab;
+    return added;
+}
+
 int SongInfo::OverlongText() const {
     const std::array<const std::string*, kTextLimits.size()> texts{&Id, &Name, &Path, &Tag};
     for (size_t i = 0; i < texts.size(); ++i) {

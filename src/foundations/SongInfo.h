@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "foundations/TabProgress.h"
 
 namespace vt {
 
@@ -39,11 +42,16 @@ public:
     int Percent = 0;
     int Diamond = 0;  // of a locked song: 0 or less a video song, more a diamond song
     std::string Tag = "hidden";
+    std::vector<TabProgress> Tabs;
 
     // The cell of a song tagged "hidden" (blanks around it do not count) shows no label.
     bool IsTagHidden() const;
     // A song tagged "new", in any case, is new and preferred by the suggestions.
     bool IsNew() const;
+    // What the player has done on tab: zeros (with that Tab) for a tab never played.
+    TabProgress ProgressOn(int tab) const;
+    // The record of tab, added when the song has none yet.
+    TabProgress& ProgressFor(int tab);
     // The place in kTextLimits of the first text longer than its limit, or -1 when all fit.
     int OverlongText() const;
 
@@ -59,6 +67,7 @@ public:
         visit("Percent", self.Percent);
         visit("Diamond", self.Diamond);
         visit("Tag", self.Tag);
+        visit("Tabs", self.Tabs);
     }
 
     friend bool operator==(const SongInfo&, const SongInfo&) = default;

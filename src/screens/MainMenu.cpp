@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/ui/ScrollList.h"
@@ -39,6 +40,19 @@ bool IsLocked(ProfileMgr* profile, int index, const SongInfo& song) {
 
 }  // namespace
 
+const char* MainMenu::TabName(Difficulty tab) {
+    switch (tab) {
+        case Difficulty::Easy:
+            return "EASY";
+        case Difficulty::Normal:
+            return "MEDIUM";
+        case Difficulty::Advanced:
+            return "HARD";
+        default:
+            return "?";
+    }
+}
+
 void MainMenu::Awake() {
     mOnPlay = Subscription(SelectSong::onPlay, [this](SelectSong& cell) { OnPlay(cell); });
     mOnSelect = Subscription(SelectSong::onSelect, [this](SelectSong& cell) { OnSelect(cell); });
@@ -51,6 +65,7 @@ void MainMenu::CreateSongList(const SongVector& songs) {
     mSongs = songs;
     mUnlocked.assign(mSongs.size(), false);
     mTagCleared.assign(mSongs.size(), false);
+    LoadTab();
     mList = ScrollView ? ScrollView->gameObject().GetComponentInParent<ScrollList>() : nullptr;
     if (mList && &mList->contentTransform() != ScrollView)
         mList = nullptr;
@@ -98,6 +113,7 @@ void MainMenu::BindCell(GameObject& object, int index) {
         return;
     }
     cell->SetSongInfo(song);
+    ShowProgress(*cell, *song);
     if (mTagCleared[static_cast<size_t>(index)])
         cell->SetTag("hidden");
     if (IsLockedAt(index))
@@ -194,6 +210,8 @@ void MainMenu::FirstShowing() {
         }
     }
     ViewKit::BindClick(ButtonQuickPlay, *this, [this] { PlayPreviewed(); });
+    for (size_t i = 0; i < kTabs.size(); ++i)
+        ViewKit::BindClick(ButtonTabs[i], *this, [this, tab = kTabs[i]] { SetTab(tab); });
     if (auto* notification = GetComponent<LocalNotification>())
         notification->AddNotification(Session ? Session->GetNotificationSong() : "");
 }
@@ -222,10 +240,54 @@ void MainMenu::TagSelected(int index) {
         cell->SetTag("hidden");
 }
 
+void MainMenu::ShowProgress(SelectSong& cell, const SongInfo& song) const {
+    const TabProgress progress = song.ProgressOn(static_cast<int>(mTab));
+    cell.SetProgress(progress.Star, progress.Best);
+}
+
 void MainMenu::RefreshSongProgressInfo(int index) {
     SelectSong* cell = GetCell(index);
-    if (cell && cell->GetSongInfo())
-        cell->SetStar(cell->GetSongInfo()->Star);
+    if (!cell || !cell->GetSongInfo())
+        return;
+    ShowProgress(*cell, *cell->GetSongInfo());
+    cell->SetTag(mTagCleared[static_cast<size_t>(index)] ? "hidden" : cell->GetSongInfo()->Tag);
+}
+
+void MainMenu::LoadTab() {
+    KeyValueStore& store = engine().prefs();
+    Difficulty tab = Difficulty::Easy;
+    if (store.HasKey(KEY_TAB)) {
+        const int stored = store.GetInt(KEY_TAB, static_cast<int>(Difficulty::Easy));
+        const auto found = std::find_if(kTabs.begin(), kTabs.end(), [stored](Difficulty offered) {
+            return static_cast<int>(offered) == stored;
+        });
+        if (found != kTabs.end())
+            tab = *found;
+        else
+            Log::Warning("MainMenu: the kept tab " + std::to_string(stored) +
+                         " is not offered; Easy is chosen");
+    }
+    mTab = tab;
+    if (Session)
+        Session->SetDifficulty(mTab);
+    ShowTabMarks();
+}
+
+void MainMenu::SetTab(Difficulty tab) {
+    if (std::find(kTabs.begin(), kTabs.end(), tab) == kTabs.end())
+        return;
+    mTab = tab;
+    engine().prefs().SetInt(KEY_TAB, static_cast<int>(tab));
+    if (Session)
+        Session->SetDifficulty(tab);
+    ShowTabMarks();
+    if (mList)
+        mList->RebindRows();
+}
+
+void MainMenu::ShowTabMarks() {
+    for (size_t i = 0; i < kTabs.size(); ++i)
+        ViewKit::Show(ObjectTabMarks[i], kTabs[i] == mTab);
 }
 
 void MainMenu::OnPlay(SelectSong& cell) {

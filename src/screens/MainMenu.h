@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "content/Difficulty.h"
 #include "content/SongList.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -34,6 +36,10 @@ class UICharacter;
 // catalogue of thousands of songs costs a frame what a dozen do. What the menu changes on a song
 // (an unlock, a new badge taken off) is kept by song, not by cell, and a cell shows it whenever
 // it is bound to that song.
+//
+// A small selector chooses the tab the songs are played on (Easy, Medium or Hard); the choice is
+// kept in the key-value store, handed to the session, and the cells show that tab's stars and
+// best score.
 class MainMenu : public Component {
 public:
     // Shown on the quick-play caption when the catalogue has no song.
@@ -41,6 +47,13 @@ public:
     static constexpr int kSpectrumSamples = 512;
     // The level over the range seen so far above which the flame fires.
     static constexpr float kFireRatio = 0.75f;
+    // Where the chosen tab is kept, as the difficulty's number.
+    static constexpr const char* KEY_TAB = "menu_tab";
+    // The tabs the selector offers, in its order.
+    static constexpr std::array<Difficulty, 3> kTabs{Difficulty::Easy, Difficulty::Normal,
+                                                     Difficulty::Advanced};
+    // The selector's caption of a tab ("EASY", "MEDIUM", "HARD").
+    static const char* TabName(Difficulty tab);
 
     // References set in the view layout.
     Prefab SongTemplate;  // one song cell; carries a SelectSong on its root
@@ -51,6 +64,9 @@ public:
     Text* QuickPlayTitle = nullptr;
     Transform* ScrollView = nullptr;
     vt::UICharacter* UICharacter = nullptr;
+    // The selector: one button per tab of kTabs, and the mark each shows while it is chosen.
+    std::array<Button*, kTabs.size()> ButtonTabs{};
+    std::array<GameObject*, kTabs.size()> ObjectTabMarks{};
     // References set in the scene: the session (handed on to every song cell), the profile the
     // cells' locks come from, and the gameplay camera the menu switches off.
     SessionControls* Session = nullptr;
@@ -73,8 +89,12 @@ public:
     void UnLockSong(int index);
     // Takes a "new" badge off song index, now and whenever its cell shows it again.
     void TagSelected(int index);
-    // Shows the current stars of song index on its cell (a cell bound later reads them anyway).
+    // Shows the current stars, best score and tag of song index on its cell (a cell bound later
+    // reads them anyway).
     void RefreshSongProgressInfo(int index);
+    // Chooses the tab: kept, handed to the session and shown on every cell.
+    void SetTab(Difficulty tab);
+    Difficulty tab() const { return mTab; }
     void OnPlay(SelectSong& cell);
     void OnSelect(SelectSong& cell);
     void OnListen(SelectSong& cell);
@@ -97,6 +117,9 @@ private:
     void FirstShowing();
     GameObject& MakeCell(Transform& content);
     void BindCell(GameObject& object, int index);
+    void ShowProgress(SelectSong& cell, const SongInfo& song) const;
+    void LoadTab();
+    void ShowTabMarks();
     bool IsLockedAt(int index) const;
     bool IsSong(int index) const;
     void RequestPreview(int index, const SongRef& song);
@@ -112,6 +135,7 @@ private:
     SongRef mPreviewSong;
     int mPreviewIndex = -1;
     bool mFirstShowingDone = false;
+    Difficulty mTab = Difficulty::Easy;
     Subscription mOnPlay;
     Subscription mOnSelect;
     Subscription mOnListen;

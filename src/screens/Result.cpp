@@ -19,12 +19,22 @@ void Result::SetInfo(const std::string& title, int score, int star, int /*diamon
                      const SongRef& suggestSongInfo) {
     mStar = star;
     mScore = score;
+    // An earlier result's best belongs to its own run; SetBest tells this one's.
+    ViewKit::Show(ObjectNewBest, false);
     CountScore(score);
     if (ObjectTitle)
         ObjectTitle->SetText(ViewKit::Upper(title));
     ShowSuggestion(suggestSongInfo);
     ViewKit::Show(ObjectFlow1, star < 3);
     ViewKit::Show(ObjectFlow2, star > 2);
+}
+
+void Result::SetBest(int best, bool isNewBest) {
+    if (TextBest) {
+        ViewKit::Show(&TextBest->gameObject(), best > 0);
+        TextBest->SetText(best > 0 ? SelectSong::BestText(best) : "");
+    }
+    ViewKit::Show(ObjectNewBest, isNewBest);
 }
 
 AudioSource* Result::CountingSound() const {
@@ -65,6 +75,12 @@ void Result::ShowSuggestion(const SongRef& suggestSongInfo) {
     if (SelectSong* cell = SuggestSong->GetComponent<SelectSong>()) {
         cell->Session = Session;
         cell->SetSongInfo(suggestSongInfo);
+        // The stars and best of the tab the runs are played on, as the menu's cells show them.
+        if (Session) {
+            const TabProgress progress =
+                suggestSongInfo->ProgressOn(static_cast<int>(Session->difficulty()));
+            cell->SetProgress(progress.Star, progress.Best);
+        }
         if (suggestSongInfo->Locked)
             cell->Lock();
         else

@@ -18,7 +18,8 @@ class SessionControls;
 class Text;
 
 // The result of every run, won or lost: the song's title, the score counted up from 0, the
-// earned stars lit one after another, the controls for fewer than three stars or for all three,
+// earned stars lit one after another, the best score of the song's tab with a "NEW BEST" badge
+// when the run beat it, the controls for fewer than three stars or for all three,
 // and a suggested next song in a song cell. Each showing gives the ad rules a chance to show an
 // interstitial; the back key leaves through "home_finish".
 class Result : public Component {
@@ -31,6 +32,7 @@ public:
     static constexpr float kPressScale = 0.8f;
     static constexpr float kReleaseScale = 0.85f;
     static constexpr float kPressSeconds = 0.15f;
+    static constexpr const char* kNewBestText = "NEW BEST";
 
     // References set in the view layout.
     GameObject* SuggestSong = nullptr;  // carries a SelectSong and a Button
@@ -39,6 +41,8 @@ public:
     std::vector<GameObject*> ObjectStars;  // each carries a ParticleSystem and an AudioSource
     GameObject* ObjectFlow1 = nullptr;     // fewer than three stars
     GameObject* ObjectFlow2 = nullptr;     // three stars
+    Text* TextBest = nullptr;              // "BEST 1234"; hidden without a best
+    GameObject* ObjectNewBest = nullptr;   // the badge of a new best
     // References set in the scene: the session (also handed to the suggestion's cell) and the
     // gameplay camera the result switches off.
     SessionControls* Session = nullptr;
@@ -53,6 +57,9 @@ public:
     // The diamond count is not shown. A missing suggestion hides the suggestion cell.
     void SetInfo(const std::string& title, int score, int star, int diamond,
                  const SongRef& suggestSongInfo);
+    // The best score of the song's tab after the run, and whether the run set it; after SetInfo,
+    // which takes an earlier result's badge down.
+    void SetBest(int best, bool isNewBest);
     int GetScore() const { return mScore; }
     void PlayFree(const SongRef& songInfo);
     void Play(const SongRef& songInfo);

@@ -34,8 +34,20 @@ void SelectSong::SetSongInfo(const SongRef& songInfo) {
     mSongInfo = songInfo;
     if (Title)
         Title->SetText(ViewKit::Upper(songInfo->Name));
-    SetStar(songInfo->Star);
+    SetProgress(songInfo->Star, songInfo->Score);
     SetTag(songInfo->Tag);
+}
+
+std::string SelectSong::BestText(int best) {
+    return "BEST " + std::to_string(best);
+}
+
+void SelectSong::SetProgress(int star, int best) {
+    SetStar(star);
+    if (!TextBest)
+        return;
+    ViewKit::Show(&TextBest->gameObject(), best > 0);
+    TextBest->SetText(best > 0 ? BestText(best) : "");
 }
 
 void SelectSong::Lock() {

@@ -14,13 +14,15 @@ class GameObject;
 class SessionControls;
 class Text;
 
-// One song cell: the song's title, its best stars and tag badge, and either the play face or,
-// for a locked song, the unlock face. The main menu makes one per catalogue song from its cell
-// template; the result screen shows its suggested song in one. Cells report to the menu through
-// the static events, each passing the cell.
+// One song cell: the song's title, its best stars, best score and tag badge, and either the play
+// face or, for a locked song, the unlock face. The main menu makes one per catalogue song from its
+// cell template; the result screen shows its suggested song in one. Cells report to the menu
+// through the static events, each passing the cell.
 class SelectSong : public Component {
 public:
     static constexpr const char* kWatchAdsText = "WATCH A VIDEO";
+    // What the best-score caption says of a best score ("BEST 1234").
+    static std::string BestText(int best);
 
     // A play was asked for (the cell's play button).
     static inline Event<SelectSong&> onPlay;
@@ -38,6 +40,8 @@ public:
     std::array<GameObject*, 3> m_ObjectStars{};
     GameObject* ObjectTag = nullptr;
     Text* ObjectTagText = nullptr;
+    // The best score, hidden while the song has none.
+    Text* TextBest = nullptr;
     // Raises onPlay when clicked. Left unset on the result screen's suggestion cell, whose own
     // button the result screen binds.
     Button* ButtonPlay = nullptr;
@@ -54,6 +58,8 @@ public:
     void Lock();
     void UnLock();
     void SetStar(int star);
+    // The stars and best score of one tab; SetSongInfo shows the song's best over every tab.
+    void SetProgress(int star, int best);
     void SetTag(const std::string& tag);
     // An unlocked song raises "select_song"; a locked one asks for a rewarded video that unlocks
     // it. The location is not used.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Difficulty.h"
 #include "content/SongList.h"
 
 namespace vt {
@@ -22,6 +23,9 @@ public:
     // Choosing songs on the menu and the result.
     virtual void SetSong(const SongRef& song) = 0;
     virtual int GetLastSongIndex() const = 0;
+    // The tab the next runs are played on (the menu's choice).
+    virtual void SetDifficulty(Difficulty difficulty) = 0;
+    virtual Difficulty difficulty() const = 0;
     // The song the next day's reminder invites the player to.
     virtual std::string GetNotificationSong() const = 0;
     // Unlocking a locked song by watching a rewarded video.

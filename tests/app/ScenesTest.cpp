@@ -21,6 +21,7 @@
 #include "app/ui/AdOverlay.h"
 #include "app/ui/EffectBadge.h"
 #include "app/ui/ShareToast.h"
+#include "content/ContentEnvelope.h"
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
 #include "content/StreamingAssetLoader.h"
@@ -64,6 +65,7 @@
 #include "services/LocalNotification.h"
 #include "services/RemoteConfigFetcher.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace vt::test {
 namespace {
@@ -110,7 +112,8 @@ std::vector<std::string> UnsetCellReferences(const SelectSong& cell) {
                   {"m_ObjectStars[1]", cell.m_ObjectStars[1]},
                   {"m_ObjectStars[2]", cell.m_ObjectStars[2]},
                   {"ObjectTag", cell.ObjectTag},
-                  {"ObjectTagText", cell.ObjectTagText}});
+                  {"ObjectTagText", cell.ObjectTagText},
+                  {"TextBest", cell.TextBest}});
 }
 
 class ScenesTest : public EngineFixture {
@@ -274,7 +277,13 @@ TEST_F(ScenesTest, EveryScreenHasEveryReference) {
                        {"ButtonQuickPlay", menu.ButtonQuickPlay},
                        {"QuickPlayTitle", menu.QuickPlayTitle},
                        {"ScrollView", menu.ScrollView},
-                       {"UICharacter", menu.UICharacter}}),
+                       {"UICharacter", menu.UICharacter},
+                       {"ButtonTabs[0]", menu.ButtonTabs[0]},
+                       {"ButtonTabs[1]", menu.ButtonTabs[1]},
+                       {"ButtonTabs[2]", menu.ButtonTabs[2]},
+                       {"ObjectTabMarks[0]", menu.ObjectTabMarks[0]},
+                       {"ObjectTabMarks[1]", menu.ObjectTabMarks[1]},
+                       {"ObjectTabMarks[2]", menu.ObjectTabMarks[2]}}),
                 IsEmpty());
     // The preview is not the song's source: a late preview must never replace the song.
     EXPECT_NE(menu.MainAudio, game->MainAudio);
@@ -310,7 +319,9 @@ TEST_F(ScenesTest, EveryScreenHasEveryReference) {
                        {"ObjectTitle", result.ObjectTitle},
                        {"ObjectScore", result.ObjectScore},
                        {"ObjectFlow1", result.ObjectFlow1},
-                       {"ObjectFlow2", result.ObjectFlow2}}),
+                       {"ObjectFlow2", result.ObjectFlow2},
+                       {"TextBest", result.TextBest},
+                       {"ObjectNewBest", result.ObjectNewBest}}),
                 IsEmpty());
     ASSERT_EQ(result.ObjectStars.size(), 3u);
     for (GameObject* star : result.ObjectStars) {
@@ -705,6 +716,56 @@ TEST_F(ScenesTest, TheResultStarsLightWhenTheirEffectPlaysAndDimAtTheNextShowing
     Seconds(2.2);
     for (GameObject* star : result.ObjectStars)
         EXPECT_FALSE(star->GetComponent<EffectBadge>()->isLit());
+}
+
+// The whole game: a won run of the first song, from its menu cell to the result and home again.
+// The result calls the score a new best, and the cell the menu comes back with shows the run's
+// stars and best.
+TEST_F(ScenesTest, AWonRunsStarsAndBestShowOnTheMenuItReturnsTo) {
+    // The packaged songs open with the keys of the build's settings, for this test only.
+    struct KeysGone {
+        ~KeysGone() {
+            ContentEnvelope::ClearKey();
+            ContentEnvelope::ClearPublicKey();
+        }
+    } keysGone;
+    const Settings built = Settings::Load((AssetsDir() / "settings.json").string());
+    ASSERT_TRUE(ContentEnvelope::SetKeyHex(built.contentKey));
+    ASSERT_TRUE(ContentEnvelope::SetPublicKeyHex(built.contentPublicKey));
+    ASSERT_TRUE(ReachMenu());
+    GameMgr* game = GameMgr::Registered();
+    ASSERT_NE(game, nullptr);
+    MainMenu& menu = *game->UIViewMainMenu;
+    ASSERT_NE(menu.GetCell(0), nullptr);
+    ASSERT_FALSE(menu.GetCell(0)->IsLocked());
+    menu.GetCell(0)->ButtonPlay->Click();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (game->state() != GameMgr::STATE::TAP_TO_PLAY &&
+           game->state() != GameMgr::STATE::LOADING_FAILED &&
+           std::chrono::steady_clock::now() < deadline) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(game->state(), GameMgr::STATE::TAP_TO_PLAY);
+    game->SetState(GameMgr::STATE::PLAYING);
+    for (int i = 0; i < 3; ++i)
+        game->GameOnScore(true);  // 1 + 2 + 3
+    game->GameWin();
+    Seconds(2.5);
+    ASSERT_EQ(game->state(), GameMgr::STATE::RESULT);
+    EXPECT_EQ(graph()->currentView(), MainScene::kResultView);
+    const Result& result = *game->UIViewResult;
+    EXPECT_TRUE(result.ObjectNewBest->activeInHierarchy());
+    EXPECT_EQ(result.TextBest->text(), "BEST 6");
+    GameEventMgr::SendEvent("home_finish");
+    Frames(1);
+    ASSERT_EQ(graph()->currentView(), MainScene::kMainMenuView);
+    SelectSong* cell = menu.GetCell(0);
+    ASSERT_NE(cell, nullptr);
+    for (GameObject* star : cell->m_ObjectStars)
+        EXPECT_TRUE(star->activeInHierarchy());
+    EXPECT_TRUE(cell->TextBest->gameObject().activeInHierarchy());
+    EXPECT_EQ(cell->TextBest->text(), "BEST 6");
 }
 
 }  // namespace

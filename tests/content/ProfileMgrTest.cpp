@@ -39,10 +39,10 @@ TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndOfSongsTheCatalogueLacks
     const std::string full = Songs({{false}, {true}, {true}});
     Start(full);
     profile->UnlockSong(songs->GetSong(1));
-    profile->UpdateSongProcess(songs->GetSong(1), 2, 60);
+    profile->UpdateSongProcess(songs->GetSong(1), Difficulty::Easy, 2, 60);
     profile->UnlockSong(songs->GetSong(2));
     profile->UpdateSongComplete(songs->GetSong(2));
-    profile->UpdateSongProcess(songs->GetSong(2), 3, 100);
+    profile->UpdateSongProcess(songs->GetSong(2), Difficulty::Advanced, 3, 100);
     profile->SetLastSongId("s1");
     // The next catalogue lacks s2 and brings s9.
     std::string next = Songs({{false}, {true}, {true}, {true, 4}});
@@ -64,6 +64,8 @@ TEST_F(ProfileMgrTest, MergeKeepsProgressOfKnownSongsAndOfSongsTheCatalogueLacks
     EXPECT_TRUE(back->Completed);
     EXPECT_EQ(back->Star, 3);
     EXPECT_EQ(back->Percent, 100);
+    EXPECT_EQ(back->ProgressOn(static_cast<int>(Difficulty::Advanced)).Star, 3);
+    EXPECT_EQ(back->ProgressOn(static_cast<int>(Difficulty::Easy)).Star, 0);
 }
 
 struct ProcessCase {
@@ -75,17 +77,25 @@ struct ProcessCase {
 class ProcessTest : public test::CatalogueFixture,
                     public ::testing::WithParamInterface<ProcessCase> {};
 
-TEST_P(ProcessTest, StarsAndPercentOnlyRiseEachOnItsOwn) {
+TEST_P(ProcessTest, StarsAndPercentOnlyRiseEachOnItsOwnOnTheirTab) {
     Start(Songs({{false}}));
     SongRef song = songs->GetSong(0);
+    TabProgress& medium = song->ProgressFor(static_cast<int>(Difficulty::Normal));
+    medium.Star = GetParam().bestStar;
+    medium.Percent = GetParam().bestPercent;
     song->Star = GetParam().bestStar;
     song->Percent = GetParam().bestPercent;
     profile->Save();
     const std::string before = Reopened().GetString("profiles");
-    EXPECT_EQ(profile->UpdateSongProcess(song, GetParam().star, GetParam().percent),
-              GetParam().improved);
-    EXPECT_EQ(song->Star, GetParam().nowStar);
+    EXPECT_EQ(
+        profile->UpdateSongProcess(song, Difficulty::Normal, GetParam().star, GetParam().percent),
+        GetParam().improved);
+    const TabProgress now = song->ProgressOn(static_cast<int>(Difficulty::Normal));
+    EXPECT_EQ(now.Star, GetParam().nowStar);
+    EXPECT_EQ(now.Percent, GetParam().nowPercent);
+    EXPECT_EQ(song->Star, GetParam().nowStar);  // the song's best over every tab
     EXPECT_EQ(song->Percent, GetParam().nowPercent);
+    EXPECT_EQ(song->ProgressOn(static_cast<int>(Difficulty::Easy)), TabProgress{1});
     EXPECT_EQ(Reopened().GetString("profiles") != before, GetParam().improved);
 }
 
@@ -102,7 +112,8 @@ TEST_F(ProfileMgrTest, ACopyOfASongRecordIsNotFound) {
     profile->UnlockSong(copy);  // saves even so
     EXPECT_TRUE(Reopened().HasKey("profiles"));
     EXPECT_TRUE(songs->GetSong(0)->Locked);
-    EXPECT_FALSE(profile->UpdateSongProcess(copy, 3, 100));
+    EXPECT_FALSE(profile->UpdateSongProcess(copy, Difficulty::Easy, 3, 100));
+    EXPECT_FALSE(profile->UpdateBestScore(copy, Difficulty::Easy, 100));
     profile->UpdateSongComplete(copy);
     EXPECT_FALSE(songs->GetSong(0)->Completed);
 }
@@ -113,8 +124,83 @@ TEST_F(ProfileMgrTest, EmptyStoredTagKeepsTheCataloguesAndNewStaysNew) {
     profile->Save();
     Restart(Songs({{true, 0, "new"}, {true, 0, "hot"}}));
     EXPECT_EQ(songs->GetSong(0)->Tag, "new");
+}
+
+// A song played is new no more, in this launch and the next; another tag is the catalogue's.
+TEST_F(ProfileMgrTest, PlayingTakesOnlyTheNewTagOffForGood) {
+    const std::string catalogue = Songs({{false, 0, "NEW"}, {false, 0, "hot"}});
+    Start(catalogue);
+    profile->UpdateSongTag(songs->GetSong(0));
     profile->UpdateSongTag(songs->GetSong(1));
-    EXPECT_EQ(songs->GetSong(1)->Tag, "hidden");
+    EXPECT_EQ(songs->GetSong(0)->Tag, "hidden");
+    EXPECT_EQ(songs->GetSong(1)->Tag, "hot");
+    Restart(catalogue);
+    EXPECT_FALSE(songs->GetSong(0)->IsNew());
+    EXPECT_EQ(songs->GetSong(1)->Tag, "hot");
+}
+
+// Runs one after another on one song: each tab keeps its own best, a run is a new best only
+// when it beats its tab's, and the song's Score is the best over every tab.
+struct BestCase {
+    Difficulty tab;
+    int score;
+    bool newBest;
+    int tabBest;
+    int songBest;
+};
+
+TEST_F(ProfileMgrTest, EachTabKeepsItsBestScoreAndOnlyABeatenOneIsNew) {
+    const std::string catalogue = Songs({{false}});
+    Start(catalogue);
+    const BestCase runs[] = {
+        {Difficulty::Easy, 0, false, 0, 0},        {Difficulty::Easy, 120, true, 120, 120},
+        {Difficulty::Easy, 80, false, 120, 120},   {Difficulty::Easy, 120, false, 120, 120},
+        {Difficulty::Advanced, 60, true, 60, 120}, {Difficulty::Advanced, 300, true, 300, 300},
+        {Difficulty::Easy, 121, true, 121, 300},   {Difficulty::Normal, 10, true, 10, 300},
+    };
+    for (const BestCase& run : runs) {
+        const SongRef song = songs->GetSong(0);
+        EXPECT_EQ(profile->UpdateBestScore(song, run.tab, run.score), run.newBest) << run.score;
+        EXPECT_EQ(song->ProgressOn(static_cast<int>(run.tab)).Best, run.tabBest) << run.score;
+        EXPECT_EQ(song->Score, run.songBest) << run.score;
+    }
+    Restart(catalogue);
+    const SongRef song = songs->GetSong(0);
+    EXPECT_EQ(song->ProgressOn(static_cast<int>(Difficulty::Easy)).Best, 121);
+    EXPECT_EQ(song->ProgressOn(static_cast<int>(Difficulty::Normal)).Best, 10);
+    EXPECT_EQ(song->ProgressOn(static_cast<int>(Difficulty::Advanced)).Best, 300);
+    EXPECT_FALSE(profile->UpdateBestScore(song, Difficulty::Advanced, 300));
+}
+
+// A profile stored before tabs and best scores were kept: its progress was earned on Easy, the
+// one tab played then, and loads as that; every other tab starts at nothing, and the next save
+// keeps both.
+TEST_F(ProfileMgrTest, AProfileWithoutTabsLoadsItsProgressAsEasy) {
+    engine->prefs().SetString(
+        "profiles", R"({"LastSongId":"s1","IsFirstLaunch":false,"Songs":[)"
+                    R"({"Id":"s0","Name":"Song 0","Path":"song0","Locked":false,"Completed":true,)"
+                    R"("Score":0,"Star":3,"Percent":100,"Diamond":0,"Tag":"hidden"},)"
+                    R"({"Id":"s1","Name":"Song 1","Path":"song1","Locked":false,"Completed":false,)"
+                    R"("Score":0,"Star":0,"Percent":0,"Diamond":0,"Tag":"new"}]})");
+    LogCapture log;
+    Start(Songs({{true}, {true, 0, "new"}}));
+    EXPECT_EQ(log.Count(Log::Level::Error), 0);
+    EXPECT_EQ(profile->LastSongId(), "s1");
+    const SongRef played = songs->GetSong(0);
+    EXPECT_FALSE(played->Locked);
+    EXPECT_EQ(played->Star, 3);
+    const TabProgress easy = played->ProgressOn(static_cast<int>(Difficulty::Easy));
+    EXPECT_EQ(easy.Star, 3);
+    EXPECT_EQ(easy.Percent, 100);
+    EXPECT_EQ(easy.Best, 0);
+    EXPECT_EQ(played->ProgressOn(static_cast<int>(Difficulty::Advanced)).Star, 0);
+    EXPECT_TRUE(songs->GetSong(1)->Tabs.empty());
+    profile->UpdateBestScore(played, Difficulty::Advanced, 50);
+    Restart(Songs({{true}, {true, 0, "new"}}));
+    const SongRef again = songs->GetSong(0);
+    EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Easy)).Star, 3);
+    EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Advanced)).Best, 50);
+    EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Advanced)).Star, 0);
 }
 
 TEST_F(ProfileMgrTest, NothingIsSavedBeforeInit) {
@@ -157,6 +243,21 @@ TEST_F(ProfileMgrTest, ProgressSurvivesADamagedMemberNextToIt) {
     EXPECT_EQ(songs->GetSong(0)->Star, 3);
     EXPECT_EQ(songs->GetSong(1)->Star, 0);
     EXPECT_TRUE(songs->GetSong(1)->Locked);
+}
+
+// A damaged list of tabs is one error line; the song's own stars stand in for it, as Easy.
+TEST_F(ProfileMgrTest, ADamagedTabListFallsBackToTheSongsOwnProgress) {
+    engine->prefs().SetString(
+        "profiles", R"({"IsFirstLaunch":false,"Songs":[{"Id":"s0","Locked":false,"Star":2,)"
+                    R"("Percent":75,"Score":40,"Tabs":"all of them"}]})");
+    LogCapture log;
+    Start(Songs({{true}}));
+    EXPECT_EQ(log.Count(Log::Level::Error), 1);
+    const TabProgress easy = songs->GetSong(0)->ProgressOn(static_cast<int>(Difficulty::Easy));
+    EXPECT_EQ(easy.Star, 2);
+    EXPECT_EQ(easy.Percent, 75);
+    EXPECT_EQ(easy.Best, 40);
+    EXPECT_FALSE(songs->GetSong(0)->Locked);
 }
 
 }  // namespace

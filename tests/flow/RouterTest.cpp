@@ -91,6 +91,7 @@ TEST_F(RouterTest, ADisabledRouterActsOnNothing) {
     EXPECT_TRUE(opened.empty());
 }
 
+// Shared before any result: the score is no best of the song's.
 TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheRunsScore) {
     auto sheet = std::make_shared<ClipboardShareSheet>();
     engine->SetService<ShareSheet>(sheet);
@@ -103,8 +104,7 @@ TEST_F(RouterTest, ShareHappensAtTheEndOfTheFrameWithTheRunsScore) {
     Frames(1);
     EXPECT_EQ(sheet->shareCount(), 1);
     EXPECT_EQ(sheet->lastSubject(), "Vromtune");
-    EXPECT_EQ(sheet->lastText(),
-              "New High Score 1234!! Can you beat me? https://store.test/vromtune");
+    EXPECT_EQ(sheet->lastText(), "I scored 1234! Can you beat me? https://store.test/vromtune");
 }
 
 TEST_F(RouterTest, BackKeyOnTheMenuHidesOnlyAPopupThatHidesOnBack) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameplayContent.h"
@@ -137,7 +138,7 @@ private:
     }
 
     // A format 1 file at 120 beats a minute (480 ticks a beat, so 960 ticks a second): a tempo
-    // track and the chart track with count Easy notes.
+    // track and the chart track with count notes on every tab, at the same times.
     static std::vector<uint8_t> Chart(int count, double first, double spacing) {
         auto varLength = [](std::vector<uint8_t>& out, uint32_t value) {
             uint8_t bytes[5];
@@ -162,14 +163,19 @@ private:
         const std::string name(ContentNoteGenerator::ChartTrackName);
         std::vector<uint8_t> chart = {0, 0xFF, 0x03, static_cast<uint8_t>(name.size())};
         chart.insert(chart.end(), name.begin(), name.end());
-        const int easy = ContentNoteGenerator::lowestNotes[1];
         uint32_t tick = 0;
         for (int i = 0; i < count; ++i) {
             const auto at = static_cast<uint32_t>(std::llround((first + spacing * i) * 960));
-            varLength(chart, at - tick);
-            chart.insert(chart.end(), {0x9F, static_cast<uint8_t>(easy + i % 12), 100});
-            varLength(chart, 96);
-            chart.insert(chart.end(), {0x8F, static_cast<uint8_t>(easy + i % 12), 0});
+            uint32_t delta = at - tick;
+            for (const int lowest : ContentNoteGenerator::lowestNotes) {
+                varLength(chart, std::exchange(delta, 0));
+                chart.insert(chart.end(), {0x9F, static_cast<uint8_t>(lowest + i % 12), 100});
+            }
+            delta = 96;
+            for (const int lowest : ContentNoteGenerator::lowestNotes) {
+                varLength(chart, std::exchange(delta, 0));
+                chart.insert(chart.end(), {0x8F, static_cast<uint8_t>(lowest + i % 12), 0});
+            }
             tick = at + 96;
         }
         chart.insert(chart.end(), {0, 0xFF, 0x2F, 0});

@@ -37,15 +37,19 @@ TEST_F(SongDataTest, ASongWithoutTagIsHiddenAndAbsentMembersKeepTheirDefaults) {
 TEST_F(SongDataTest, EveryMemberIsReadAndWrittenUnderItsOwnName) {
     const json text = json::parse(R"({"List":[
         {"Id":"a","Name":"Alpha","Path":"songs/alpha","Locked":true,"Completed":true,
-         "Score":12,"Star":2,"Percent":71,"Diamond":5,"Tag":"NEW"},
+         "Score":12,"Star":2,"Percent":71,"Diamond":5,"Tag":"NEW",
+         "Tabs":[{"Tab":3,"Star":2,"Percent":71,"Best":12}]},
         {"Id":"b","Name":"Beta","Path":"https://example.com/beta","Locked":false,
-         "Completed":false,"Score":0,"Star":0,"Percent":0,"Diamond":0,"Tag":"hidden"}]})");
+         "Completed":false,"Score":0,"Star":0,"Percent":0,"Diamond":0,"Tag":"hidden",
+         "Tabs":[]}]})");
     const SongData data = SongData::FromJsonText(text.dump());
     ASSERT_EQ(data.List.size(), 2u);
     EXPECT_EQ(data.List[0].Path, "songs/alpha");
     EXPECT_TRUE(data.List[0].Locked);
     EXPECT_EQ(data.List[0].Percent, 71);
     EXPECT_EQ(data.List[0].Diamond, 5);
+    EXPECT_EQ(data.List[0].ProgressOn(3).Best, 12);
+    EXPECT_EQ(data.List[0].ProgressOn(1).Best, 0);
     EXPECT_EQ(json::parse(data.ToJsonText()), text);
 }
 

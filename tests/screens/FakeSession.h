@@ -15,6 +15,8 @@ public:
     const RunModel& run() const override { return runModel; }
     void SetSong(const SongRef& song) override { this->song = song; }
     int GetLastSongIndex() const override { return lastSongIndex; }
+    void SetDifficulty(Difficulty difficulty) override { tab = difficulty; }
+    Difficulty difficulty() const override { return tab; }
     std::string GetNotificationSong() const override { return notificationSong; }
     void ShowRewardVideoForUnlock(const SongRef& song) override { unlockAsked.push_back(song); }
     bool CanPause() const override { return pausable; }
@@ -42,6 +44,7 @@ public:
     RunModel runModel;
     SongRef song;
     int lastSongIndex = 0;
+    Difficulty tab = Difficulty::Easy;
     std::string notificationSong;
     std::vector<SongRef> unlockAsked;
     bool pausable = true;

@@ -12,6 +12,7 @@
 #include "platform/audio/Mp3Fixture.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
+#include "platform/engine/LogCapture.h"
 
 namespace vt {
 namespace {
@@ -100,10 +101,17 @@ protected:
             EXPECT_EQ(Visible(cell.ObjectUnlock), locked) << index;
             EXPECT_EQ(Visible(cell.ObjectPlay), !locked) << index;
             for (int star = 0; star < 3; ++star)
-                EXPECT_EQ(cell.m_ObjectStars[star]->activeSelf(), star < song->Star) << index;
+                EXPECT_EQ(cell.m_ObjectStars[star]->activeSelf(), star < EasyStars(*song)) << index;
             EXPECT_EQ(Visible(cell.ObjectTag), !song->IsTagHidden()) << index;
         }
         EXPECT_GE(shown, 6);
+    }
+    static int EasyStars(const SongInfo& song) {
+        return song.ProgressOn(static_cast<int>(Difficulty::Easy)).Star;
+    }
+    // A run on Easy earned song index that many stars.
+    void Earn(int index, int stars) {
+        profile->UpdateSongProcess(Song(index), Difficulty::Easy, stars, 0);
     }
     bool FiresThisFrame() {
         const int before = Fires();
@@ -254,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, MainMenuTagTest,
 
 TEST_F(MainMenuTest, RefreshShowsTheSongsCurrentStars) {
     StartMenu();
-    Song(0)->Star = 3;
+    Earn(0, 3);
     EXPECT_FALSE(Visible(Cell(0).m_ObjectStars[2]));
     menu->RefreshSongProgressInfo(0);
     EXPECT_TRUE(Visible(Cell(0).m_ObjectStars[2]));
@@ -264,7 +272,7 @@ TEST_F(MainMenuTest, RefreshShowsTheSongsCurrentStars) {
 TEST_F(MainMenuTest, ShowingAgainShowsEachCellsCurrentProgress) {
     StartMenu();
     Hide(*menu);
-    Song(0)->Star = 3;
+    Earn(0, 3);
     profile->UnlockSong(Song(1));
     Show(*menu);
     EXPECT_TRUE(Visible(Cell(0).m_ObjectStars[2]));
@@ -377,7 +385,7 @@ TEST_F(MainMenuTest, WhatTheMenuChangesOnASongOffScreenShowsWhenItsCellDoes) {
     EXPECT_EQ(session.song, Song(151));
     EXPECT_EQ(Count("select_song"), 1);
     menu->TagSelected(150);
-    Song(150)->Star = 3;
+    Earn(150, 3);
     menu->RefreshSongProgressInfo(150);  // no cell: nothing now
     menu->ShowSong(151);
     SelectSong* cell = menu->GetCell(151);
@@ -395,6 +403,72 @@ TEST_F(MainMenuTest, WhatTheMenuChangesOnASongOffScreenShowsWhenItsCellDoes) {
     EXPECT_TRUE(menu->GetCell(1)->IsLocked());
     ExpectEveryCellShowsItsSong();
 }
+
+// The tab selector: Easy until chosen, the choice kept in the store and handed to the session,
+// and each cell showing the chosen tab's stars and best score.
+TEST_F(MainMenuTest, TheChosenTabIsKeptHandedOnAndShownOnEveryCell) {
+    StartMenu();
+    Frames(1);
+    EXPECT_EQ(menu->tab(), Difficulty::Easy);
+    EXPECT_EQ(session.tab, Difficulty::Easy);
+    EXPECT_TRUE(Visible(menu->ObjectTabMarks[0]));
+    profile->UpdateSongProcess(Song(0), Difficulty::Easy, 1, 45);
+    profile->UpdateBestScore(Song(0), Difficulty::Easy, 40);
+    profile->UpdateSongProcess(Song(0), Difficulty::Advanced, 3, 100);
+    profile->UpdateBestScore(Song(0), Difficulty::Advanced, 900);
+    menu->RefreshSongProgressInfo(0);
+    auto stars = [this] {
+        int lit = 0;
+        for (GameObject* star : Cell(0).m_ObjectStars)
+            lit += Visible(star) ? 1 : 0;
+        return lit;
+    };
+    EXPECT_EQ(stars(), 1);
+    EXPECT_EQ(Cell(0).TextBest->text(), "BEST 40");
+    EXPECT_FALSE(Visible(Cell(2).TextBest));  // never played: no best
+
+    TapOn(*menu->ButtonTabs[2]);
+    EXPECT_EQ(menu->tab(), Difficulty::Advanced);
+    EXPECT_EQ(session.tab, Difficulty::Advanced);
+    EXPECT_EQ(stars(), 3);
+    EXPECT_EQ(Cell(0).TextBest->text(), "BEST 900");
+    for (size_t i = 0; i < MainMenu::kTabs.size(); ++i)
+        EXPECT_EQ(Visible(menu->ObjectTabMarks[i]), i == 2) << i;
+    EXPECT_EQ(engine->prefs().GetInt(MainMenu::KEY_TAB), static_cast<int>(Difficulty::Advanced));
+
+    TapOn(*menu->ButtonTabs[1]);
+    EXPECT_EQ(session.tab, Difficulty::Normal);
+    EXPECT_EQ(stars(), 0);
+    EXPECT_FALSE(Visible(Cell(0).TextBest));
+}
+
+struct KeptTabCase {
+    const char* name;
+    int kept;
+    Difficulty chosen;
+    int warnings;
+};
+
+class MainMenuKeptTabTest : public MainMenuTest,
+                            public ::testing::WithParamInterface<KeptTabCase> {};
+
+// A later launch starts on the kept tab; a kept number the selector does not offer is Easy.
+TEST_P(MainMenuKeptTabTest, ALaterLaunchStartsOnTheKeptTab) {
+    const KeptTabCase& c = GetParam();
+    engine->prefs().SetInt(MainMenu::KEY_TAB, c.kept);
+    LogCapture log;
+    StartMenu();
+    EXPECT_EQ(menu->tab(), c.chosen);
+    EXPECT_EQ(session.tab, c.chosen);
+    EXPECT_EQ(log.Count(Log::Level::Warning), c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, MainMenuKeptTabTest,
+                         ::testing::Values(KeptTabCase{"Hard", 3, Difficulty::Advanced, 0},
+                                           KeptTabCase{"Medium", 2, Difficulty::Normal, 0},
+                                           KeptTabCase{"NotOffered", 4, Difficulty::Easy, 1},
+                                           KeptTabCase{"Nonsense", -7, Difficulty::Easy, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OffScreenPreviewCase {
     std::string name;

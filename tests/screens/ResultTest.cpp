@@ -204,5 +204,46 @@ TEST_F(ResultTest, ShowingTurnsTheGameCameraOff) {
     EXPECT_FALSE(result.GameCamera->enabled());
 }
 
+// The best score of the run's tab, and the badge only for a run that beat it; the next result
+// starts without the badge.
+struct BestCase {
+    int best;
+    bool isNewBest;
+    bool bestShown;
+    std::string bestText;
+};
+
+class ResultBestTest : public ResultTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(ResultBestTest, ShowsTheTabsBestAndTheBadgeOnlyForANewOne) {
+    const BestCase& c = GetParam();
+    result.SetInfo("Song", 10, 1, 0, Song(2));
+    result.SetBest(c.best, c.isNewBest);
+    Show(result);
+    EXPECT_EQ(Visible(result.TextBest), c.bestShown);
+    EXPECT_EQ(result.TextBest->text(), c.bestText);
+    EXPECT_EQ(Visible(result.ObjectNewBest), c.isNewBest);
+    result.SetInfo("Song", 3, 0, 0, Song(2));
+    EXPECT_FALSE(Visible(result.ObjectNewBest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bests, ResultBestTest,
+                         ::testing::Values(BestCase{10, true, true, "BEST 10"},
+                                           BestCase{250, false, true, "BEST 250"},
+                                           BestCase{0, false, false, ""}));
+
+// The suggestion shows the stars and best of the tab the runs are played on.
+TEST_F(ResultTest, TheSuggestionShowsTheChosenTabsProgress) {
+    profile->UpdateSongProcess(Song(2), Difficulty::Advanced, 2, 80);
+    profile->UpdateBestScore(Song(2), Difficulty::Advanced, 70);
+    for (const Difficulty tab : {Difficulty::Easy, Difficulty::Advanced}) {
+        session.tab = tab;
+        result.SetInfo("Song", 10, 1, 0, Song(2));
+        const bool hard = tab == Difficulty::Advanced;
+        EXPECT_EQ(Cell().m_ObjectStars[1]->activeSelf(), hard);
+        EXPECT_EQ(Cell().TextBest->text(), hard ? "BEST 70" : "");
+    }
+}
+
 }  // namespace
 }  // namespace vt

@@ -187,6 +187,7 @@ protected:
         cell.ObjectStarContainer = &part("Stars", root.transform());
         for (size_t i = 0; i < cell.m_ObjectStars.size(); ++i)
             cell.m_ObjectStars[i] = &part("Star", cell.ObjectStarContainer->transform());
+        cell.TextBest = &part("Best", cell.ObjectStarContainer->transform()).AddComponent<Text>();
         cell.ObjectTag = &part("Tag", root.transform());
         cell.ObjectTagText = &part("TagText", cell.ObjectTag->transform()).AddComponent<Text>();
         if (withPlayButton) {
@@ -281,6 +282,8 @@ protected:
         }
         result.ObjectFlow1 = &Element("Flow1", &view.transform(), {0.5f, 0.2f});
         result.ObjectFlow2 = &Element("Flow2", &view.transform(), {0.5f, 0.1f});
+        result.TextBest = &MakeText("Best", view.transform(), {0.25f, 0.75f});
+        result.ObjectNewBest = &Element("NewBest", &view.transform(), {0.75f, 0.75f});
         engine->EndBatch();
         return Built(result);
     }
@@ -338,6 +341,12 @@ protected:
         menu.Particle = &Create("PreviewEffect", &view.transform()).AddComponent<ParticleSystem>();
         menu.ButtonQuickPlay = &MakeButton("QuickPlay", view.transform(), {0.5f, 0.05f});
         menu.QuickPlayTitle = &MakeText("QuickPlayTitle", view.transform(), {0.5f, 0.12f});
+        for (size_t i = 0; i < MainMenu::kTabs.size(); ++i) {
+            Button& tab = MakeButton(MainMenu::TabName(MainMenu::kTabs[i]), view.transform(),
+                                     {0.2f + 0.3f * static_cast<float>(i), 0.97f});
+            menu.ButtonTabs[i] = &tab;
+            menu.ObjectTabMarks[i] = &Element("Chosen", &tab.transform());
+        }
         GameObject& list = Element("Songs", &view.transform(), {0.5f, 0.6f}, {0, 0}, {1080, 1200});
         menu.ScrollView = &list.AddComponent<ScrollList>().contentTransform();
         GameObject& rider = Create("MenuRider", &view.transform());

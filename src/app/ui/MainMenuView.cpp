@@ -1,5 +1,7 @@
 #include "app/ui/MainMenuView.h"
 
+#include <string>
+
 #include "app/GameplayContent.h"
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/SongCellLayout.h"
@@ -91,9 +93,29 @@ void BuildQuickPlay(MainMenu& menu, Transform& view) {
     menu.ButtonQuickPlay = &quick;
 }
 
+// The tab selector on the row of the list's label, at its right end: one quiet button per tab,
+// the chosen one underlined.
+void BuildTabs(MainMenu& menu, Transform& view) {
+    constexpr float kWidth = 190;
+    constexpr float kStep = 200;
+    for (size_t i = 0; i < MainMenu::kTabs.size(); ++i) {
+        const Difficulty tab = MainMenu::kTabs[i];
+        Button& button = UiKit::MakeButton(view, std::string("Tab") + MainMenu::TabName(tab),
+                                           MainMenu::TabName(tab), UiKit::ButtonKind::Quiet, 30);
+        const float right = -36 - kStep * static_cast<float>(MainMenu::kTabs.size() - 1 - i);
+        UiKit::Pin(button.gameObject(), {1, 1}, {right, -1114}, {kWidth, 60});
+        Image& mark = UiKit::Panel(button.transform(), "Chosen", Style::kTeal, {0.5f, 0}, {0, 0},
+                                   {kWidth - 40, 6});
+        mark.SetRaycastTarget(false);
+        menu.ButtonTabs[i] = &button;
+        menu.ObjectTabMarks[i] = &mark.gameObject();
+    }
+}
+
 void BuildList(MainMenu& menu, Transform& view) {
     UiKit::PinnedLabel(view, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -1120}, {400, 56}, TextAlignment::MiddleLeft);
+    BuildTabs(menu, view);
     GameObject& window = UiKit::Element(view, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);

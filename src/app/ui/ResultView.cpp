@@ -49,6 +49,17 @@ void BuildScore(Result& result, Transform& view) {
     counting.SetClip(SoundBank::Counting());
     counting.SetLoop(true);
     result.ObjectScore = &score.gameObject();
+    // On the row of the score's label: the best of the song's tab left, the new best's badge
+    // right.
+    result.TextBest = &UiKit::PinnedLabel(view, "TextBest", "", Style::kSmallSize, Style::kGold,
+                                          {0.5f, 0.5f}, {-330, 290}, {300, 56});
+    Image& badge =
+        UiKit::Panel(view, "ObjectNewBest", Style::kTeal, {0.5f, 0.5f}, {330, 290}, {300, 64});
+    badge.SetRaycastTarget(false);
+    UiKit::Label(badge.transform(), "Caption", Result::kNewBestText, Style::kSmallSize,
+                 Style::kNightDeep);
+    badge.gameObject().SetActive(false);
+    result.ObjectNewBest = &badge.gameObject();
 }
 
 Button& EventButton(Transform& at, const std::string& name, const std::string& caption,

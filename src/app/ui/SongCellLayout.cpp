@@ -36,6 +36,10 @@ void AddStars(SelectSong& cell, Transform& at) {
         cell.m_ObjectStars[i] = &lit.gameObject();
     }
     cell.ObjectStarContainer = &container;
+    // With the stars, so that a locked cell hides it with them; on the row's free end, past the
+    // preview control.
+    cell.TextBest = &UiKit::PinnedLabel(container.transform(), "Best", "", 34, Style::kGold, {0, 0},
+                                        {560, -6}, {220, 64}, TextAlignment::MiddleLeft);
 }
 
 void AddTag(SelectSong& cell, Transform& at) {

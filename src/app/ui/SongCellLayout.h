@@ -8,9 +8,10 @@ class SelectSong;
 class Transform;
 
 // One song cell of the menu's list, also the result screen's suggestion: the title, the best
-// stars over three dim ones, the tag badge, a preview control, and on the right either the play
-// face or the unlock face ("WATCH A VIDEO"). The whole cell is the play button, so that a locked
-// song is unlocked by pressing it anywhere. The privacy-policy entry follows the last cell.
+// stars over three dim ones and the best score, the tag badge, a preview control, and on the right
+// either the play face or the unlock face ("WATCH A VIDEO"). The whole cell is the play button, so
+// that a locked song is unlocked by pressing it anywhere. The privacy-policy entry follows the last
+// cell.
 class SongCellLayout {
 public:
     enum class Use { MenuCell, Suggestion };

@@ -18,6 +18,9 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual bool IsRewardedVideoAvailable() const = 0;
     virtual void ShowRewardedVideo() = 0;
+    // Whether a video can only come over the internet, so that the connection is checked before
+    // one is asked for; a network whose videos are on the device needs no connection.
+    virtual bool NeedsConnection() const { return true; }
     // The application went to the background (true) or came back.
     virtual void OnApplicationPause(bool paused) = 0;
 

@@ -13,6 +13,7 @@ class Engine;
 // to have no ad to offer (no fill) or to fail when asked to show one, so every branch of the ad
 // rules can be played. Settings: "adFill" (default true), "adFail" (default false),
 // "adSeconds" (how long an ad stays up, default 3), "adLoadSeconds" (interstitial load time).
+// Its ads are drawn on the device, so it works without a network.
 class StandInAdNetwork : public AdService, public EngineSystem {
 public:
     struct Settings {
@@ -31,6 +32,7 @@ public:
     void ShowInterstitial() override;
     bool IsRewardedVideoAvailable() const override;
     void ShowRewardedVideo() override;
+    bool NeedsConnection() const override { return false; }
     void OnApplicationPause(bool paused) override { mPaused = paused; }
 
     // What the overlay draws: the ad on screen and the seconds it has left.
