@@ -31,8 +31,13 @@ Vector2 SdlInput::FromTouch(float x, float y) const {
     return {x * mPixelWidth, (1 - y) * mPixelHeight};
 }
 
-KeyCode SdlInput::Map(SDL_Keycode key) {
-    switch (key) {
+KeyCode SdlInput::Map(const SDL_Keysym& key) {
+    // Letters by their place on the keyboard, whatever the layout prints on them.
+    if (key.scancode == SDL_SCANCODE_A)
+        return KeyCode::A;
+    if (key.scancode == SDL_SCANCODE_D)
+        return KeyCode::D;
+    switch (key.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return KeyCode::Escape;
@@ -55,10 +60,6 @@ KeyCode SdlInput::Map(SDL_Keycode key) {
             return KeyCode::PageUp;
         case SDLK_PAGEDOWN:
             return KeyCode::PageDown;
-        case SDLK_a:
-            return KeyCode::A;
-        case SDLK_d:
-            return KeyCode::D;
         default:
             return KeyCode::Count;
     }
@@ -195,7 +196,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const KeyCode key = Map(event.key.keysym.sym);
+            const KeyCode key = Map(event.key.keysym);
             if (key == KeyCode::Count)
                 return true;
             const int index = static_cast<int>(key);

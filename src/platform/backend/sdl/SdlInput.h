@@ -39,8 +39,10 @@ public:
     // Input::BeginFrame and Input::EndFeed.
     void Feed(Input& input);
 
-    // The key of the engine an SDL key stands for, or KeyCode::Count for none.
-    static KeyCode Map(SDL_Keycode key);
+    // The key of the engine an SDL key stands for, or KeyCode::Count for none. The letter keys
+    // go by their place (scancode): A and D sit left and right of the home row's middle on
+    // every layout.
+    static KeyCode Map(const SDL_Keysym& key);
     // The engine's button for an SDL game controller button, or PadButton::Count for none.
     static PadButton MapButton(int button);
     // The engine's axis for an SDL game controller axis, or PadAxis::Count for none.
