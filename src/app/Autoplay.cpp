@@ -276,8 +276,14 @@ void Autoplay::Steer() {
     // own rule for pixels, so it lands the same on any screen.
     Character& rider = *session->Character;
     const float riderX = rider.transform().position().x;
+    // Where the drag of two frames ago was to take the rider, against where it did: a drag that
+    // missed was turned into road by another rule than the rider's.
+    if (mSteeredFrame == time().frameCount() - 1 && mPlanned)
+        mSteerMiss = std::max(mSteerMiss, std::abs(riderX - *mPlanned));
+    mSteeredFrame = time().frameCount();
     const float planned =
         std::clamp(riderX + mMove, -Character::kRoadHalfWidth, Character::kRoadHalfWidth);
+    mPlanned = planned;
     const float target = SteerTarget(planned);
     mMove = target - planned;
     mFinger.x += mMove / rider.RoadUnitsPerPixel();
@@ -313,6 +319,7 @@ void Autoplay::WriteReport() {
         {"collisions", mCollisions},
         {"states", states},
         {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
+        {"steerMiss", mSteerMiss},
     };
     mReport = report.dump(2);
     // Written at once: the run is over, and whoever reads the report waits for it.

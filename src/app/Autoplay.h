@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ private:
     bool mFingerLift = false;
     Vector2 mFinger{0, 0};
     float mMove = 0;  // road units the drag made last frame moves the rider
+    // Where the rider was planned to be after last frame's steering, and in which frame that was.
+    std::optional<float> mPlanned;
+    long mSteeredFrame = -1;
+    float mSteerMiss = 0;  // the furthest a drag landed from its plan, in road units
     double mLoseSeen = -1;
     bool mWon = false;
     bool mFinished = false;

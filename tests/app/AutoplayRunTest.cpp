@@ -135,6 +135,7 @@ TEST_F(AutoplayRunTest, APerfectRunPassesTheSameWayOnASmallAndALargeScreen) {
         EXPECT_EQ((*report)["result"], "win");
         EXPECT_EQ((*report)["collisions"], 0);
         EXPECT_GT((*report)["perfectShare"].get<double>(), 0.8);
+        EXPECT_LT((*report)["steerMiss"].get<double>(), 1e-3) << "every drag lands as planned";
     }
     EXPECT_EQ(small["perfects"], large["perfects"]);
     EXPECT_EQ(small["score"], large["score"]);
