@@ -68,8 +68,6 @@ public:
     // has on the screen at the rider, seen through the main camera (without one, the screen's
     // width stands for the road's). The autoplay rider plans its drags with it too.
     float RoadUnitsPerPixel() const;
-    // The lane a lane step is heading for, while one is.
-    std::optional<int> laneTarget() const { return mLaneTarget; }
     // Gives every bone of destination the world pose of the bone at the same place in source,
     // depth first, and every bone with a rigid body the velocity.
     void CopyTransformData(Transform& source, Transform& destination, Vector3 velocity);

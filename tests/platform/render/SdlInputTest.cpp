@@ -61,11 +61,13 @@ protected:
         event.caxis.value = value;
         return event;
     }
-    static SDL_Event Wheel(int x, int y, bool flipped = false) {
+    static SDL_Event Wheel(float x, float y, bool flipped = false) {
         SDL_Event event{};
         event.type = SDL_MOUSEWHEEL;
-        event.wheel.x = x;
-        event.wheel.y = y;
+        event.wheel.x = static_cast<Sint32>(x);
+        event.wheel.y = static_cast<Sint32>(y);
+        event.wheel.preciseX = x;
+        event.wheel.preciseY = y;
         event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
         return event;
     }
@@ -265,6 +267,8 @@ TEST_F(SdlInputTest, WheelNotchesAddUpWithinAFrameAndAFlippedWheelTurnsBack) {
     EXPECT_EQ(input.wheelDelta(), Vector2(0, 0));
     Frame({Wheel(0, 1, true)});
     EXPECT_EQ(input.wheelDelta(), Vector2(0, -1));
+    Frame({Wheel(0, 0.25f), Wheel(0, 0.25f)});  // a touchpad's glide
+    EXPECT_EQ(input.wheelDelta(), Vector2(0, 0.5f));
 }
 
 // A controller plugged in is opened through SDL's game controller layer, its buttons reach the

@@ -209,10 +209,9 @@ bool SdlInput::Handle(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID)
                 return true;
+            // The precise turn: a touchpad scrolls in fractions of a notch.
             const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            mWheel +=
-                Vector2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)) *
-                flip;
+            mWheel += Vector2(event.wheel.preciseX, event.wheel.preciseY) * flip;
             return true;
         }
         case SDL_CONTROLLERDEVICEADDED:
