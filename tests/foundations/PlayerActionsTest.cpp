@@ -34,11 +34,9 @@ protected:
         GameObject& object = Element(name, parent, {0.5f, 0.5f}, {x, 0});
         Button& button = object.AddComponent<Button>();
         button.SetDefault(isDefault);
-        mClicks.push_back(Subscription(button.onClick(), [&clicks] { ++clicks; }));
+        button.onClick().Subscribe([&clicks] { ++clicks; });
         return button;
     }
-
-    std::vector<Subscription> mClicks;
 };
 
 struct StepCase {
