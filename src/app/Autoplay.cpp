@@ -26,8 +26,6 @@
 namespace vt {
 namespace {
 
-// A drag of one pixel moves the rider this far (the rider's steering rule, for frames under 1 s).
-constexpr float kUnitsPerPixel = 0.006f;
 // Sideways distance of a perfect pass: at least 0.38, less than 0.5 from the vehicle's centre.
 constexpr float kPerfectOffset = 0.44f;
 constexpr float kClearOffset = 0.62f;
@@ -274,12 +272,21 @@ void Autoplay::Steer() {
     if (!session->Character || !session->ObstacleMgr || session->IsGamePause())
         return;
     // The drag asked for last frame reaches the rider in this frame's steering, which runs after
-    // this component: plan from where that drag takes it.
-    const float riderX = session->Character->transform().position().x;
-    const float planned = std::clamp(riderX + mDrag * kUnitsPerPixel, -1.0f, 1.0f);
+    // this component: plan from where that drag takes it. The drag is made through the rider's
+    // own rule for pixels, so it lands the same on any screen.
+    Character& rider = *session->Character;
+    const float riderX = rider.transform().position().x;
+    // Where the drag of two frames ago was to take the rider, against where it did: a drag that
+    // missed was turned into road by another rule than the rider's.
+    if (mSteeredFrame == time().frameCount() - 1 && mPlanned)
+        mSteerMiss = std::max(mSteerMiss, std::abs(riderX - *mPlanned));
+    mSteeredFrame = time().frameCount();
+    const float planned =
+        std::clamp(riderX + mMove, -Character::kRoadHalfWidth, Character::kRoadHalfWidth);
+    mPlanned = planned;
     const float target = SteerTarget(planned);
-    mDrag = (target - planned) / kUnitsPerPixel;
-    mFinger.x += mDrag;
+    mMove = target - planned;
+    mFinger.x += mMove / rider.RoadUnitsPerPixel();
 }
 
 void Autoplay::WriteReport() {
@@ -312,6 +319,7 @@ void Autoplay::WriteReport() {
         {"collisions", mCollisions},
         {"states", states},
         {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
+        {"steerMiss", mSteerMiss},
     };
     mReport = report.dump(2);
     // Written at once: the run is over, and whoever reads the report waits for it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ class Obstacle;
 
 // The game playing itself, through the same touches a player would make: it picks the song once
 // start-up has finished, taps to start, steers by finger drags, declines the revival, and writes
-// a report of the run when the result screen is reached. Perfect passes every vehicle at a near
-// miss; dodge keeps clear of everything; crash steers into the obstacles; idle only taps.
+// a report of the run when the result screen is reached. Its drags go through the rider's rule
+// for turning pixels into road, so they land on the same places at any window size. Perfect passes
+// every vehicle at a near miss; dodge keeps clear of everything; crash steers into the obstacles;
+// idle only taps.
 class Autoplay : public Component {
 public:
     enum class Mode { Perfect, Dodge, Crash, Idle };
@@ -68,7 +71,11 @@ private:
     bool mFingerDown = false;
     bool mFingerLift = false;
     Vector2 mFinger{0, 0};
-    float mDrag = 0;
+    float mMove = 0;  // road units the drag made last frame moves the rider
+    // Where the rider was planned to be after last frame's steering, and in which frame that was.
+    std::optional<float> mPlanned;
+    long mSteeredFrame = -1;
+    float mSteerMiss = 0;  // the furthest a drag landed from its plan, in road units
     double mLoseSeen = -1;
     bool mWon = false;
     bool mFinished = false;

@@ -142,7 +142,7 @@ const std::array<Option, 16> kOptions{{
              return std::string("--frame-seconds needs a number of seconds above 0, at most 1");
          return std::string();
      }},
-    {"--window-size", "WxH", "the window's size (default 540x960)",
+    {"--window-size", "WxH", "the window's size (default 540x960); headless: the screen's",
      [](Reading& r, const std::string& value) {
          if (!ParseSize(value, r.line.windowWidth, r.line.windowHeight))
              return std::string("--window-size needs WIDTHxHEIGHT, e.g. 540x960");

@@ -101,6 +101,9 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     if (line.seed)
         options.seed = *line.seed;
     Engine engine(backend, options);
+    // Without a window the screen is as large as the window would have been.
+    if (headless && line.windowWidth > 0)
+        engine.screen().SetSize(line.windowWidth, line.windowHeight);
     Log::SetFile(paths.data + "/vromtune.log");
 
     Settings settings = Settings::Load(paths.assets + "/settings.json");

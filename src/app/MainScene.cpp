@@ -26,6 +26,7 @@
 #include "flow/Init.h"
 #include "flow/ServicesInit.h"
 #include "flow/SocialShare.h"
+#include "foundations/PlayerActions.h"
 #include "gameplay/Character.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
@@ -114,6 +115,8 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
 void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     Engine& engine = scene.engine();
     SetUpFog(engine);
+    // Keys and controllers count from the scene's first frame on.
+    engine.Service<PlayerActions>();
 
     // The road. The camera comes first: start-up switches it off when it wakes.
     GameObject& world = scene.CreateGameObject("World");

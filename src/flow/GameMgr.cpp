@@ -8,6 +8,7 @@
 #include "content/StreamingAssetLoader.h"
 #include "flow/SocialShare.h"
 #include "foundations/Config.h"
+#include "foundations/PlayerActions.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
 #include "gameplay/ObstacleMgr.h"
@@ -290,7 +291,8 @@ void GameMgr::Update() {
     const float dt = time().deltaTime();
     switch (mState) {
         case STATE::TAP_TO_PLAY:
-            if (!mIsGamePause && input().GetMouseButton(0)) {
+            if (!mIsGamePause &&
+                (input().GetMouseButton(0) || engine().Service<PlayerActions>().tap())) {
                 UIViewIngame->HideTutorial();
                 SetState(STATE::PLAYING);
             }
@@ -314,7 +316,7 @@ void GameMgr::Update() {
 }
 
 void GameMgr::UpdateBackKey() {
-    if (!input().backKeyDown())
+    if (!engine().Service<PlayerActions>().back())
         return;
     if (mState == STATE::LOADING || mState == STATE::LOADING_FAILED) {
         // With a popup up the key belongs to it (it closes if it hides on back).

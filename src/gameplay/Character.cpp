@@ -1,10 +1,14 @@
 #include "gameplay/Character.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "foundations/Config.h"
+#include "foundations/PlayerActions.h"
 #include "gameplay/Obstacle.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Collider.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -23,10 +27,8 @@ namespace {
 constexpr float kShieldSeconds = 3;
 constexpr float kShieldAlpha = 0.5f;
 constexpr float kFlashSeconds = 0.25f;
-// Finger pixels per second to steering speed, and steering speed to the lead of the target.
-constexpr float kDragToSpeed = 0.03f;
-constexpr float kSpeedToLead = 0.2f;
-constexpr float kRoadHalfWidth = 1;
+// The lean, in degrees, of a sideways speed of one unit per second, at most kMaxLean.
+constexpr float kLeanPerSpeed = 5;
 constexpr float kMaxLean = 30;  // degrees
 constexpr float kLeanRate = 5;
 
@@ -103,27 +105,56 @@ void Character::Update() {
 void Character::UpdatePosition(float dt) {
     if (IsGamePause && IsGamePause())
         return;
-    // No time, no steering: the speed below divides by the frame time.
+    // No time, no steering: the lean below divides by the frame time.
     if (dt <= 0)
         return;
-    float v = 0;
-    const Input& in = input();
-    if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Moved)
-        v = in.GetTouch(0).deltaPosition.x / dt * kDragToSpeed;
-
     Transform& place = transform();
     const float x = place.position().x;
-    const float target = x + kSpeedToLead * v;
-    const float newX = std::clamp(math::Lerp(x, target, dt), -kRoadHalfWidth, kRoadHalfWidth);
+    float move = 0;
+    const Input& in = input();
+    if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Moved) {
+        move = in.GetTouch(0).deltaPosition.x * RoadUnitsPerPixel();
+        mLaneTarget.reset();  // the finger takes over
+    }
+    if (const int step = engine().Service<PlayerActions>().laneStep(); step != 0) {
+        // From the lane being headed for, else from the lane the rider is nearest to.
+        const int from =
+            mLaneTarget ? *mLaneTarget : static_cast<int>(std::lround(x / Config::LaneDistance));
+        const int lane = std::clamp(from + step, -kOuterLane, kOuterLane);
+        // Beyond the outermost lane a step outwards would turn the rider back: it does nothing.
+        if ((static_cast<float>(lane) * Config::LaneDistance - x) * static_cast<float>(step) > 0)
+            mLaneTarget = lane;
+    }
+    if (mLaneTarget) {
+        const float reach = kLaneSpeed * dt;
+        const float goal = static_cast<float>(*mLaneTarget) * Config::LaneDistance;
+        move = std::clamp(goal - x, -reach, reach);
+        if (std::abs(goal - x) <= reach)
+            mLaneTarget.reset();
+    }
+    const float newX = std::clamp(x + move, -kRoadHalfWidth, kRoadHalfWidth);
     place.SetPosition({newX, 0, 0});
 
     if (!MotoBike)
         return;
+    const float speed = (newX - x) / dt;
     Transform& bike = MotoBike->transform();
     const Vector3 angles = bike.eulerAngles();
-    const float lean =
-        math::LerpAngle(angles.z, std::clamp(-v, -kMaxLean, kMaxLean), kLeanRate * dt);
+    const float lean = math::LerpAngle(
+        angles.z, std::clamp(-speed * kLeanPerSpeed, -kMaxLean, kMaxLean), kLeanRate * dt);
     bike.SetEulerAngles({angles.x, angles.y, lean});
+}
+
+float Character::RoadUnitsPerPixel() const {
+    const Vector3 at = transform().position();
+    if (Camera* camera = Camera::main(engine())) {
+        const Vector3 left = camera->WorldToScreenPoint({-kRoadHalfWidth, at.y, at.z});
+        const Vector3 right = camera->WorldToScreenPoint({kRoadHalfWidth, at.y, at.z});
+        const float pixels = right.x - left.x;
+        if (left.z > 0 && right.z > 0 && pixels > 1)
+            return 2 * kRoadHalfWidth / pixels;
+    }
+    return 2 * kRoadHalfWidth / std::max(static_cast<float>(engine().screen().width()), 1.0f);
 }
 
 void Character::OnTriggerEnter(Collider& other) {

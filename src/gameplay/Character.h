@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,23 @@ class Material;
 class ParticleSystem;
 class Transform;
 
-// The player's rider on the motorbike. It steers sideways with the finger's movement and leans
-// the bike into it, reports deadly contacts (onCollisionWithObstacle) unless its shield is up,
-// collects collectible obstacles, and shows the run's feedback on its own body: a colour flash on
-// every beat, a half-transparent shield for 3 s after a hit, sparkles on a perfect pass. On death
-// the animated model gives way to a ragdoll thrown into the air from the pose of that moment.
+// The player's rider on the motorbike. It steers sideways with the finger's movement: a drag
+// across some share of the road's width as the camera shows it moves the rider that share of the
+// road, the same on any screen size or pixel density. A lane step (a key or a controller) takes
+// it to the next lane's middle at kLaneSpeed. It leans the bike into the movement, reports deadly
+// contacts (onCollisionWithObstacle) unless its shield is up, collects collectible obstacles, and
+// shows the run's feedback on its own body: a colour flash on every beat, a half-transparent shield
+// for 3 s after a hit, sparkles on a perfect pass. On death the animated model gives way to a
+// ragdoll thrown into the air from the pose of that moment.
 class Character : public Component {
 public:
     enum class STATE { NONE = 0, INACTIVE = 1, INIT = 2, RUN = 3, VICTORY = 4, DEAD = 5 };
+
+    // How far the rider may go to either side of the road's middle.
+    static constexpr float kRoadHalfWidth = 1;
+    // The outermost lane on either side, and how fast a lane step moves (units per second).
+    static constexpr int kOuterLane = 2;
+    static constexpr float kLaneSpeed = 4;
 
     // Raised on a deadly contact, only while someone listens.
     static inline Event<> onCollisionWithObstacle;
@@ -54,6 +64,10 @@ public:
     void GotCoin();
     void SetAnimation(const std::string& animation);
     void UpdatePosition(float dt);
+    // How far a drag of one screen pixel moves the rider: the road's width over the width it
+    // has on the screen at the rider, seen through the main camera (without one, the screen's
+    // width stands for the road's). The autoplay rider plans its drags with it too.
+    float RoadUnitsPerPixel() const;
     // Gives every bone of destination the world pose of the bone at the same place in source,
     // depth first, and every bone with a rigid body the velocity.
     void CopyTransformData(Transform& source, Transform& destination, Vector3 velocity);
@@ -78,6 +92,7 @@ private:
     Animator* mAnimator = nullptr;
     STATE mState = STATE::NONE;
     Timer mTimerShield;
+    std::optional<int> mLaneTarget;
 };
 
 }  // namespace vt

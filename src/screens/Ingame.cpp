@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundations/Config.h"
+#include "foundations/PlayerActions.h"
 #include "foundations/Utils.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -126,7 +127,8 @@ void Ingame::PauseWithPopup() {
 }
 
 void Ingame::Update() {
-    if (!input().backKeyDown() || !Config::Remote.General.UsePauseBackKey || !Session)
+    if (!engine().Service<PlayerActions>().back() || !Config::Remote.General.UsePauseBackKey ||
+        !Session)
         return;
     if (Session->IsGamePause()) {
         Session->Resume();

@@ -8,6 +8,7 @@
 
 #include "content/ProfileMgr.h"
 #include "content/StreamingAssetLoader.h"
+#include "foundations/PlayerActions.h"
 #include "gameplay/UICharacter.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/ui/PopupManager.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 #include "screens/SelectSong.h"
@@ -358,6 +360,13 @@ void MainMenu::PlayPreviewed() {
 
 void MainMenu::Update() {
     UpdateSpectrum();
+    // The wheel and the arrow and page keys scroll the songs, unless a popup is over the menu.
+    const PlayerActions& actions = engine().Service<PlayerActions>();
+    const bool scrolls = actions.scrollRows() != 0 || actions.scrollPages() != 0;
+    if (mList && scrolls && !engine().Service<PopupManager>().IsAnyVisible()) {
+        mList->ScrollByRows(actions.scrollRows());
+        mList->ScrollByPages(actions.scrollPages());
+    }
 }
 
 void MainMenu::UpdateSpectrum() {

@@ -1,5 +1,6 @@
 #include "screens/Result.h"
 
+#include "foundations/PlayerActions.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -160,7 +161,7 @@ void Result::Update() {
             sound->Play();
     }
     UpdateStars(time().deltaTime());
-    if (!input().backKeyDown())
+    if (!engine().Service<PlayerActions>().back())
         return;
     // With a popup up the key belongs to it (it closes if it hides on back).
     if (!engine().Service<PopupManager>().HandleBack())

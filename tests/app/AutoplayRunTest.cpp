@@ -120,6 +120,27 @@ TEST_F(AutoplayRunTest, TwoRunsOfOneSeedWriteTheSameReport) {
     EXPECT_LT(ready - loading, 0.1);
 }
 
+// The rider's drags are planned through the same rule as a player's: a share of the road on the
+// screen. On a screen twice as large they are twice as long and land on the same places.
+TEST_F(AutoplayRunTest, APerfectRunPassesTheSameWayOnASmallAndALargeScreen) {
+    test::TempDir otherData;
+    const std::string assets = test::AssetsDir().string();
+    const nlohmann::json small =
+        test::PlayHeadless("perfect", "fur-elise", 5, assets, data, {"--window-size", "540x960"});
+    const nlohmann::json large = test::PlayHeadless("perfect", "fur-elise", 5, assets, otherData,
+                                                    {"--window-size", "1080x1920"});
+    ASSERT_TRUE(small.is_object());
+    ASSERT_TRUE(large.is_object());
+    for (const nlohmann::json* report : {&small, &large}) {
+        EXPECT_EQ((*report)["result"], "win");
+        EXPECT_EQ((*report)["collisions"], 0);
+        EXPECT_GT((*report)["perfectShare"].get<double>(), 0.8);
+        EXPECT_LT((*report)["steerMiss"].get<double>(), 1e-3) << "every drag lands as planned";
+    }
+    EXPECT_EQ(small["perfects"], large["perfects"]);
+    EXPECT_EQ(small["score"], large["score"]);
+}
+
 TEST_F(AutoplayRunTest, ACrashRunLoses) {
     const nlohmann::json report = PlaySong("crash", "fur-elise", data);
     ASSERT_TRUE(report.is_object());

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundations/Config.h"
 #include "gameplay/GameplayRig.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/tween/TweenManager.h"
 #include "support/EngineFixture.h"
@@ -47,9 +49,57 @@ protected:
     Character& rider;
 };
 
-TEST_F(CharacterTest, HundredPixelDragMovesTheRiderSixTenths) {
-    Drag(100);
-    EXPECT_NEAR(X(), 0.6f, 1e-5);
+// The game's view of the road: behind and above the rider, looking down the road.
+Camera& AddRoadCamera(Engine& engine) {
+    GameObject& object = engine.CreateGameObject("MainCamera");
+    object.SetTag("MainCamera");
+    object.transform().SetPosition({0, 2.4f, -4.2f});
+    object.transform().LookAt({0, 0.3f, 8});
+    return object.AddComponent<Camera>();
+}
+
+// The road's width (from one edge of the rider's reach to the other) on the screen at the rider.
+float RoadPixels(const Camera& camera) {
+    const float half = Character::kRoadHalfWidth;
+    return camera.WorldToScreenPoint({half, 0, 0}).x - camera.WorldToScreenPoint({-half, 0, 0}).x;
+}
+
+// A drag across a share of the road as the camera shows it moves the rider that share of the
+// road, whatever the window's size: one lane's share is one lane on a small and a large window.
+TEST_F(CharacterTest, ADragMovesTheRiderByTheShareOfTheRoadItCoversOnAnyWindowSize) {
+    const Camera& camera = AddRoadCamera(*engine);
+    struct Case {
+        int width, height;
+        float share;
+        float x;
+    };
+    const float lane = Config::LaneDistance;
+    const std::vector<Case> cases = {
+        {540, 960, lane / 2, lane}, {1080, 1920, lane / 2, lane}, {540, 960, 0.25f, 0.5f},
+        {1080, 1920, 0.25f, 0.5f},  {1440, 1080, 0.25f, 0.5f},    {1080, 1920, -0.1f, -0.2f},
+    };
+    float smallRoad = 0;
+    for (const Case& c : cases) {
+        engine->screen().SetSize(c.width, c.height);
+        rider.transform().SetPosition({0, 0, 0});
+        const float road = RoadPixels(camera);
+        if (c.width == 540)
+            smallRoad = road;
+        Drag(c.share * road);
+        EXPECT_NEAR(X(), c.x, 1e-4) << c.width << "x" << c.height;
+        backend.TouchUp();
+        Frames(1);
+    }
+    // The road is not the screen: on a portrait screen it is narrower than the window.
+    EXPECT_LT(smallRoad, 540 * 0.8f);
+    engine->screen().SetSize(1080, 1920);
+    EXPECT_NEAR(RoadPixels(camera), 2 * smallRoad, 0.01f);
+}
+
+TEST_F(CharacterTest, WithoutACameraTheScreensWidthStandsForTheRoad) {
+    engine->screen().SetSize(540, 960);
+    Drag(135);
+    EXPECT_NEAR(X(), 0.5f, 1e-5);
     EXPECT_LT(Lean(), 0) << "moving right leans towards negative angles";
 }
 
@@ -73,12 +123,63 @@ TEST_F(CharacterTest, StillFingerDoesNotSteerAndTheLeanComesBack) {
 TEST_F(CharacterTest, NoSteeringWhilePaused) {
     bool paused = true;
     rider.IsGamePause = [&] { return paused; };
-    Drag(100);
+    Drag(135);
+    backend.PressKey(KeyCode::Right);
+    Frames(30);
     EXPECT_EQ(X(), 0);
     paused = false;
-    backend.TouchMove({700, 300});
+    backend.TouchMove({770, 300});
     Frames(1);
-    EXPECT_NEAR(X(), 0.6f, 1e-5);
+    EXPECT_NEAR(X(), 0.5f, 1e-5);
+}
+
+// A lane step heads for the middle of the next lane from the lane the rider is nearest to, and
+// stops at the outermost lane.
+TEST_F(CharacterTest, ALaneStepTakesTheRiderToTheNextLanesMiddle) {
+    struct Case {
+        float from;
+        KeyCode key;
+        float to;
+    };
+    const float lane = Config::LaneDistance;
+    const std::vector<Case> cases = {
+        {0, KeyCode::Right, lane},
+        {0, KeyCode::Left, -lane},
+        {0.44f, KeyCode::D, 2 * lane},
+        {0.44f, KeyCode::A, 0},
+        {2 * lane, KeyCode::Right, 2 * lane},
+        {-0.62f, KeyCode::Left, -2 * lane},
+        {0.9f, KeyCode::Right, 0.9f},
+    };
+    for (const Case& c : cases) {
+        rider.transform().SetPosition({c.from, 0, 0});
+        backend.PressKey(c.key);
+        Frames(1);
+        EXPECT_LE(std::abs(X() - c.from), Character::kLaneSpeed / 60 + 1e-6f)
+            << "a step moves at the lane speed";
+        EXPECT_GE((X() - c.from) * (c.to - c.from), -1e-6f) << "never away from the lane";
+        Seconds(0.5);
+        EXPECT_NEAR(X(), c.to, 1e-5) << c.from;
+    }
+}
+
+TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
+    backend.PressKey(KeyCode::Right);
+    Frames(2);
+    backend.PressKey(KeyCode::Right);
+    Frames(2);
+    EXPECT_LT(Lean(), 0);
+    Seconds(0.5);
+    EXPECT_NEAR(X(), 2 * Config::LaneDistance, 1e-5);
+
+    backend.PressKey(KeyCode::Left);
+    Frames(1);
+    const float stepped = X();
+    Drag(-135);  // the finger is down one frame, still stepping, then drags half the road
+    const float dragged = stepped - Character::kLaneSpeed / 60 - 0.5f;
+    EXPECT_NEAR(X(), dragged, 1e-4);
+    Frames(30);
+    EXPECT_NEAR(X(), dragged, 1e-4) << "the step's lane is forgotten";
 }
 
 TEST_F(CharacterTest, TwoHitsWithinTheShieldCostOneLife) {

@@ -106,6 +106,8 @@ Button& UiKit::MakeButton(Transform& parent, const std::string& name, const std:
     GameObject& element = Element(parent, name);
     Image& panel = element.AddComponent<Image>(FillColor(kind));
     Button& button = element.AddComponent<Button>();
+    // A screen's main button is the one the confirm keys press.
+    button.SetDefault(kind == ButtonKind::Primary);
     ButtonLook& look = element.AddComponent<ButtonLook>();
     look.Target = &button;
     look.Panel = &panel;

@@ -45,7 +45,8 @@ public:
                              float fontSize, Color color, Vector2 anchor, Vector2 offset,
                              Vector2 size, TextAlignment alignment = TextAlignment::MiddleCenter);
     // A button: a panel of the kind's colour that darkens while pressed, with its caption
-    // ("Caption") filling it, unless the caption is empty. Place it with Pin.
+    // ("Caption") filling it, unless the caption is empty. Place it with Pin. A primary button
+    // is its screen's default button, which the confirm keys press.
     static Button& MakeButton(Transform& parent, const std::string& name,
                               const std::string& caption, ButtonKind kind, float fontSize = 54);
     // A bar on a track panel; the fill is its child "Fill".

@@ -1,12 +1,16 @@
 #include "platform/engine/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt {
 
 void Input::BeginFrame() {
     mKeysBefore = mKeys;
     mKeyPressed = {};
+    mPadBefore = mPad;
+    mPadPressed = {};
+    mWheel = {0, 0};
     mPointerWasDown = mPointerDown;
     mTouches.clear();
     std::erase_if(mFingers, [](const Finger& finger) { return !finger.down; });
@@ -43,6 +47,11 @@ void Input::FeedFinger(int fingerId, Vector2 position, bool down) {
     mTouches.push_back(touch);
 }
 
+void Input::FeedPadAxis(PadAxis axis, float value) {
+    // A damaged report (not a number) counts as the stick at rest.
+    mAxes[Index(axis)] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+}
+
 void Input::EndFeed() {
     // A finger the backend no longer reports was lost (window focus, device): cancel it.
     for (Finger& finger : mFingers) {
@@ -53,6 +62,8 @@ void Input::EndFeed() {
     }
     for (size_t i = 0; i < mKeys.size(); ++i)
         mKeys[i] = mKeysHeld[i] || mKeyPressed[i];
+    for (size_t i = 0; i < mPad.size(); ++i)
+        mPad[i] = mPadHeld[i] || mPadPressed[i];
     const auto first = std::find_if(mTouches.begin(), mTouches.end(), [](const Touch& touch) {
         return touch.phase != TouchPhase::Ended && touch.phase != TouchPhase::Canceled;
     });

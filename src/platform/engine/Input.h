@@ -17,10 +17,48 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Escape, Space, Return, F11, Count };
+enum class KeyCode {
+    Escape,
+    Space,
+    Return,
+    F11,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    A,
+    D,
+    Count
+};
 
-// What the player did this frame: touches, the primary pointer and keys. Escape stands for the
-// device's back key. The backends feed it once per frame; the game only reads it.
+// The buttons of a game controller, named after their place on the usual layout: A is the
+// bottom face button, B the right one.
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
+
+// A game controller's sticks, each axis from -1 to 1: x positive to the right, y positive up.
+enum class PadAxis { LeftX, LeftY, RightX, RightY, Count };
+
+// What the player did this frame: touches, the primary pointer, keys, game controller buttons and
+// sticks, and the mouse wheel. Escape stands for the device's back key. What any of it means is
+// the game's business. The backends feed it once per frame; the game only reads it. With several
+// controllers, a button is down when it is down on any of them and an axis is the one pushed
+// furthest.
 class Input {
 public:
     int touchCount() const { return static_cast<int>(mTouches.size()); }
@@ -41,6 +79,14 @@ public:
     bool GetKeyDown(KeyCode key) const { return mKeys[Index(key)] && !mKeysBefore[Index(key)]; }
     bool backKeyDown() const { return GetKeyDown(KeyCode::Escape); }
 
+    bool GetPadButton(PadButton button) const { return mPad[Index(button)]; }
+    bool GetPadButtonDown(PadButton button) const {
+        return mPad[Index(button)] && !mPadBefore[Index(button)];
+    }
+    float padAxis(PadAxis axis) const { return mAxes[Index(axis)]; }
+    // The wheel's turn this frame in notches: y positive away from the player, x to the right.
+    Vector2 wheelDelta() const { return mWheel; }
+
     bool multiTouchEnabled() const { return mMultiTouch; }
     void SetMultiTouchEnabled(bool enabled) { mMultiTouch = enabled; }
 
@@ -52,10 +98,21 @@ public:
     void FeedKey(KeyCode key, bool down) { mKeysHeld[Index(key)] = down; }
     // A press and release within one frame still counts as a press this frame.
     void FeedKeyPress(KeyCode key) { mKeyPressed[Index(key)] = true; }
+    void FeedPadButton(PadButton button, bool down) { mPadHeld[Index(button)] = down; }
+    void FeedPadButtonPress(PadButton button) { mPadPressed[Index(button)] = true; }
+    // Kept until fed again; values beyond -1..1 are cut to it.
+    void FeedPadAxis(PadAxis axis, float value);
+    // Adds to this frame's turn.
+    void FeedWheel(Vector2 notches) { mWheel += notches; }
     void EndFeed();
 
 private:
-    static int Index(KeyCode key) { return static_cast<int>(key); }
+    template <typename E>
+    static int Index(E value) {
+        return static_cast<int>(value);
+    }
+    static constexpr int kKeys = static_cast<int>(KeyCode::Count);
+    static constexpr int kPadButtons = static_cast<int>(PadButton::Count);
 
     struct Finger {
         int id;
@@ -70,10 +127,16 @@ private:
     bool mPointerDown = false;
     bool mPointerWasDown = false;
     bool mMultiTouch = true;
-    std::array<bool, static_cast<int>(KeyCode::Count)> mKeys{};
-    std::array<bool, static_cast<int>(KeyCode::Count)> mKeysBefore{};
-    std::array<bool, static_cast<int>(KeyCode::Count)> mKeysHeld{};
-    std::array<bool, static_cast<int>(KeyCode::Count)> mKeyPressed{};
+    std::array<bool, kKeys> mKeys{};
+    std::array<bool, kKeys> mKeysBefore{};
+    std::array<bool, kKeys> mKeysHeld{};
+    std::array<bool, kKeys> mKeyPressed{};
+    std::array<bool, kPadButtons> mPad{};
+    std::array<bool, kPadButtons> mPadBefore{};
+    std::array<bool, kPadButtons> mPadHeld{};
+    std::array<bool, kPadButtons> mPadPressed{};
+    std::array<float, static_cast<int>(PadAxis::Count)> mAxes{};
+    Vector2 mWheel{0, 0};
 };
 
 }  // namespace vt

@@ -27,6 +27,11 @@ public:
     const std::string& clickEvent() const { return mClickEvent; }
     void SetClickEvent(std::string name) { mClickEvent = std::move(name); }
 
+    // A screen's or dialog's main button: the one a confirm key presses (see
+    // UiSystem::DefaultButton).
+    bool isDefault() const { return mDefault; }
+    void SetDefault(bool value) { mDefault = value; }
+
     // Whether a finger is holding the button down (for the pressed look).
     bool isPressed() const { return mPressCount > 0; }
 
@@ -41,6 +46,7 @@ private:
     Event<> mOnClick;
     std::string mClickEvent;
     bool mInteractable = true;
+    bool mDefault = false;
     int mPressCount = 0;
 };
 

@@ -56,6 +56,17 @@ void ScrollList::SetScrollOffset(float offset) {
     mOffset = std::clamp(offset, 0.0f, maxScrollOffset());
 }
 
+void ScrollList::ScrollByRows(float rows) {
+    const float step = mRows.count > 0 ? rowPitch() : kStepWithoutRows;
+    ScrollBy(rows * step);
+}
+
+void ScrollList::ScrollByPages(int pages) {
+    const float step = mRows.count > 0 ? rowPitch() : kStepWithoutRows;
+    const float rowsPerPage = std::max(std::floor(windowHeight() / step), 1.0f);
+    ScrollByRows(static_cast<float>(pages) * rowsPerPage);
+}
+
 float ScrollList::rowPitch() const {
     // Cells of no height would put every row in the window at once.
     return std::max(mRowHeight + mSpacing, 1.0f);

@@ -30,6 +30,8 @@ public:
     // Rows kept bound beyond each edge of the window, so that a slow scroll shows cells that are
     // already filled.
     static constexpr int kSpareRows = 2;
+    // A row's scroll in reference units for a list of plain children.
+    static constexpr float kStepWithoutRows = 120;
 
     struct Rows {
         int count = 0;
@@ -56,6 +58,12 @@ public:
     float scrollOffset() const { return mOffset; }
     void SetScrollOffset(float offset);
     void ScrollBy(float delta) { SetScrollOffset(mOffset + delta); }
+    // Scrolls by rows (a wheel's notch, an arrow key): a row and its spacing each, or
+    // kStepWithoutRows for a list without rows. Positive scrolls down the list.
+    void ScrollByRows(float rows);
+    // Scrolls by pages: the rows that fit the window whole, at least one, so that the row at the
+    // bottom edge comes to the top. Positive scrolls down the list.
+    void ScrollByPages(int pages);
     float contentHeight() const { return mContentHeight; }
     float maxScrollOffset() const;
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/PopupManager.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
 
@@ -124,6 +128,41 @@ Button* UiSystem::ButtonOf(RectTransform* target) {
         return nullptr;
     Button* button = target->gameObject().GetComponentInParent<Button>();
     return button && button->IsClickable() ? button : nullptr;
+}
+
+Button* UiSystem::DefaultButton() {
+    RefreshLayout();
+    const PopupManager* popups = mEngine.FindService<PopupManager>();
+    const Popup* top = popups ? popups->LastShown() : nullptr;
+    std::vector<std::pair<Button*, Vector2>> candidates;
+    Walk([&](const Visit& visit) {
+        auto* button = visit.object.GetComponent<Button>();
+        if (!button || !button->isDefault() || !button->IsClickable())
+            return;
+        if (top && visit.object.GetComponentInParent<Popup>() != top)
+            return;
+        candidates.emplace_back(button, visit.placement.Bounds().center());
+    });
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        if (ButtonAt(it->second) == it->first)
+            return it->first;
+    }
+    return nullptr;
+}
+
+bool UiSystem::ClickDefault() {
+    Button* button = DefaultButton();
+    if (!button)
+        return false;
+    try {
+        button->Click();
+    } catch (const std::exception& error) {
+        Log::Error("Exception in the click of " + button->gameObject().name() + ": " +
+                   error.what());
+    } catch (...) {
+        Log::Error("Exception in the click of " + button->gameObject().name());
+    }
+    return true;
 }
 
 void UiSystem::OnPhase(FramePhase phase) {

@@ -57,6 +57,12 @@ public:
     // element there, if it is clickable.
     Button* ButtonAt(Vector2 screenPoint);
     static Button* ButtonOf(RectTransform* target);
+    // The main button a confirm key presses: of the default buttons that a tap on their centre
+    // would press (clickable, not covered, not scrolled out of their list's window), the topmost;
+    // while a popup is up, only one inside the last shown popup. None when there is none.
+    Button* DefaultButton();
+    // Clicks DefaultButton() as a tap on it would; false when there is none.
+    bool ClickDefault();
 
     void OnPhase(FramePhase phase) override;
 

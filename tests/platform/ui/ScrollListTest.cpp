@@ -52,6 +52,15 @@ TEST_F(ScrollListTest, CellsStackFromTheTopInSiblingOrder) {
     }
 }
 
+TEST_F(ScrollListTest, AListWithoutRowsScrollsByAFixedStep) {
+    list->ScrollByRows(1);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), ScrollList::kStepWithoutRows);
+    list->ScrollByPages(1);
+    EXPECT_FLOAT_EQ(
+        list->scrollOffset(),
+        ScrollList::kStepWithoutRows * (1 + std::floor(1000 / ScrollList::kStepWithoutRows)));
+}
+
 TEST_F(ScrollListTest, InactiveCellsTakeNoRoom) {
     cells[0]->SetActive(false);
     Frames(1);
@@ -188,6 +197,21 @@ protected:
     int binds = 0;
     int releases = 0;
 };
+
+// A row is a cell and its spacing; a page the rows the window holds whole (four of 220 in 1000),
+// so that the row at the bottom edge comes to the top.
+TEST_F(ScrollRowsTest, RowsAndPagesScrollByTheRowPitch) {
+    list->ScrollByRows(2);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 440);
+    list->ScrollByPages(1);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 440 + 4 * 220);
+    list->ScrollByRows(-0.5f);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 440 + 4 * 220 - 110);
+    list->ScrollByPages(-3);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 0) << "not above the top";
+    list->ScrollByPages(10000);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), list->maxScrollOffset());
+}
 
 TEST_F(ScrollRowsTest, OnlyTheRowsInTheWindowAndTheSparesHaveCells) {
     EXPECT_FLOAT_EQ(list->contentHeight(), 10 + kRows * 200.0f + (kRows - 1) * 20.0f + 10);

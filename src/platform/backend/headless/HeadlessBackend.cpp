@@ -24,6 +24,10 @@ void HeadlessBackend::PressKey(KeyCode key) {
     mPresses.push_back(key);
 }
 
+void HeadlessBackend::PressPadButton(PadButton button) {
+    mPadPresses.push_back(button);
+}
+
 double HeadlessBackend::BeginFrame(Engine& engine) {
     if (mHoldsForWorkers)
         engine.mainThread().WaitForPendingWork();
@@ -33,9 +37,20 @@ double HeadlessBackend::BeginFrame(Engine& engine) {
         input.FeedFinger(it->first, it->second.position, it->second.down);
         it = it->second.down ? std::next(it) : mFingers.erase(it);
     }
+    for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i)
+        input.FeedKey(static_cast<KeyCode>(i), mKeys[i]);
     for (KeyCode key : mPresses)
         input.FeedKeyPress(key);
     mPresses.clear();
+    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
+        input.FeedPadButton(static_cast<PadButton>(i), mPadButtons[i]);
+    for (PadButton button : mPadPresses)
+        input.FeedPadButtonPress(button);
+    mPadPresses.clear();
+    for (int i = 0; i < static_cast<int>(PadAxis::Count); ++i)
+        input.FeedPadAxis(static_cast<PadAxis>(i), mAxes[i]);
+    input.FeedWheel(mWheel);
+    mWheel = {0, 0};
     return mFrameSeconds;
 }
 

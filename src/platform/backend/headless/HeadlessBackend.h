@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace vt {
 // before a frame starts, the clock waits for every answer that platform workers owe the game
 // (decodes, transfers, file reads; see PendingWork), so each one arrives in the frame after it was
 // asked for however fast or busy the machine is, and no game time passes while a song decodes.
-// Script calls take effect at the next frame's input step; a finger stays down until lifted.
+// Script calls take effect at the next frame's input step; a finger stays down until lifted, a
+// held key or controller button until released, a stick where it was put.
 class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0) : mFrameSeconds(frameSeconds) {}
@@ -35,6 +37,16 @@ public:
     void TouchUp(int fingerId = 0);
     void PressKey(KeyCode key);  // down and up within the next frame
     void PressBack() { PressKey(KeyCode::Escape); }
+    void HoldKey(KeyCode key, bool down = true) { mKeys[static_cast<int>(key)] = down; }
+    void ReleaseKey(KeyCode key) { HoldKey(key, false); }
+    void PressPadButton(PadButton button);  // down and up within the next frame
+    void HoldPadButton(PadButton button, bool down = true) {
+        mPadButtons[static_cast<int>(button)] = down;
+    }
+    void ReleasePadButton(PadButton button) { HoldPadButton(button, false); }
+    void SetPadAxis(PadAxis axis, float value) { mAxes[static_cast<int>(axis)] = value; }
+    // Turns the wheel in the next frame (notches; y positive away from the player).
+    void TurnWheel(Vector2 notches) { mWheel += notches; }
 
     double BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
@@ -51,6 +63,11 @@ private:
     HeadlessAudioDevice mAudio;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
+    std::vector<PadButton> mPadPresses;
+    std::array<bool, static_cast<int>(KeyCode::Count)> mKeys{};
+    std::array<bool, static_cast<int>(PadButton::Count)> mPadButtons{};
+    std::array<float, static_cast<int>(PadAxis::Count)> mAxes{};
+    Vector2 mWheel{0, 0};
 };
 
 }  // namespace vt

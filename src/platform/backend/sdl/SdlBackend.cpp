@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "platform/audio/Mixer.h"
@@ -37,9 +38,17 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options) {
 }
 
 SdlBackend::SdlBackend(const Options& options, std::unique_ptr<SdlWindow> window)
-    : mOptions(options), mWindow(std::move(window)) {}
+    : mOptions(options), mWindow(std::move(window)) {
+    // Without controllers the game still plays by keys, mouse and touch.
+    mPadsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!mPadsReady)
+        Log::Warning(std::string("Game controllers are not available: ") + SDL_GetError());
+}
 
 SdlBackend::~SdlBackend() {
+    mInput.ClosePads();
+    if (mPadsReady)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The sound stops before the mixer goes; the renderer's GL objects go before the context.
     mAudio.reset();
     mMixer.reset();

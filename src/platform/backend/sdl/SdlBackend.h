@@ -20,10 +20,10 @@ class SdlAudioDevice;
 // The windowed backend: an SDL2 window drawn by the OpenGL ES renderer, real input, the sound
 // card, and the frame loop's pacing. Each frame: window and input events (the window losing focus
 // or being minimised pauses the application, coming back resumes it; F11 toggles fullscreen;
-// closing the window quits), the engine's frame, the drawing, then a wait for the frame's slot:
-// with vertical sync on, the swap waits for the display (and, on a driver without a display, the
-// pacer waits for the display's rate instead); with it off, the pacer keeps to the application's
-// target frame rate (none: as fast as it goes).
+// closing the window quits; game controllers are opened as they are plugged in), the engine's
+// frame, the drawing, then a wait for the frame's slot: with vertical sync on, the swap waits for
+// the display (and, on a driver without a display, the pacer waits for the display's rate instead);
+// with it off, the pacer keeps to the application's target frame rate (none: as fast as it goes).
 //
 // For screenshots without a display (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy), it runs
 // frames of a fixed length as fast as they can be drawn and writes the frame at the asked game
@@ -90,6 +90,7 @@ private:
     double mAudioOwed = 0;  // output frames the fixed frames have covered, unrounded
     int64_t mAudioReleased = 0;
     int mPixelWidth = 1, mPixelHeight = 1;
+    bool mPadsReady = false;  // SDL's game controller layer is up
     bool mMinimised = false;
     bool mScreenshotWritten = false;
     bool mScreenshotDone = false;

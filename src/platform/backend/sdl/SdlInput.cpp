@@ -1,8 +1,20 @@
 #include "platform/backend/sdl/SdlInput.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Log.h"
 
 namespace vt {
+
+void SdlInput::ClosePads() {
+    for (auto& [instance, pad] : mPads) {
+        if (pad.controller)
+            SDL_GameControllerClose(pad.controller);
+    }
+    mPads.clear();
+}
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     mWindowWidth = static_cast<float>(std::max(windowWidth, 1));
@@ -19,8 +31,13 @@ Vector2 SdlInput::FromTouch(float x, float y) const {
     return {x * mPixelWidth, (1 - y) * mPixelHeight};
 }
 
-KeyCode SdlInput::Map(SDL_Keycode key) {
-    switch (key) {
+KeyCode SdlInput::Map(const SDL_Keysym& key) {
+    // Letters by their place on the keyboard, whatever the layout prints on them.
+    if (key.scancode == SDL_SCANCODE_A)
+        return KeyCode::A;
+    if (key.scancode == SDL_SCANCODE_D)
+        return KeyCode::D;
+    switch (key.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return KeyCode::Escape;
@@ -31,9 +48,118 @@ KeyCode SdlInput::Map(SDL_Keycode key) {
             return KeyCode::Return;
         case SDLK_F11:
             return KeyCode::F11;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_PAGEUP:
+            return KeyCode::PageUp;
+        case SDLK_PAGEDOWN:
+            return KeyCode::PageDown;
         default:
             return KeyCode::Count;
     }
+}
+
+PadButton SdlInput::MapButton(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
+        default:
+            return PadButton::Count;
+    }
+}
+
+PadAxis SdlInput::MapAxis(int axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return PadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return PadAxis::RightY;
+        default:
+            return PadAxis::Count;
+    }
+}
+
+void SdlInput::OpenPad(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning(std::string("A game controller could not be opened: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID instance =
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    Pad& pad = mPads[instance];
+    if (pad.controller) {
+        // Reported twice (at start and as plugged in): SDL counts opens, one close each.
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    pad.controller = controller;
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info(std::string("Game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void SdlInput::ClosePad(SDL_JoystickID instance) {
+    auto found = mPads.find(instance);
+    if (found == mPads.end())
+        return;
+    if (found->second.controller)
+        SDL_GameControllerClose(found->second.controller);
+    mPads.erase(found);
+    Log::Info("Game controller disconnected");
+}
+
+void SdlInput::PadButtonEvent(SDL_JoystickID instance, int button, bool down) {
+    const PadButton mapped = MapButton(button);
+    if (mapped == PadButton::Count)
+        return;
+    const int index = static_cast<int>(mapped);
+    Pad& pad = mPads[instance];
+    if (down && !pad.held[index])
+        mPadPressed[index] = true;
+    pad.held[index] = down;
+}
+
+void SdlInput::PadAxisEvent(SDL_JoystickID instance, int axis, Sint16 value) {
+    const PadAxis mapped = MapAxis(axis);
+    if (mapped == PadAxis::Count)
+        return;
+    // SDL's sticks go from -32768 to 32767 with y positive down; the engine's y is up.
+    float share = static_cast<float>(value) / (value < 0 ? 32768.0f : 32767.0f);
+    if (mapped == PadAxis::LeftY || mapped == PadAxis::RightY)
+        share = -share;
+    mPads[instance].axes[static_cast<int>(mapped)] = share;
 }
 
 bool SdlInput::Handle(const SDL_Event& event) {
@@ -70,7 +196,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const KeyCode key = Map(event.key.keysym.sym);
+            const KeyCode key = Map(event.key.keysym);
             if (key == KeyCode::Count)
                 return true;
             const int index = static_cast<int>(key);
@@ -80,6 +206,28 @@ bool SdlInput::Handle(const SDL_Event& event) {
             mHeld[index] = down;
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID)
+                return true;
+            // The precise turn: a touchpad scrolls in fractions of a notch.
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            mWheel += Vector2(event.wheel.preciseX, event.wheel.preciseY) * flip;
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenPad(event.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ClosePad(event.cdevice.which);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButtonEvent(event.cbutton.which, event.cbutton.button,
+                           event.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxisEvent(event.caxis.which, event.caxis.axis, event.caxis.value);
+            return true;
         default:
             return false;
     }
@@ -128,6 +276,10 @@ void SdlInput::ReleaseAll() {
     // Fingers that were never reported simply vanish; the engine cancels the others.
     mFingers.clear();
     mHeld = {};
+    for (auto& [instance, pad] : mPads) {
+        pad.held = {};
+        pad.axes = {};
+    }
 }
 
 void SdlInput::Feed(Input& input) {
@@ -148,6 +300,24 @@ void SdlInput::Feed(Input& input) {
             input.FeedKeyPress(static_cast<KeyCode>(i));
     }
     mPressed = {};
+    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
+        const bool held = std::any_of(mPads.begin(), mPads.end(),
+                                      [i](const auto& entry) { return entry.second.held[i]; });
+        input.FeedPadButton(static_cast<PadButton>(i), held);
+        if (mPadPressed[i])
+            input.FeedPadButtonPress(static_cast<PadButton>(i));
+    }
+    mPadPressed = {};
+    for (int i = 0; i < static_cast<int>(PadAxis::Count); ++i) {
+        float furthest = 0;
+        for (const auto& [instance, pad] : mPads) {
+            if (std::abs(pad.axes[i]) > std::abs(furthest))
+                furthest = pad.axes[i];
+        }
+        input.FeedPadAxis(static_cast<PadAxis>(i), furthest);
+    }
+    input.FeedWheel(mWheel);
+    mWheel = {0, 0};
 }
 
 }  // namespace vt

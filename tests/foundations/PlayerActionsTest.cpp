@@ -1,0 +1,197 @@
+#include "foundations/PlayerActions.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/PopupManager.h"
+#include "platform/ui/UiFixture.h"
+
+namespace vt::test {
+namespace {
+
+class PlayerActionsTest : public UiFixture {
+protected:
+    PlayerActionsTest() { engine->Service<PlayerActions>(); }
+
+    const PlayerActions& actions() { return engine->Service<PlayerActions>(); }
+    // Runs frames and adds up the lane steps they gave.
+    int Steps(int frames) {
+        int steps = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            steps += actions().laneStep();
+        }
+        return steps;
+    }
+    // A button on the canvas, centred at x, counting its clicks.
+    Button& MakeButton(const std::string& name, float x, bool isDefault, int& clicks,
+                       Transform* parent = nullptr) {
+        GameObject& object = Element(name, parent, {0.5f, 0.5f}, {x, 0});
+        Button& button = object.AddComponent<Button>();
+        button.SetDefault(isDefault);
+        button.onClick().Subscribe([&clicks] { ++clicks; });
+        return button;
+    }
+};
+
+struct StepCase {
+    std::string name;
+    std::function<void(HeadlessBackend&, bool down)> hold;
+    int direction;
+};
+
+// Every way of steering, held for a moment: one step at once, the next only after the delay.
+TEST_F(PlayerActionsTest, EveryStepControlStepsOnceAtOnceThenRepeatsAfterTheDelay) {
+    const std::vector<StepCase> cases = {
+        {"Left", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::Left, d); }, -1},
+        {"A", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::A, d); }, -1},
+        {"Right", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::Right, d); }, 1},
+        {"D", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::D, d); }, 1},
+        {"d-pad left", [](HeadlessBackend& b, bool d) { b.HoldPadButton(PadButton::DPadLeft, d); },
+         -1},
+        {"d-pad right",
+         [](HeadlessBackend& b, bool d) { b.HoldPadButton(PadButton::DPadRight, d); }, 1},
+        {"stick left", [](HeadlessBackend& b, bool d) { b.SetPadAxis(PadAxis::LeftX, d ? -1 : 0); },
+         -1},
+        {"stick right",
+         [](HeadlessBackend& b, bool d) { b.SetPadAxis(PadAxis::LeftX, d ? 0.8f : 0); }, 1},
+    };
+    // 60 frames a second: the repeats come at 0.3 s, 0.42 s, 0.54 s, ...
+    for (const StepCase& c : cases) {
+        c.hold(backend, true);
+        EXPECT_EQ(Steps(1), c.direction) << c.name;
+        EXPECT_EQ(Steps(16), 0) << c.name << ": no repeat before the delay";
+        EXPECT_EQ(Steps(15), 2 * c.direction) << c.name << ": two repeats by half a second";
+        c.hold(backend, false);
+        EXPECT_EQ(Steps(30), 0) << c.name;
+    }
+}
+
+TEST_F(PlayerActionsTest, AQuickPressIsOneStepAndPressesOneFrameApartAreTwo) {
+    backend.PressKey(KeyCode::Right);
+    EXPECT_EQ(Steps(10), 1);
+    backend.PressKey(KeyCode::Left);
+    Frames(1);
+    EXPECT_EQ(actions().laneStep(), -1);
+    Frames(1);
+    backend.PressKey(KeyCode::Left);
+    Frames(1);
+    EXPECT_EQ(actions().laneStep(), -1);
+}
+
+// One push of the stick is one step, however it wobbles about the push threshold on the way.
+TEST_F(PlayerActionsTest, TheStickStepsOncePerPushThanksToItsHysteresis) {
+    const std::vector<float> values = {0.2f,  0.55f, 0.45f, 0.52f, 0.35f, 0.9f,
+                                       0.31f, 0.6f,  0.29f, 0.45f, 0.51f, 0.0f};
+    std::vector<int> steps;
+    for (float value : values) {
+        backend.SetPadAxis(PadAxis::LeftX, value);
+        Frames(1);
+        steps.push_back(actions().laneStep());
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(PlayerActionsTest, TapBackAndScrollComeFromTheirKeysButtonsAndTheWheel) {
+    struct Case {
+        std::string name;
+        std::function<void()> act;
+        bool tap, back;
+        float rows;
+        int pages;
+    };
+    const std::vector<Case> cases = {
+        {"Space", [&] { backend.PressKey(KeyCode::Space); }, true, false, 0, 0},
+        {"Return", [&] { backend.PressKey(KeyCode::Return); }, true, false, 0, 0},
+        {"pad A", [&] { backend.PressPadButton(PadButton::A); }, true, false, 0, 0},
+        {"Escape", [&] { backend.PressBack(); }, false, true, 0, 0},
+        {"pad B", [&] { backend.PressPadButton(PadButton::B); }, false, true, 0, 0},
+        {"wheel away",
+         [&] {
+             backend.TurnWheel({0, 2});
+         },
+         false, false, -2, 0},
+        {"wheel near",
+         [&] {
+             backend.TurnWheel({0, -1});
+         },
+         false, false, 1, 0},
+        {"Down", [&] { backend.PressKey(KeyCode::Down); }, false, false, 1, 0},
+        {"Up", [&] { backend.PressKey(KeyCode::Up); }, false, false, -1, 0},
+        {"pad down", [&] { backend.PressPadButton(PadButton::DPadDown); }, false, false, 1, 0},
+        {"Page Down", [&] { backend.PressKey(KeyCode::PageDown); }, false, false, 0, 1},
+        {"Page Up", [&] { backend.PressKey(KeyCode::PageUp); }, false, false, 0, -1},
+        {"pad X", [&] { backend.PressPadButton(PadButton::X); }, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        Frames(1);
+        EXPECT_EQ(actions().tap(), c.tap) << c.name;
+        EXPECT_EQ(actions().back(), c.back) << c.name;
+        EXPECT_EQ(actions().scrollRows(), c.rows) << c.name;
+        EXPECT_EQ(actions().scrollPages(), c.pages) << c.name;
+        EXPECT_EQ(actions().laneStep(), 0) << c.name;
+        Frames(1);
+        EXPECT_FALSE(actions().tap() || actions().back()) << c.name << ": once per press";
+    }
+}
+
+TEST_F(PlayerActionsTest, ATapPressesTheTopmostDefaultButtonInsteadOfReachingTheGame) {
+    Canvas();
+    int plain = 0, first = 0, second = 0;
+    MakeButton("Plain", -300, false, plain);
+    MakeButton("First", 0, true, first);
+    Button& top = MakeButton("Second", 300, true, second);
+    backend.PressKey(KeyCode::Return);
+    Frames(1);
+    EXPECT_EQ(second, 1) << "the last drawn default button is the topmost";
+    EXPECT_EQ(first + plain, 0);
+    EXPECT_FALSE(actions().tap());
+
+    top.SetInteractable(false);
+    backend.PressPadButton(PadButton::A);
+    Frames(1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+
+    // A button under another element would not take a tap on it, so it takes no key either.
+    Element("Cover", nullptr, {0.5f, 0.5f}, {0, 0}, {300, 300}).AddComponent<Button>();
+    Frames(1);
+    backend.PressKey(KeyCode::Space);
+    Frames(1);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(actions().tap()) << "with no default button the tap reaches the game";
+    EXPECT_EQ(plain, 0);
+}
+
+TEST_F(PlayerActionsTest, WithAPopupUpOnlyItsDefaultButtonTakesTheTap) {
+    int screen = 0, dialog = 0;
+    GameObject& layer = Canvas("Popups");
+    GameObject& popupObject =
+        Element("Dialog", &layer.transform(), {0.5f, 0.5f}, {0, 400}, {600, 400});
+    Popup& popup = popupObject.AddComponent<Popup>("Dialog");
+    MakeButton("DialogMain", 0, true, dialog, &popupObject.transform());
+    // Made later, so drawn over the popup layer: only the popup rule keeps it from the key.
+    GameObject& view = Canvas("Screen");
+    MakeButton("ScreenMain", 0, true, screen, &view.transform());
+    Frames(1);
+    backend.PressKey(KeyCode::Space);
+    Frames(1);
+    EXPECT_EQ(screen, 1) << "without a popup the screen's button takes it";
+
+    engine->Service<PopupManager>().Show("Dialog");
+    Seconds(Popup::kShowSeconds + 0.05);
+    ASSERT_TRUE(popup.isVisible());
+    backend.PressKey(KeyCode::Space);
+    Frames(1);
+    EXPECT_EQ(dialog, 1);
+    EXPECT_EQ(screen, 1) << "the screen behind the popup keeps its button";
+}
+
+}  // namespace
+}  // namespace vt::test
