@@ -20,7 +20,11 @@ namespace vt {
 // the most: each note earns its onset's weight (downbeats, loud and full chords first) and
 // pays for every gap that strays from the tab's target spacing. Gaps are never shorter than
 // the tab's shortest spacing, and never longer than its longest unless no onset of the music
-// lies in between (the music rests there). tools/README.md explains the rule for people.
+// lies in between (the music rests there). SupperEasy and Easy keep a fixed target spacing;
+// Medium, Hard and Expert aim at a number of notes a second instead, each no higher than its
+// step of the ladder from Easy to the densest chart the music offers, so that every tab of a
+// song is a chart of its own even where the music has few onsets. tools/README.md explains the
+// rule for people.
 class ChartMaker {
 public:
     struct Spacing {
@@ -39,16 +43,21 @@ public:
     };
 
     // Raise whenever the rule changes, so the build charts every song again.
-    static constexpr int RuleVersion = 1;
+    static constexpr int RuleVersion = 2;
     static constexpr std::uint8_t ChartChannel = 15;
     static constexpr std::string_view TimingTrackName = "tempo and meter";
+    // For Medium, Hard and Expert the target is one over the notes a second they aim at, and
+    // weighs lightly: their note count decides.
     static constexpr std::array<Spacing, 5> Spacings{{
-        {0.50, 0.80, 1.40},  // SupperEasy
-        {0.30, 0.45, 0.85},  // Easy
-        {0.20, 0.30, 0.60},  // Medium
-        {0.15, 0.22, 0.45},  // Hard
-        {0.10, 0.15, 0.30},  // Expert
+        {0.50, 0.80, 1.40},     // SupperEasy
+        {0.30, 0.45, 0.85},     // Easy
+        {0.18, 1 / 3.0, 0.75},  // Medium
+        {0.15, 1 / 3.8, 0.60},  // Hard
+        {0.12, 1 / 4.6, 0.50},  // Expert
     }};
+    // Notes a second each tab aims at, over the song from its first onset to its last; 0: the
+    // tab keeps its target spacing instead.
+    static constexpr std::array<double, 5> NotesPerSecond{0.0, 0.0, 3.0, 3.8, 4.6};
 
     static std::vector<Note> Chart(const std::vector<MusicOnsets::Onset>& onsets, NoteTab tab);
     // The chart track (every tab) for a song, as the body of a track chunk.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/Difficulty.h"
 #include "content/NoteData.h"
 #include "content/SongList.h"
 #include "foundations/RewardType.h"
@@ -115,6 +116,10 @@ public:
     // The run and the song it plays.
     const RunModel& run() const override { return mRun; }
     const SongRef& currentSong() const { return mSongCurrent; }
+    // The difficulty the songs are played at from the next load on: the tab of the chart the
+    // loader reads. Easy until one is chosen.
+    void SetDifficulty(Difficulty difficulty) { mDifficulty = difficulty; }
+    Difficulty difficulty() const { return mDifficulty; }
 
     // The advertising operations.
     void ShowInterstitial() override;
@@ -156,6 +161,7 @@ private:
 
     STATE mState = STATE::NONE;
     SongRef mSongCurrent;
+    Difficulty mDifficulty = Difficulty::Easy;
     RunModel mRun;
     bool mIsGiveUp = false;
     bool mIsGamePause = false;
