@@ -33,7 +33,8 @@ constexpr float kUnitsPerPixel = 0.006f;
 // Sideways distance of a perfect pass: at least 0.38, less than 0.5 from the vehicle's centre.
 constexpr float kPerfectOffset = 0.44f;
 constexpr float kClearOffset = 0.62f;
-// Room kept to each side of a danger, and ahead of a vehicle's box along the road.
+// Room kept to each side of a danger, and ahead of a vehicle's box along the road (behind one
+// that has gone by, only a little: it cannot come back).
 constexpr float kMargin = 0.03f;
 constexpr float kAhead = 0.25f;
 constexpr float kBehind = 0.05f;
@@ -234,7 +235,7 @@ std::vector<Autoplay::Danger> Autoplay::Dangers(const Obstacle* target) const {
         if (obstacle == target && obstacle->timer().GetTime() > 0.3f)
             continue;
         // Vehicles come from ahead (z above 0) and go on behind: room is kept ahead of one still
-        // to come, for the frame the rider's move takes; one gone by cannot come back.
+        // to come, for the frame the rider's move takes.
         const float reach = half.z + rider.z;
         if (at.z > 0 ? at.z < reach + kAhead : -at.z < reach + kBehind)
             dangers.push_back({at.x, half.x + rider.x + kMargin});
