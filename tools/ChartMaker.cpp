@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <queue>
 
 #include "content/ContentNoteGenerator.h"
 #include "tools/MidiChunks.h"
@@ -83,6 +84,113 @@ std::vector<std::size_t> BestPath(const std::vector<Onset>& onsets,
     return path;
 }
 
+// A gap of a chart being filled: its notes (onset indices), and the onset that would split it.
+struct OpenGap {
+    double seconds;
+    std::size_t from;
+    std::size_t split;
+
+    bool operator<(const OpenGap& other) const {
+        // The longest gap first; of two as long, the earlier.
+        return seconds != other.seconds ? seconds < other.seconds : from > other.from;
+    }
+};
+
+// The onset a gap from onset `from` to `to` (onsets.size(): to the end of the music) is split
+// at: the strongest one at least the shortest spacing from both, of two as strong the nearer
+// the middle; onsets.size() when there is none.
+std::size_t SplitOf(const std::vector<Onset>& onsets, std::size_t from, std::size_t to,
+                    double shortest) {
+    const std::size_t count = onsets.size();
+    const double start = onsets[from].seconds + shortest - Slack;
+    const double end = to < count ? onsets[to].seconds - shortest + Slack
+                                  : std::numeric_limits<double>::infinity();
+    const double middle =
+        to < count ? (onsets[from].seconds + onsets[to].seconds) / 2.0 : onsets[from].seconds;
+    std::size_t best = count;
+    for (std::size_t k = from + 1; k < std::min(to, count); ++k) {
+        const double at = onsets[k].seconds;
+        if (at < start || at > end) {
+            continue;
+        }
+        if (best == count || onsets[k].weight > onsets[best].weight ||
+            (onsets[k].weight == onsets[best].weight &&
+             std::abs(at - middle) < std::abs(onsets[best].seconds - middle))) {
+            best = k;
+        }
+    }
+    return best;
+}
+
+// A denser chart made from a sparser one: its gaps are split, the longest first, at the
+// strongest onset the shortest spacing allows, until the chart has `want` notes, and further
+// while a gap is longer than the longest spacing and can be split. The notes after the last
+// are a gap to the end of the music. The sparser chart's notes all stay.
+std::vector<std::size_t> Fill(const std::vector<Onset>& onsets, std::vector<std::size_t> path,
+                              const ChartMaker::Spacing& spacing, double want) {
+    const std::size_t count = onsets.size();
+    std::priority_queue<OpenGap> gaps;
+    const auto open = [&](std::size_t from, std::size_t to) {
+        const std::size_t split = SplitOf(onsets, from, to, spacing.shortest);
+        if (split < count) {
+            const double end = to < count ? onsets[to].seconds : onsets[count - 1].seconds;
+            gaps.push({end - onsets[from].seconds, from, split});
+        }
+    };
+    std::vector<std::size_t> next(count, count);  // the note after each note of the chart
+    for (std::size_t n = 0; n < path.size(); ++n) {
+        const std::size_t to = n + 1 < path.size() ? path[n + 1] : count;
+        next[path[n]] = to;
+        open(path[n], to);
+    }
+    std::size_t notes = path.size();
+    while (!gaps.empty()) {
+        const OpenGap gap = gaps.top();
+        if (static_cast<double>(notes) >= want && gap.seconds <= spacing.longest + Slack) {
+            break;
+        }
+        gaps.pop();
+        const std::size_t to = next[gap.from];
+        next[gap.from] = gap.split;
+        next[gap.split] = to;
+        ++notes;
+        open(gap.from, gap.split);
+        open(gap.split, to);
+    }
+    std::vector<std::size_t> filled;
+    filled.reserve(notes);
+    for (std::size_t at = path.front(); at < count; at = next[at]) {
+        filled.push_back(at);
+    }
+    return filled;
+}
+
+// The tab's path. SupperEasy and Easy are the best paths of their spacing. Each denser tab fills
+// SupperEasy's chart up to its note count: its notes a second over the song, but no more than
+// its step of the ladder from Easy's count to the densest chart the music allows (SupperEasy's
+// filled with every onset the Expert's shortest gap lets in). The steps are even, so each tab
+// is denser than the one before it however few onsets the music has.
+std::vector<std::size_t> TabPath(const std::vector<Onset>& onsets, NoteTab tab) {
+    const auto index = static_cast<std::size_t>(tab);
+    const ChartMaker::Spacing& spacing = ChartMaker::Spacings[index];
+    const double rate = ChartMaker::NotesPerSecond[index];
+    if (rate <= 0) {
+        return BestPath(onsets, spacing);
+    }
+    constexpr auto easyIndex = static_cast<std::size_t>(NoteTab::Easy);
+    const std::vector<std::size_t> sparsest = BestPath(onsets, ChartMaker::Spacings.front());
+    const auto easy = static_cast<double>(BestPath(onsets, ChartMaker::Spacings[easyIndex]).size());
+    const auto densest = static_cast<double>(
+        Fill(onsets, sparsest, ChartMaker::Spacings.back(), std::numeric_limits<double>::infinity())
+            .size());
+    const double steps = static_cast<double>(ChartMaker::Spacings.size() - 1 - easyIndex);
+    const double step = static_cast<double>(index - easyIndex);
+    const double span = onsets.back().seconds - onsets.front().seconds;
+    const double want =
+        std::min(rate * span + 1.0, easy + std::max(0.0, densest - easy) * step / steps);
+    return Fill(onsets, sparsest, spacing, want);
+}
+
 }  // namespace
 
 std::vector<ChartMaker::Note> ChartMaker::Chart(const std::vector<Onset>& onsets, NoteTab tab) {
@@ -90,7 +198,7 @@ std::vector<ChartMaker::Note> ChartMaker::Chart(const std::vector<Onset>& onsets
         return {};
     }
     const auto index = static_cast<std::size_t>(tab);
-    const std::vector<std::size_t> path = BestPath(onsets, Spacings[index]);
+    const std::vector<std::size_t> path = TabPath(onsets, tab);
     std::vector<Note> notes;
     notes.reserve(path.size());
     for (std::size_t n = 0; n < path.size(); ++n) {

@@ -15,12 +15,16 @@
 namespace vt {
 
 // The charting rule: which onsets of the music become the notes of each tab. Every note of a
-// chart is an onset of the music, so it sounds in the audio rendered from the same file. For
-// each tab the chart is the path through the onsets, from the first to the last, that earns
-// the most: each note earns its onset's weight (downbeats, loud and full chords first) and
-// pays for every gap that strays from the tab's target spacing. Gaps are never shorter than
-// the tab's shortest spacing, and never longer than its longest unless no onset of the music
-// lies in between (the music rests there). tools/README.md explains the rule for people.
+// chart is an onset of the music, so it sounds in the audio rendered from the same file. The
+// SupperEasy and Easy charts are each the path through the onsets, from the first to the last,
+// that earns the most: each note earns its onset's weight (downbeats, loud and full chords
+// first) and pays for every gap that strays from the tab's target spacing. Medium, Hard and
+// Expert split the gaps of SupperEasy's chart, the longest first, at the strongest onsets, until
+// they hold their notes a second, but no more than their step of an even ladder from Easy to the
+// densest chart the music allows: every tab of a song is a chart of its own even where the music
+// has few onsets. No gap is shorter than the tab's shortest spacing, or longer than its longest
+// unless the music leaves no onset to split it with. tools/README.md explains the rule for
+// people.
 class ChartMaker {
 public:
     struct Spacing {
@@ -39,16 +43,21 @@ public:
     };
 
     // Raise whenever the rule changes, so the build charts every song again.
-    static constexpr int RuleVersion = 1;
+    static constexpr int RuleVersion = 2;
     static constexpr std::uint8_t ChartChannel = 15;
     static constexpr std::string_view TimingTrackName = "tempo and meter";
+    // Medium, Hard and Expert go by their notes a second, not by a target spacing: theirs is
+    // written as one over the notes a second, for the reader.
     static constexpr std::array<Spacing, 5> Spacings{{
-        {0.50, 0.80, 1.40},  // SupperEasy
-        {0.30, 0.45, 0.85},  // Easy
-        {0.20, 0.30, 0.60},  // Medium
-        {0.15, 0.22, 0.45},  // Hard
-        {0.10, 0.15, 0.30},  // Expert
+        {0.50, 0.80, 1.40},     // SupperEasy
+        {0.30, 0.45, 0.85},     // Easy
+        {0.18, 1 / 3.0, 0.75},  // Medium
+        {0.15, 1 / 3.8, 0.60},  // Hard
+        {0.12, 1 / 4.6, 0.50},  // Expert
     }};
+    // Notes a second each tab holds at most, over the song from its first onset to its last;
+    // 0: the tab keeps its target spacing instead.
+    static constexpr std::array<double, 5> NotesPerSecond{0.0, 0.0, 3.0, 3.8, 4.6};
 
     static std::vector<Note> Chart(const std::vector<MusicOnsets::Onset>& onsets, NoteTab tab);
     // The chart track (every tab) for a song, as the body of a track chunk.

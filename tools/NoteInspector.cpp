@@ -13,8 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* TabNames[] = {"SupperEasy", "Easy", "Medium", "Hard", "Expert"};
-
 // MIDI texts carry no encoding; most are Latin-1. A text that is not UTF-8 already is read
 // as Latin-1, so every name can be shown.
 std::string Utf8(const std::string& text) {
@@ -120,17 +118,11 @@ json TabJson(std::span<const std::uint8_t> file, bool sealed, const BinaryConten
 }  // namespace
 
 std::optional<NoteTab> NoteInspector::TabNamed(const std::string& name) {
-    for (int tab = 0; tab < 5; ++tab) {
-        if (name == TabNames[tab]) {
-            return static_cast<NoteTab>(tab);
-        }
-    }
-    return std::nullopt;
+    return ContentNoteGenerator::TabNamed(name);
 }
 
 const char* NoteInspector::TabName(NoteTab tab) {
-    const auto index = static_cast<std::size_t>(tab);
-    return index < 5 ? TabNames[index] : "unknown";
+    return ContentNoteGenerator::TabName(tab);
 }
 
 std::optional<json> NoteInspector::Inspect(std::span<const std::uint8_t> file,

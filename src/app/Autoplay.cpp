@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/ContentNoteGenerator.h"
+#include "content/Difficulty.h"
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
 #include "flow/GameEventMgr.h"
@@ -29,10 +31,21 @@ namespace {
 // Sideways distance of a perfect pass: at least 0.38, less than 0.5 from the vehicle's centre.
 constexpr float kPerfectOffset = 0.44f;
 constexpr float kClearOffset = 0.62f;
-// Room kept to each side of a danger, and ahead of a vehicle's box along the road.
+// Room kept to each side of a danger, and ahead of a vehicle's box along the road (behind one
+// that has gone by, only a little: it cannot come back).
 constexpr float kMargin = 0.03f;
 constexpr float kAhead = 0.25f;
+constexpr float kBehind = 0.05f;
+// A vehicle that comes alongside sooner than this after the target's beat is in the way of
+// standing beside the target (the drag reaches the rider a frame late).
+constexpr float kFrameLead = 0.035f;
 constexpr float kRiderLimit = 0.98f;
+// Where the rider may go: the sides of the target and places a hundredth of the road apart; a
+// place costs its distance from a side of the target, a tenth of the move to it, and more than
+// any distance when it stands in the way of a vehicle.
+constexpr int kSearchSteps = 98;
+constexpr float kMoveCost = 0.1f;
+constexpr float kInTheWayCost = 4.0f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
 
@@ -148,6 +161,7 @@ void Autoplay::SelectSong() {
     const SongRef song = songs.GetSong(index);
     if (song->Locked)
         session->ProfileMgr->UnlockSong(song);
+    session->SetDifficulty(static_cast<Difficulty>(mOptions.tab));
     session->SetSong(song);
     GameEventMgr::SendEvent("select_song");
     mSongChosen = true;
@@ -218,10 +232,36 @@ std::vector<Autoplay::Danger> Autoplay::Dangers(const Obstacle* target) const {
         }
         if (obstacle == target && obstacle->timer().GetTime() > 0.3f)
             continue;
-        if (std::abs(at.z) < half.z + rider.z + kAhead)
+        // Vehicles come from ahead (z above 0) and go on behind: room is kept ahead of one still
+        // to come, for the frame the rider's move takes.
+        const float reach = half.z + rider.z;
+        if (at.z > 0 ? at.z < reach + kAhead : -at.z < reach + kBehind)
             dangers.push_back({at.x, half.x + rider.x + kMargin});
     }
     return dangers;
+}
+
+std::vector<Autoplay::Danger> Autoplay::Upcoming(const Obstacle* target) const {
+    std::vector<Danger> upcoming;
+    GameMgr* session = game();
+    const Vector3 rider = HalfSize(session->Character->gameObject());
+    const float targetTime = target->timer().GetTime();
+    for (GameObject* object : session->ObstacleMgr->pool()) {
+        const Obstacle* obstacle = object->GetComponent<Obstacle>();
+        if (!obstacle || obstacle == target || obstacle->state() != Obstacle::STATE::MOVE ||
+            !IsVehicle(*obstacle))
+            continue;
+        const float left = obstacle->timer().GetTime();
+        const Vector3 at = object->transform().position();
+        if (left <= 0 || at.z <= 0)
+            continue;
+        // When it comes alongside: its distance at the speed it comes at.
+        const Vector3 half = HalfSize(*object);
+        const float alongside = left - (half.z + rider.z + kAhead) * left / at.z;
+        if (alongside < targetTime + kFrameLead)
+            upcoming.push_back({at.x, half.x + rider.x + kMargin});
+    }
+    return upcoming;
 }
 
 float Autoplay::SteerTarget(float riderX) const {
@@ -244,22 +284,60 @@ float Autoplay::SteerTarget(float riderX) const {
     const bool ring = target->GetObstacleGroup() == ObstacleGroup::ATTACK;
     const float offset = ring || mOptions.mode == Mode::Dodge ? kClearOffset : kPerfectOffset;
     const std::vector<Danger> dangers = Dangers(target);
-    auto blocked = [&](float from, float to) {
+    // A move is refused when it ends beside a danger, or sweeps across one; out of a danger the
+    // rider already stands beside it may go the near way, which is the way out.
+    auto blocked = [&dangers](float from, float to) {
         const float low = std::min(from, to);
         const float high = std::max(from, to);
         return std::any_of(dangers.begin(), dangers.end(), [&](const Danger& d) {
+            if (std::abs(to - d.x) < d.halfWidth)
+                return true;
+            if (std::abs(from - d.x) < d.halfWidth)
+                return (from < d.x) != (to < d.x);
             return d.x + d.halfWidth > low && d.x - d.halfWidth < high;
         });
     };
-    float best = riderX;
-    float bestMove = std::numeric_limits<float>::infinity();
+    // The places to be at the target's beat: beside it on the road, or anywhere far enough
+    // from a ring.
+    std::vector<float> candidates;
     for (float side : {-1.0f, 1.0f}) {
-        const float candidate = targetX + side * offset;
-        if (std::abs(candidate) > kRiderLimit || blocked(riderX, candidate))
+        const float spot = targetX + side * offset;
+        if (std::abs(spot) <= kRiderLimit)
+            candidates.push_back(spot);
+    }
+    const std::vector<float> spots = candidates;
+    auto fromSpot = [&](float x) {
+        if (ring)
+            return std::max(0.0f, offset - std::abs(x - targetX));
+        float nearest = spots.empty() ? 0.0f : std::numeric_limits<float>::infinity();
+        for (float spot : spots)
+            nearest = std::min(nearest, std::abs(x - spot));
+        return nearest;
+    };
+    // On a dense stretch a side of the target may be out of reach (the vehicle before it is
+    // still alongside) or in the way of a vehicle that comes right after it: the rider then
+    // waits nearby, out of the way of both, and takes the side once the way opens.
+    std::vector<Danger> inTheWay = Upcoming(target);
+    if (!ring) {
+        const Vector3 half = HalfSize(target->gameObject());
+        const Vector3 rider = HalfSize(session->Character->gameObject());
+        inTheWay.push_back({targetX, half.x + rider.x + kMargin});
+    }
+    for (int step = -kSearchSteps; step <= kSearchSteps; ++step)
+        candidates.push_back(kRiderLimit * static_cast<float>(step) / kSearchSteps);
+    float best = riderX;
+    float bestCost = std::numeric_limits<float>::infinity();
+    for (float candidate : candidates) {
+        if (blocked(riderX, candidate))
             continue;
-        if (std::abs(candidate - riderX) < bestMove) {
+        float cost = fromSpot(candidate) + kMoveCost * std::abs(candidate - riderX);
+        for (const Danger& zone : inTheWay) {
+            if (std::abs(candidate - zone.x) < zone.halfWidth)
+                cost += kInTheWayCost;
+        }
+        if (cost < bestCost) {
             best = candidate;
-            bestMove = std::abs(candidate - riderX);
+            bestCost = cost;
         }
     }
     return best;
@@ -305,6 +383,7 @@ void Autoplay::WriteReport() {
                           {"wall", change.wall}});
     const nlohmann::json report = {
         {"song", mOptions.songId},
+        {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
         {"result", mWon ? "win" : "lose"},
         {"score", run.score()},
         {"maxCombo", mMaxCombo},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/NoteTab.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
@@ -27,6 +28,7 @@ public:
     struct Options {
         Mode mode = Mode::Perfect;
         std::string songId;
+        NoteTab tab = NoteTab::Easy;
         std::string reportFile;
         bool quitAtResult = true;
     };
@@ -60,6 +62,8 @@ private:
     void Steer();
     float SteerTarget(float riderX) const;
     std::vector<Danger> Dangers(const Obstacle* target) const;
+    // The vehicles that come alongside the rider before the target's beat is safely over.
+    std::vector<Danger> Upcoming(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
     void WriteReport();
     GameMgr* game() const;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "content/ContentNoteGenerator.h"
+
 namespace vt {
 namespace {
 
@@ -52,6 +54,7 @@ struct Reading {
     CommandLine line;
     CommandLine::Screenshot pending;
     bool screenshotTimed = false;  // --at or --at-state was given
+    bool tabGiven = false;
 
     CommandLine::Screenshot& shot() {
         return line.screenshots.empty() ? pending : line.screenshots.back();
@@ -72,7 +75,7 @@ std::string Text(std::string& into, const std::string& value) {
     return {};
 }
 
-const std::array<Option, 16> kOptions{{
+const std::array<Option, 17> kOptions{{
     {"--headless", "", "run without a window or sound card",
      [](Reading& r, const std::string&) {
          r.line.headless = true;
@@ -86,6 +89,17 @@ const std::array<Option, 16> kOptions{{
      }},
     {"--song", "ID", "the song to play with --autoplay",
      [](Reading& r, const std::string& value) { return Text(r.line.song, value); }},
+    {"--tab", "TAB",
+     "the tab of the song's chart to play with --autoplay:\nsuppereasy, easy (the default), "
+     "medium, hard or expert",
+     [](Reading& r, const std::string& value) {
+         const std::optional<NoteTab> tab = ContentNoteGenerator::TabNamed(value);
+         if (!tab)
+             return "unknown tab " + value + " (suppereasy, easy, medium, hard, expert)";
+         r.line.tab = *tab;
+         r.tabGiven = true;
+         return std::string();
+     }},
     {"--seed", "N", "seed of the game's random draws",
      [](Reading& r, const std::string& value) {
          // Digits only: the conversion would wrap a minus sign around to a huge seed.
@@ -185,6 +199,8 @@ std::string Conflicts(const Reading& reading) {
         return "--headless needs --autoplay: without a window nobody can play";
     if (!line.song.empty() && line.autoplay.empty())
         return "--song needs --autoplay; in a window the player chooses the song";
+    if (reading.tabGiven && line.autoplay.empty())
+        return "--tab needs --autoplay; in a window the player chooses the tab";
     if (reading.screenshotTimed && line.screenshots.empty())
         return "--at and --at-state belong to a --screenshot";
     return {};

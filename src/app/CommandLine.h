@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/NoteTab.h"
 #include "flow/GameMgr.h"
 
 namespace vt {
@@ -11,8 +12,9 @@ namespace vt {
 // What the program was asked to do.
 struct CommandLine {
     bool headless = false;
-    std::string autoplay;  // "", "perfect", "dodge", "crash", "idle"
-    std::string song;      // the song id to play (with autoplay)
+    std::string autoplay;         // "", "perfect", "dodge", "crash", "idle"
+    std::string song;             // the song id to play (with autoplay)
+    NoteTab tab = NoteTab::Easy;  // the tab of the song's chart to play (with autoplay)
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string assetsDir;

@@ -128,6 +128,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         Autoplay::Options autoplayOptions;
         Autoplay::ParseMode(line.autoplay, autoplayOptions.mode);
         autoplayOptions.songId = line.song;
+        autoplayOptions.tab = line.tab;
         autoplayOptions.reportFile = line.reportFile;
         // With a screenshot to take the rider leaves the quitting to the screenshot.
         autoplayOptions.quitAtResult = line.screenshots.empty();

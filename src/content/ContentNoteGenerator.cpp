@@ -15,21 +15,8 @@ using ChannelEvent = BinaryContentHelper::MidiChannelEvent;
 
 constexpr std::size_t TabCount = ContentNoteGenerator::lowestNotes.size();
 
-const char* TabName(NoteTab tab) {
-    switch (tab) {
-        case NoteTab::SupperEasy:
-            return "SupperEasy";
-        case NoteTab::Easy:
-            return "Easy";
-        case NoteTab::Medium:
-            return "Medium";
-        case NoteTab::Hard:
-            return "Hard";
-        case NoteTab::Expert:
-            return "Expert";
-    }
-    return "unknown";
-}
+constexpr std::array<const char*, TabCount> TabNames{"SupperEasy", "Easy", "Medium", "Hard",
+                                                     "Expert"};
 
 // Collects the notes of one tab from the chart track in a single pass; a note lasts until its
 // note-off, or until the same note starts again.
@@ -101,6 +88,23 @@ NoteTab ContentNoteGenerator::GetNoteTab(std::uint8_t note) {
         }
     }
     return NoteTab::Expert;
+}
+
+const char* ContentNoteGenerator::TabName(NoteTab tab) {
+    const auto index = static_cast<std::size_t>(tab);
+    return index < TabCount ? TabNames[index] : "unknown";
+}
+
+std::optional<NoteTab> ContentNoteGenerator::TabNamed(std::string_view name) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (std::size_t tab = 0; tab < TabCount; ++tab) {
+        const std::string_view known = TabNames[tab];
+        if (std::equal(name.begin(), name.end(), known.begin(), known.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); })) {
+            return static_cast<NoteTab>(tab);
+        }
+    }
+    return std::nullopt;
 }
 
 const BinaryContentTrack* ContentNoteGenerator::FindChartTrack(const BinaryContentFile& source) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     // The tab whose range holds the note; notes below every range count as SupperEasy, notes
     // above every range as Expert.
     static NoteTab GetNoteTab(std::uint8_t note);
+    // A tab's name as people write it ("SupperEasy", "Easy", "Medium", "Hard", "Expert").
+    static const char* TabName(NoteTab tab);
+    // The tab of that name, in any case ("expert", "Expert"); nothing for a name that is none.
+    static std::optional<NoteTab> TabNamed(std::string_view name);
     // The chart track of the file, or null when it has none.
     static const BinaryContentTrack* FindChartTrack(const BinaryContentFile& source);
 

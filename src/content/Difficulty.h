@@ -2,8 +2,9 @@
 
 namespace vt {
 
-// The difficulty a session passes along with a content request. The loader accepts it and
-// does not use it: the reader is always asked for the Easy layer.
+// The difficulty a session plays a song at, passed along with its content request: each one
+// is a tab of the song's chart (NoteTab of the same number), from the sparse SuperEasy to the
+// dense SuperHard. A player who does not choose plays Easy.
 enum class Difficulty : int {
     SuperEasy = 0,
     Easy = 1,

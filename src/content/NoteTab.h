@@ -3,8 +3,8 @@
 namespace vt {
 
 // The note layer of a song's chart that the reader is asked for. Each layer is a complete
-// chart of its own, from the sparse SupperEasy to the dense Expert; the game always asks for
-// Easy.
+// chart of its own, from the sparse SupperEasy to the dense Expert; the session asks for the
+// tab of the difficulty it plays (Difficulty of the same number).
 enum class NoteTab : int {
     SupperEasy = 0,
     Easy = 1,

@@ -430,7 +430,7 @@ Routine StreamingAssetLoader::ShareAudioClip(std::shared_ptr<const AudioClip::Sa
         AudioClip::Create(share->name, std::move(samples), share->channels, share->frequency));
 }
 
-Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty /*difficulty*/,
+Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty difficulty,
                                          std::optional<double> audioSeconds,
                                          ProgressCallback progress, NotesCallback callback) {
     const LoadScope load(mRunning, id);
@@ -479,7 +479,7 @@ Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty /*
         answer->Accept(std::move(notes));
     };
     try {
-        NoteGeneration::GetNotes(*bytes, NoteTab::Easy, accepted, refused);
+        NoteGeneration::GetNotes(*bytes, static_cast<NoteTab>(difficulty), accepted, refused);
     } catch (const std::exception& e) {
         // A caller's callback that throws is the caller's fault, reported by the routine runner.
         if (answer->answered())

@@ -81,7 +81,8 @@ public:
     // longer wanted then gets null, and bytes that nobody wants are not decoded.
     LoadId LoadAudioClip(const std::string& fileName, const std::string& path,
                          ProgressCallback progress, AudioCallback callback, Wanted wanted = {});
-    // The difficulty is accepted and not used: the reader is always asked for the Easy layer.
+    // The reader is asked for the tab of the difficulty (NoteTab of the same number); a number
+    // that is no tab is refused as the reader refuses an unknown tab.
     // With the length of the song's audio, a chart with a note after its end (and the margin of
     // ContentLimits) is refused as damaged.
     LoadId LoadVelorinContentFile(const std::string& fileName, const std::string& path,

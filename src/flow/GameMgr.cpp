@@ -215,7 +215,7 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
     }
     // The chart is checked against the audio it will be played with.
     mContentLoad = loader->LoadVelorinContentFile(
-        contentFile, "Audios", Difficulty::Easy,
+        contentFile, "Audios", mDifficulty,
         [this, generation](float) {
             if (generation == mLoadGeneration)
                 UIViewLoading->SetProgressInfo("Loading level", 1);

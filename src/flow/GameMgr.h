@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/Difficulty.h"
 #include "content/NoteData.h"
 #include "content/SongList.h"
 #include "foundations/RewardType.h"
@@ -105,7 +106,8 @@ public:
     bool IsGamePause() const override { return mIsGamePause; }
     void SetSong(const SongRef& songInfo) override;
     int GetLastSongIndex() const override;
-    // The tab of the song's chart the runs are played on; Easy until the menu chooses.
+    // The tab of the song's chart the runs are played on from the next load on (the tab the
+    // loader reads); Easy until the menu or the command line chooses.
     void SetDifficulty(Difficulty difficulty) override { mDifficulty = difficulty; }
     Difficulty difficulty() const override { return mDifficulty; }
     // Whether the run whose result is shown beat the best score of its song and tab.

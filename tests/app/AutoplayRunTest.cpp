@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessRun.h"
+#include "content/ContentNoteGenerator.h"
 #include "support/TempDir.h"
+#include "tools/ChartMaker.h"
+#include "tools/SongFiles.h"
 
 namespace vt {
 namespace {
@@ -171,6 +175,74 @@ TEST_F(AutoplayRunTest, AKeptRemoteValueOutsideItsRangeIsRefusedAndTheRunEndsNor
     };
     EXPECT_EQ(count("GameConfig: Life.Max 2147483647 is outside 1..10; using 3"), 1);
     EXPECT_EQ(count("GameConfig: Ads.MaxFailBetweenFS -2147483648 is outside 0..100; using 1"), 1);
+}
+
+struct TabRun {
+    const char* song;
+    NoteTab tab;
+};
+
+void PrintTo(const TabRun& run, std::ostream* out) {
+    *out << run.song << " at " << ContentNoteGenerator::TabName(run.tab);
+}
+
+std::string TabRunName(const testing::TestParamInfo<TabRun>& info) {
+    std::string name = info.param.song;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name + "_" + ContentNoteGenerator::TabName(info.param.tab);
+}
+
+// A packaged song played at one tab of its chart by the perfect autoplay: a win with three
+// stars, no collision, and every note of the tab met.
+void ExpectAPerfectWin(const TabRun& run) {
+    SCOPED_TRACE(testing::PrintToString(run));
+    const std::string tabName = ContentNoteGenerator::TabName(run.tab);
+    // The tool charts a song the same way every time: the source charted here has the notes the
+    // build packaged.
+    std::string error;
+    const auto charted = ChartMaker::ChartMidi(test::PackagedSong(run.song), error);
+    ASSERT_TRUE(charted) << error;
+    const size_t notes = test::ChartNotes(*charted, run.tab).size();
+    test::TempDir data;
+    const nlohmann::json report = test::PlayHeadless(
+        "perfect", run.song, 1, test::AssetsDir().string(), data, {"--tab", tabName});
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["tab"], tabName);
+    EXPECT_EQ(report["notes"], notes);
+    EXPECT_EQ(report["beats"], notes);
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["stars"], 3);
+    EXPECT_EQ(report["collisions"], 0);
+    EXPECT_GT(report["perfectShare"].get<double>(), 0.8);
+}
+
+class TabRunTest : public AutoplayRunTest, public testing::WithParamInterface<TabRun> {};
+
+// Every tab of every song can be won with three stars and no collision; the suite plays each
+// tab once, the densest on the songs the rider finds hardest.
+TEST_P(TabRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
+    ExpectAPerfectWin(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Chosen, TabRunTest,
+                         testing::Values(TabRun{"the-entertainer", NoteTab::SupperEasy},
+                                         TabRun{"fur-elise", NoteTab::Easy},
+                                         TabRun{"mozart-k545-mvt1", NoteTab::Medium},
+                                         TabRun{"peacherine-rag", NoteTab::Hard},
+                                         TabRun{"pineapple-rag", NoteTab::Expert},
+                                         TabRun{"maple-leaf-rag", NoteTab::Expert}),
+                         TabRunName);
+
+// The whole table, every song at every tab (about 15 s in a release build), when the
+// environment asks for it: VROMTUNE_EVERY_TAB=1.
+TEST_F(AutoplayRunTest, EveryTabOfEverySongWhenAsked) {
+    if (std::getenv("VROMTUNE_EVERY_TAB") == nullptr)
+        GTEST_SKIP() << "set VROMTUNE_EVERY_TAB=1 to play every tab of every song";
+    for (const std::string& song : test::PackagedSongNames()) {
+        for (NoteTab tab :
+             {NoteTab::SupperEasy, NoteTab::Easy, NoteTab::Medium, NoteTab::Hard, NoteTab::Expert})
+            ExpectAPerfectWin({song.c_str(), tab});
+    }
 }
 
 }  // namespace

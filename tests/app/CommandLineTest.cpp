@@ -86,7 +86,44 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{{"--at", "3"}, "--at and --at-state belong to a --screenshot"},
         Mistake{{"--at-state", "LOSE"}, "--at and --at-state belong to a --screenshot"},
         Mistake{{"--seed", "-1"}, "--seed needs a whole number of 0 or more"},
-        Mistake{{"--seed", "12x"}, "--seed needs a whole number of 0 or more"}));
+        Mistake{{"--seed", "12x"}, "--seed needs a whole number of 0 or more"},
+        Mistake{{"--autoplay", "perfect", "--tab", "insane"},
+                "unknown tab insane (suppereasy, easy, medium, hard, expert)"},
+        Mistake{{"--autoplay", "perfect", "--tab", ""},
+                "unknown tab  (suppereasy, easy, medium, hard, expert)"},
+        Mistake{{"--autoplay", "perfect", "--tab", "easyy"},
+                "unknown tab easyy (suppereasy, easy, medium, hard, expert)"},
+        Mistake{{"--tab", "hard"},
+                "--tab needs --autoplay; in a window the player chooses the tab"}));
+
+struct TabCase {
+    const char* word;
+    NoteTab tab;
+};
+
+class CommandLineTabTest : public ::testing::TestWithParam<TabCase> {};
+
+// The tabs go by their names, in any case; without --tab the autoplay plays Easy.
+TEST_P(CommandLineTabTest, NamesTheTabTheAutoplayPlays) {
+    std::string error;
+    const auto line = Parse({"--autoplay", "perfect", "--tab", GetParam().word}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->tab, GetParam().tab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CommandLineTabTest,
+                         ::testing::Values(TabCase{"suppereasy", NoteTab::SupperEasy},
+                                           TabCase{"easy", NoteTab::Easy},
+                                           TabCase{"medium", NoteTab::Medium},
+                                           TabCase{"Hard", NoteTab::Hard},
+                                           TabCase{"EXPERT", NoteTab::Expert}));
+
+TEST(CommandLineTest, WithoutATabTheAutoplayPlaysEasy) {
+    std::string error;
+    const auto line = Parse({"--autoplay", "perfect", "--song", "fur-elise"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->tab, NoteTab::Easy);
+}
 
 // The help and the parser read one table: every option the help lists is taken, with a value
 // where the help shows one.
@@ -102,12 +139,13 @@ TEST(CommandLineTest, EveryOptionTheHelpListsIsTaken) {
         const std::string value = name == "--autoplay"      ? "perfect"
                                   : name == "--window-size" ? "540x960"
                                   : name == "--at-state"    ? "RESULT"
+                                  : name == "--tab"         ? "expert"
                                                             : "1";
         std::vector<const char*> words{name.c_str()};
         if (takesValue)
             words.push_back(value.c_str());
         // The options that only work with another.
-        if (name == "--headless" || name == "--song")
+        if (name == "--headless" || name == "--song" || name == "--tab")
             words.insert(words.end(), {"--autoplay", "perfect"});
         if (name == "--at" || name == "--at-state")
             words.insert(words.end(), {"--screenshot", "a.png"});

@@ -172,20 +172,38 @@ TEST_F(StreamingAssetLoaderLocalTest, CapitalSchemeIsLookedUpInThePackagedAssets
     EXPECT_FALSE(audio.clip);
 }
 
-// Whatever the session passes, the reader is asked for the Easy layer.
-TEST_F(StreamingAssetLoaderLocalTest, DifficultyChangesNothing) {
-    NoteList easy;
-    NoteGeneration::GetNotes(
-        Content(), NoteTab::Easy, [&easy](NoteList notes, float) { easy = std::move(notes); },
-        [](const std::string&) {});
-    ASSERT_TRUE(easy);
-    for (Difficulty difficulty : {Difficulty::SuperEasy, Difficulty::SuperHard}) {
-        LoadAnswer content;
-        LoadContent("song1.bin", content, difficulty);
-        Wait(content);
-        ASSERT_TRUE(content.notes);
-        EXPECT_EQ(*content.notes, *easy);
+// A chart whose tab number t holds t + 2 notes, one a beat, each on its tab's note t.
+std::vector<uint8_t> TabbedChart() {
+    test::MidiBytes midi(1, 480);
+    midi.Track().Tempo(0, 500000).NoteOn(0, 0, 60).End();
+    test::MidiBytes& chart =
+        midi.Track().Name(0, std::string(ContentNoteGenerator::ChartTrackName));
+    for (int tab = 0; tab < 5; ++tab) {
+        for (int n = 0; n < tab + 2; ++n)
+            chart.NoteOn(480, 15, ContentNoteGenerator::lowestNotes[tab] + tab);
     }
+    chart.End();
+    return midi.Bytes();
+}
+
+// Each difficulty is read as the tab of its number, and a number past the last tab is refused.
+TEST_F(StreamingAssetLoaderLocalTest, EachDifficultyReadsTheTabOfItsNumber) {
+    test::WriteBytes(assets.File("Audios/tabs.bin"), key.Seal(TabbedChart()));
+    for (int tab = 0; tab < 5; ++tab) {
+        LoadAnswer content;
+        LoadContent("tabs.bin", content, static_cast<Difficulty>(tab));
+        Wait(content);
+        ASSERT_TRUE(content.notes) << "difficulty " << tab;
+        ASSERT_EQ(content.notes->size(), static_cast<size_t>(tab + 2)) << "difficulty " << tab;
+        EXPECT_EQ(content.notes->front().stringIndex, tab);
+    }
+    LoadAnswer none;
+    LoadContent("tabs.bin", none, Difficulty::NUM_TYPE);
+    Wait(none);
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_FALSE(none.notes);
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+    EXPECT_EQ(Loader().lastFailure().reason, "unknown note tab 5");
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, CachedFileIsUsedWithoutAskingTheServer) {

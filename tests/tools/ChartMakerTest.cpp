@@ -63,6 +63,29 @@ TEST_P(PackagedSongs, EasyHasAboutTwoNotesASecondNeverCloserThanAQuarterSecond) 
     }
 }
 
+// Each tab is a chart of its own: a tenth denser than the tab before it at least, no denser than
+// its notes a second, never closer than its shortest gap.
+TEST_P(PackagedSongs, EachTabIsDenserThanTheOneBeforeWithinItsRule) {
+    std::vector<float> before;
+    for (NoteTab tab : AllTabs) {
+        const auto index = static_cast<std::size_t>(tab);
+        const std::vector<float> times = Times(test::ChartNotes(charted, tab));
+        ASSERT_GE(times.size(), 2u);
+        if (!before.empty()) {
+            EXPECT_GE(times.size(), before.size() * 11 / 10) << "tab " << index;
+        }
+        const double rate = (times.size() - 1) / (times.back() - times.front());
+        if (ChartMaker::NotesPerSecond[index] > 0) {
+            EXPECT_LE(rate, ChartMaker::NotesPerSecond[index] + 0.01) << "tab " << index;
+        }
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            ASSERT_GE(times[i] - times[i - 1], ChartMaker::Spacings[index].shortest - 1e-4)
+                << "tab " << index << " note " << i;
+        }
+        before = times;
+    }
+}
+
 TEST_P(PackagedSongs, EveryChartNoteIsAnOnsetOfTheMusicFromStartToEnd) {
     for (NoteTab tab : AllTabs) {
         const std::vector<float> times = Times(test::ChartNotes(charted, tab));
@@ -151,6 +174,31 @@ TEST(ChartMaker, ARestInTheMusicIsARestInTheChart) {
     EXPECT_FLOAT_EQ(*after, 6.0f);  // the downbeat after the silence
     EXPECT_GE(*(after - 1), 1.25f);
     EXPECT_LE(*(after - 1), 1.75f);
+}
+
+// A minute of even eighth notes (0.25 s) at one loudness: Easy takes every other one, Expert
+// every one (its shortest gap lets them all in, and its notes a second ask more), and Medium
+// and Hard climb in even steps between the two, each a chart of its own.
+TEST(ChartMaker, TheDenseTabsClimbEvenlyFromEasyToEveryOnsetTheMusicHas) {
+    MidiTrackWriter track;
+    for (std::uint64_t tick = 0; tick < 240 * 240; tick += 240) {
+        track.NoteOn(tick, 0, 64, 90);
+        track.NoteOff(tick + 100, 0, 64);
+    }
+    MidiChunks song;
+    song.format = 0;
+    song.AddTrack(track.Finish(240 * 240));
+    std::string error;
+    const auto charted = ChartMaker::ChartMidi(song.Join(), error);
+    ASSERT_TRUE(charted) << error;
+    const auto count = [&](NoteTab tab) {
+        return static_cast<int>(test::ChartNotes(*charted, tab).size());
+    };
+    const int easy = count(NoteTab::Easy);
+    EXPECT_EQ(easy, 120);
+    EXPECT_EQ(count(NoteTab::Expert), 240);
+    EXPECT_EQ(count(NoteTab::Medium), 160);
+    EXPECT_EQ(count(NoteTab::Hard), 200);
 }
 
 TEST(ChartMaker, AFormatZeroSongBecomesFormatOneWithItsTrackUnchanged) {
