@@ -14,7 +14,9 @@
 #include "gameplay/Character.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
@@ -123,9 +125,22 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
     if (session->MainAudio) {
         const double frameClock = clock + time().frameDeltaTime();
-        const double audio = session->MainAudio->time();
-        mAudioErrors.push_back(std::abs(audio - frameClock - Config::AudioDelayTime) * 1000.0);
+        const double audio = HeardPosition(*session->MainAudio);
+        mAudioErrors.push_back(
+            std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) * 1000.0);
     }
+}
+
+double Autoplay::HeardPosition(const AudioSource& audio) {
+    // A source's position is what the mixer has rendered of it; what the output has not played
+    // yet of that is still to be heard. Headless and in lockstep nothing is held back.
+    const double rendered = audio.time();
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!output || !mixer || output->frequency() <= 0)
+        return rendered;
+    const int64_t held = std::max<int64_t>(0, mixer->renderedFrames() - output->playedFrames());
+    return rendered - static_cast<double>(held) / output->frequency();
 }
 
 void Autoplay::SelectSong() {

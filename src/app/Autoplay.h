@@ -10,6 +10,7 @@
 
 namespace vt {
 
+class AudioSource;
 class GameMgr;
 class Obstacle;
 
@@ -58,6 +59,8 @@ private:
     float SteerTarget(float riderX) const;
     std::vector<Danger> Dangers(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
+    // The song's position as the listener hears it now, in seconds of the song.
+    double HeardPosition(const AudioSource& audio);
     void WriteReport();
     GameMgr* game() const;
 

@@ -126,6 +126,10 @@ void Ingame::PauseWithPopup() {
 }
 
 void Ingame::Update() {
+    if (TextCountdown && Session) {
+        const int left = Session->ResumeCountdown();
+        TextCountdown->SetText(left > 0 ? std::to_string(left) : "");
+    }
     if (!input().backKeyDown() || !Config::Remote.General.UsePauseBackKey || !Session)
         return;
     if (Session->IsGamePause()) {
