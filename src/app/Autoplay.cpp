@@ -126,6 +126,7 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     if (session->MainAudio) {
         const double frameClock = clock + time().frameDeltaTime();
         const double audio = HeardPosition(*session->MainAudio);
+        mAudioLeads.push_back((audio - frameClock) * 1000.0);
         mAudioErrors.push_back(
             std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) * 1000.0);
     }
@@ -326,7 +327,13 @@ void Autoplay::WriteReport() {
         {"perfectShare", mVehicleBeats > 0 ? static_cast<double>(mPerfects) / mVehicleBeats : 0.0},
         {"collisions", mCollisions},
         {"states", states},
-        {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
+        {"sync",
+         {{"beatErrorMs", Stats(mBeatErrors)},
+          {"audioErrorMs", Stats(mAudioErrors)},
+          // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
+          {"audioLeadMs", Stats(mAudioLeads)},
+          {"audioOffsetMs",
+           session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
     };
     mReport = report.dump(2);
     // Written at once: the run is over, and whoever reads the report waits for it.

@@ -86,6 +86,7 @@ private:
     int mMaxCombo = 0;
     std::vector<double> mBeatErrors;
     std::vector<double> mAudioErrors;
+    std::vector<double> mAudioLeads;
     Subscription mOnBeat;
     Subscription mOnScore;
     Subscription mOnCollision;
