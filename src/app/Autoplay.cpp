@@ -127,8 +127,8 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
         const double frameClock = clock + time().frameDeltaTime();
         const double audio = HeardPosition(*session->MainAudio);
         mAudioLeads.push_back((audio - frameClock) * 1000.0);
-        mAudioErrors.push_back(
-            std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) * 1000.0);
+        mAudioErrors.push_back(std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) *
+                               1000.0);
     }
 }
 

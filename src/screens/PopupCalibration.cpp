@@ -90,8 +90,8 @@ void PopupCalibration::Update() {
         return;
     if (input().GetMouseButtonDown(0) || input().GetKeyDown(KeyCode::Space))
         Tap();
-    const bool ended = !Clicks || !Clicks->isPlaying() ||
-                       Clicks->time() >= LatencyCalibration::Length();
+    const bool ended =
+        !Clicks || !Clicks->isPlaying() || Clicks->time() >= LatencyCalibration::Length();
     if (ended)
         Finish();
 }

@@ -92,7 +92,8 @@ protected:
         popup->StartTapping();
         int next = 0;
         while (popup->phase() == PopupCalibration::Phase::Tapping) {
-            if (next < beats && clicks->time() >= LatencyCalibration::BeatTime(next) + lateMs / 1000) {
+            if (next < beats &&
+                clicks->time() >= LatencyCalibration::BeatTime(next) + lateMs / 1000) {
                 backend.PressKey(KeyCode::Space);
                 ++next;
             }

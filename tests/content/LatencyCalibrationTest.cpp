@@ -46,25 +46,22 @@ std::vector<int> Steady(int ms, int count = LatencyCalibration::kBeats) {
 INSTANTIATE_TEST_SUITE_P(
     Taps, LatencyCalibrationTest,
     testing::Values(
-        TapCase{"OnTheBeat", Steady(0), 0, 16},
-        TapCase{"Late", Steady(120), 120, 16},
+        TapCase{"OnTheBeat", Steady(0), 0, 16}, TapCase{"Late", Steady(120), 120, 16},
         TapCase{"Early", Steady(-45), -45, 16},
         // Jitter around 80 ms late, with two slips (a double tap, a tap a beat's half off) that
         // are dropped rather than pulling the figure.
-        TapCase{"Noisy",
-                {70, 95, 80, 62, 88, 79, 290, 83, 91, 75, -200, 84, 77, 86, 80, 78},
-                80,
-                14},
+        TapCase{
+            "Noisy", {70, 95, 80, 62, 88, 79, 290, 83, 91, 75, -200, 84, 77, 86, 80, 78}, 80, 14},
         // Later than half a beat is the next beat's early tap: 350 ms late reads as 250 early
         // (the last beat has no next one, and its tap is dropped).
         TapCase{"PastHalfABeat", Steady(350), -250, 15},
         TapCase{"TooFewTaps", Steady(100, 7), std::nullopt, 7},
         TapCase{"JustEnough", Steady(100, 8), 100, 8},
-        TapCase{"TooFewAgree",
-                {0, 150, -150, 0, 150, -150, 0, 150, -150, 0, 150, -150, kSkip, kSkip, kSkip,
-                 kSkip},
-                std::nullopt,
-                4},
+        TapCase{
+            "TooFewAgree",
+            {0, 150, -150, 0, 150, -150, 0, 150, -150, 0, 150, -150, kSkip, kSkip, kSkip, kSkip},
+            std::nullopt,
+            4},
         TapCase{"NoTaps", {}, std::nullopt, 0}),
     [](const testing::TestParamInfo<TapCase>& info) { return info.param.name; });
 

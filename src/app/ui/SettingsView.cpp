@@ -28,8 +28,8 @@ struct Row {
 
 Row MakeRow(Transform& panel, const std::string& name, const std::string& caption, int index) {
     const float y = kFirstRow - kRowHeight * static_cast<float>(index);
-    UiKit::PinnedLabel(panel, name + "Label", caption, Style::kSmallSize, Style::kTextMuted,
-                       {0, 1}, {50, y}, {400, 110}, TextAlignment::MiddleLeft);
+    UiKit::PinnedLabel(panel, name + "Label", caption, Style::kSmallSize, Style::kTextMuted, {0, 1},
+                       {50, y}, {400, 110}, TextAlignment::MiddleLeft);
     return {&panel, y};
 }
 
@@ -65,8 +65,8 @@ void BuildCalibration(Transform& parent) {
     Image& panel = UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0},
                                 {kPanelWidth, 820});
     Transform& at = panel.transform();
-    UiKit::PinnedLabel(at, "Heading", "AUDIO OFFSET", Style::kHeadingSize, Style::kText,
-                       {0.5f, 1}, {0, -60}, {900, 110});
+    UiKit::PinnedLabel(at, "Heading", "AUDIO OFFSET", Style::kHeadingSize, Style::kText, {0.5f, 1},
+                       {0, -60}, {900, 110});
     popup.TextStatus = &UiKit::PinnedLabel(at, "Status", "", Style::kSmallSize, Style::kText,
                                            {0.5f, 1}, {0, -260}, {900, 240});
     Button& start = UiKit::MakeButton(at, "ButtonStart", "START", UiKit::ButtonKind::Primary,
@@ -88,8 +88,8 @@ PopupSettings& SettingsView::Build(Transform& parent, Transform& menuView) {
     root.AddComponent<Popup>(PopupSettings::kPopupName, true);
     PopupSettings& popup = root.AddComponent<PopupSettings>();
 
-    Button& open = UiKit::MakeButton(menuView, "ButtonSettings", "SETTINGS",
-                                     UiKit::ButtonKind::Quiet, 34);
+    Button& open =
+        UiKit::MakeButton(menuView, "ButtonSettings", "SETTINGS", UiKit::ButtonKind::Quiet, 34);
     UiKit::Pin(open.gameObject(), {1, 1}, {-30, -200}, {260, 90});
     popup.ButtonOpen = &open;
 

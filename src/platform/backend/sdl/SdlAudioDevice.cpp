@@ -64,8 +64,8 @@ bool SdlAudioDevice::Open(const Options& options) {
     const std::string driver = SDL_GetCurrentAudioDriver();
     mLockstep = options.lockstep && driver != "dummy";
     SDL_PauseAudioDevice(mDevice, 0);
-    Log::Info("Audio device " + driver + " (" + mName + "): " + std::to_string(mFrequency) + " Hz, " +
-              std::to_string(mBufferFrames) + " frames, latency " +
+    Log::Info("Audio device " + driver + " (" + mName + "): " + std::to_string(mFrequency) +
+              " Hz, " + std::to_string(mBufferFrames) + " frames, latency " +
               std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms" +
               (mLockstep ? ", in step with the game's frames" : ""));
     return true;

@@ -64,7 +64,7 @@ void SdlBackend::Attach(Engine& engine) {
         audio.lockstep = mOptions.fixedFrameSeconds > 0;
         if (!mAudio->Open(audio))
             mAudio.reset();  // logged by the device; the game runs silent
-        else  // the backend outlives the engine: the engine only borrows the device
+        else                 // the backend outlives the engine: the engine only borrows the device
             engine.SetService<AudioOutput>(
                 std::shared_ptr<AudioOutput>(std::shared_ptr<void>(), mAudio.get()));
     }

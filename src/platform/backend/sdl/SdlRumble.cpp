@@ -10,8 +10,7 @@ namespace vt {
 void SdlRumble::Play(float strength, double seconds) {
     if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0)
         return;  // no controller was ever opened
-    const auto level =
-        static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF));
+    const auto level = static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF));
     const auto milliseconds = static_cast<Uint32>(std::lround(std::max(seconds, 0.0) * 1000));
     // The low-frequency motor carries a strong rumble; the light one is the high motor alone.
     const Uint16 low = strength >= 0.5f ? level : 0;
