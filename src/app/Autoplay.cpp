@@ -41,14 +41,17 @@ constexpr float kRiderLimit = 0.98f;
 constexpr double kDeclineAfter = 0.5;
 
 nlohmann::json Stats(const std::vector<double>& values) {
-    double max = 0;
+    if (values.empty())
+        return {{"max", 0.0}, {"mean", 0.0}, {"min", 0.0}};
+    double max = values.front();
+    double min = values.front();
     double sum = 0;
     for (double v : values) {
         max = std::max(max, v);
+        min = std::min(min, v);
         sum += v;
     }
-    return {{"max", max},
-            {"mean", values.empty() ? 0.0 : sum / static_cast<double>(values.size())}};
+    return {{"max", max}, {"mean", sum / static_cast<double>(values.size())}, {"min", min}};
 }
 
 // Half the size of the object's box, as its collider has it.
@@ -123,7 +126,11 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     // start, before the physics steps, and the clock catches up in the frame's Update.
     const double clock = session->ObstacleMgr->currentTime();
     mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
-    if (session->MainAudio) {
+    // A song that is not sounding (its clip played out on a device that takes samples faster
+    // than real time) has no position to hear: such beats are counted, not measured.
+    if (session->MainAudio && !session->MainAudio->isPlaying()) {
+        ++mAudioUnmeasured;
+    } else if (session->MainAudio) {
         const double frameClock = clock + time().frameDeltaTime();
         const double audio = HeardPosition(*session->MainAudio);
         mAudioLeads.push_back((audio - frameClock) * 1000.0);
@@ -332,6 +339,7 @@ void Autoplay::WriteReport() {
           {"audioErrorMs", Stats(mAudioErrors)},
           // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
+          {"audioUnmeasuredBeats", mAudioUnmeasured},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
     };

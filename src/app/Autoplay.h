@@ -87,6 +87,7 @@ private:
     std::vector<double> mBeatErrors;
     std::vector<double> mAudioErrors;
     std::vector<double> mAudioLeads;
+    int mAudioUnmeasured = 0;
     Subscription mOnBeat;
     Subscription mOnScore;
     Subscription mOnCollision;

@@ -57,7 +57,8 @@ bool SdlAudioDevice::Open(const Options& options) {
     mFrequency = obtained.freq;
     mBufferFrames = obtained.samples;
     mName = DefaultOutputName();
-    mTaken = mMixer.renderedFrames();
+    mTakenAtOpen = mMixer.renderedFrames();
+    mTaken = mTakenAtOpen;
     mOpenedAt = NowNanoseconds();
     mTakenAt = mOpenedAt;
     mMixer.SetOutputRate(mFrequency);
@@ -146,15 +147,19 @@ void SdlAudioDevice::RenderInStep(std::span<int16_t> out) {
 }
 
 int64_t SdlAudioDevice::playedFrames() const {
+    // In lockstep the game hands out each frame's samples and waits until they are rendered:
+    // what is rendered is what its clock has reached, even within a callback.
+    if (mLockstep)
+        return mMixer.renderedFrames();
     const int64_t taken = mTaken.load();
-    if (mLockstep || mFrequency <= 0)
+    if (mFrequency <= 0)
         return taken;
     const int64_t now = NowNanoseconds();
     const double rate = mFrequency / 1e9;
     const double sinceCallback = static_cast<double>(now - mTakenAt.load()) * rate;
     const double sinceOpen = static_cast<double>(now - mOpenedAt) * rate;
     const double held = std::max({static_cast<double>(mBufferFrames) - sinceCallback,
-                                  static_cast<double>(taken) - sinceOpen, 0.0});
+                                  static_cast<double>(taken - mTakenAtOpen) - sinceOpen, 0.0});
     return taken - static_cast<int64_t>(std::min(held, static_cast<double>(taken)));
 }
 

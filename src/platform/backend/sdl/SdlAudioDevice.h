@@ -77,6 +77,7 @@ private:
     std::atomic<int64_t> mTaken = 0;
     std::atomic<int64_t> mTakenAt = 0;
     int64_t mOpenedAt = 0;
+    int64_t mTakenAtOpen = 0;
     std::string mName = "default";
     uint32_t mDevice = 0;
     int mFrequency = 0;
