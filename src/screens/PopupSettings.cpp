@@ -15,9 +15,13 @@ void PopupSettings::Awake() {
     mChanged = Subscription(settings().onChanged, [this](const PlayerSettings&) { Refresh(); });
 }
 
-void PopupSettings::Start() {
+void PopupSettings::BindOpenButton() {
     PopupManager& popups = engine().Service<PopupManager>();
     ViewKit::BindClick(ButtonOpen, *this, [&popups] { popups.Show(kPopupName); });
+}
+
+void PopupSettings::Start() {
+    PopupManager& popups = engine().Service<PopupManager>();
     ViewKit::BindClick(ButtonClose, *this, [&popups] { popups.Hide(kPopupName); });
     ViewKit::BindClick(ButtonMusicDown, *this, [this] { StepMusic(-1); });
     ViewKit::BindClick(ButtonMusicUp, *this, [this] { StepMusic(1); });

@@ -39,6 +39,10 @@ public:
     Text* TextVibration = nullptr;
     Text* TextReducedFlashing = nullptr;
 
+    // Wires ButtonOpen, which lies outside the popup: the layout calls it once it is built, as
+    // the popup's own object (and so its Start) waits, hidden, until it is first shown.
+    void BindOpenButton();
+
     // What the buttons do, each usable on its own.
     void StepMusic(int steps);
     void StepEffects(int steps);
@@ -53,6 +57,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnEnable() override { Refresh(); }
     void OnDestroy() override { mChanged = {}; }
 
 private:

@@ -40,16 +40,18 @@ TEST_F(PlayerSettingsTest, AFirstLaunchHasFullVolumesNoOffsetVibrationAndFullFla
 }
 
 TEST_F(PlayerSettingsTest, ChangesAreToldAtOnceAndReadBackAfterARestart) {
-    PlayerSettings& s = Launch();
-    int told = 0;
-    const Subscription listening(s.onChanged, [&told](const PlayerSettings&) { ++told; });
-    s.SetMusicVolume(0.4f);
-    s.SetEffectsVolume(0.75f);
-    s.SetAudioOffsetMs(-37);
-    s.SetVibration(false);
-    s.SetReducedFlashing(true);
-    EXPECT_EQ(told, 5);
-    EXPECT_FLOAT_EQ(s.musicVolume(), 0.4f);
+    {
+        PlayerSettings& s = Launch();
+        int told = 0;
+        const Subscription listening(s.onChanged, [&told](const PlayerSettings&) { ++told; });
+        s.SetMusicVolume(0.4f);
+        s.SetEffectsVolume(0.75f);
+        s.SetAudioOffsetMs(-37);
+        s.SetVibration(false);
+        s.SetReducedFlashing(true);
+        EXPECT_EQ(told, 5);
+        EXPECT_FLOAT_EQ(s.musicVolume(), 0.4f);
+    }
     PlayerSettings& again = Launch();
     EXPECT_FLOAT_EQ(again.musicVolume(), 0.4f);
     EXPECT_FLOAT_EQ(again.effectsVolume(), 0.75f);

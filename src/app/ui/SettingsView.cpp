@@ -92,6 +92,7 @@ PopupSettings& SettingsView::Build(Transform& parent, Transform& menuView) {
         UiKit::MakeButton(menuView, "ButtonSettings", "SETTINGS", UiKit::ButtonKind::Quiet, 34);
     UiKit::Pin(open.gameObject(), {1, 1}, {-30, -200}, {260, 90});
     popup.ButtonOpen = &open;
+    popup.BindOpenButton();
 
     Image& panel = UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0},
                                 {kPanelWidth, 1260});
