@@ -456,6 +456,9 @@ void GameMgr::GiveUp() {
     // A run ends once: a give-up that comes after the last note or the last life changes nothing.
     if (!CanPause())
         return;
+    // A give-up during the resume's countdown lets time run at once, for the lose delay.
+    if (mResumeLeft >= 0)
+        EndPause();
     mIsGiveUp = true;
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelSkipped(mSongCurrent ? mSongCurrent->Name : "", "");

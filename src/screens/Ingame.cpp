@@ -132,7 +132,9 @@ void Ingame::Update() {
     }
     if (!input().backKeyDown() || !Config::Remote.General.UsePauseBackKey || !Session)
         return;
-    if (Session->IsGamePause()) {
+    if (Session->ResumeCountdown() > 0) {
+        PauseWithPopup();  // not ready yet: back to the pause
+    } else if (Session->IsGamePause()) {
         Session->Resume();
         engine().Service<PopupManager>().Hide(kGiveUpPopup);
     } else if (Session->CanPause()) {

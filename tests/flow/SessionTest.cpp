@@ -221,6 +221,20 @@ TEST_F(SessionTest, ResumingARunCountsDownAndPlaysTheMusicOnInStep) {
     EXPECT_NEAR(mainAudio->time() - obstacles.currentTime(), lead, 1.0 / 44100);
 }
 
+// Giving up from the pause popup, which resumes first, lets the lose delay run at once.
+TEST_F(SessionTest, GivingUpDuringTheCountdownRunsTheLoseDelayAtOnce) {
+    Play();
+    game->Pause();
+    game->Resume();
+    ASSERT_EQ(game->ResumeCountdown(), 3);
+    game->GiveUp();
+    EXPECT_EQ(game->ResumeCountdown(), 0);
+    EXPECT_FALSE(game->IsGamePause());
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    Seconds(3.1);
+    EXPECT_NE(game->state(), State::LOSE_DELAY);
+}
+
 // A countdown is not run on while the player is away: they resume again when back.
 TEST_F(SessionTest, GoingAwayDuringTheCountdownPausesAgainBehindThePopup) {
     Play();
