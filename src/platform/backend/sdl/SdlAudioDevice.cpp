@@ -65,10 +65,10 @@ bool SdlAudioDevice::Open(const Options& options) {
     const std::string driver = SDL_GetCurrentAudioDriver();
     mLockstep = options.lockstep && driver != "dummy";
     SDL_PauseAudioDevice(mDevice, 0);
-    Log::Info("Audio device " + driver + " (" + mName + "): " + std::to_string(mFrequency) +
-              " Hz, " + std::to_string(mBufferFrames) + " frames, latency " +
-              std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms" +
-              (mLockstep ? ", in step with the game's frames" : ""));
+    Log::Info("Audio device " + driver + ": " + std::to_string(mFrequency) + " Hz, " +
+              std::to_string(mBufferFrames) + " frames, latency " +
+              std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms, output \"" + mName +
+              "\"" + (mLockstep ? ", in step with the game's frames" : ""));
     return true;
 }
 
