@@ -16,7 +16,9 @@
 #include "gameplay/Character.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
@@ -50,14 +52,17 @@ constexpr float kInTheWayCost = 4.0f;
 constexpr double kDeclineAfter = 0.5;
 
 nlohmann::json Stats(const std::vector<double>& values) {
-    double max = 0;
+    if (values.empty())
+        return {{"max", 0.0}, {"mean", 0.0}, {"min", 0.0}};
+    double max = values.front();
+    double min = values.front();
     double sum = 0;
     for (double v : values) {
         max = std::max(max, v);
+        min = std::min(min, v);
         sum += v;
     }
-    return {{"max", max},
-            {"mean", values.empty() ? 0.0 : sum / static_cast<double>(values.size())}};
+    return {{"max", max}, {"mean", sum / static_cast<double>(values.size())}, {"min", min}};
 }
 
 // Half the size of the object's box, as its collider has it.
@@ -132,11 +137,29 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     // start, before the physics steps, and the clock catches up in the frame's Update.
     const double clock = session->ObstacleMgr->currentTime();
     mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
-    if (session->MainAudio) {
+    // A song that is not sounding (its clip played out on a device that takes samples faster
+    // than real time) has no position to hear: such beats are counted, not measured.
+    if (session->MainAudio && !session->MainAudio->isPlaying()) {
+        ++mAudioUnmeasured;
+    } else if (session->MainAudio) {
         const double frameClock = clock + time().frameDeltaTime();
-        const double audio = session->MainAudio->time();
-        mAudioErrors.push_back(std::abs(audio - frameClock - Config::AudioDelayTime) * 1000.0);
+        const double audio = HeardPosition(*session->MainAudio);
+        mAudioLeads.push_back((audio - frameClock) * 1000.0);
+        mAudioErrors.push_back(std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) *
+                               1000.0);
     }
+}
+
+double Autoplay::HeardPosition(const AudioSource& audio) {
+    // A source's position is what the mixer has rendered of it; what the output has not played
+    // yet of that is still to be heard. Headless and in lockstep nothing is held back.
+    const double rendered = audio.time();
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!output || !mixer || output->frequency() <= 0)
+        return rendered;
+    const int64_t held = std::max<int64_t>(0, mixer->renderedFrames() - output->playedFrames());
+    return rendered - static_cast<double>(held) / output->frequency();
 }
 
 void Autoplay::SelectSong() {
@@ -397,7 +420,14 @@ void Autoplay::WriteReport() {
         {"perfectShare", mVehicleBeats > 0 ? static_cast<double>(mPerfects) / mVehicleBeats : 0.0},
         {"collisions", mCollisions},
         {"states", states},
-        {"sync", {{"beatErrorMs", Stats(mBeatErrors)}, {"audioErrorMs", Stats(mAudioErrors)}}},
+        {"sync",
+         {{"beatErrorMs", Stats(mBeatErrors)},
+          {"audioErrorMs", Stats(mAudioErrors)},
+          // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
+          {"audioLeadMs", Stats(mAudioLeads)},
+          {"audioUnmeasuredBeats", mAudioUnmeasured},
+          {"audioOffsetMs",
+           session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},
     };
     mReport = report.dump(2);

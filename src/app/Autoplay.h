@@ -12,6 +12,7 @@
 
 namespace vt {
 
+class AudioSource;
 class GameMgr;
 class Obstacle;
 
@@ -65,6 +66,8 @@ private:
     // The vehicles that come alongside the rider before the target's beat is safely over.
     std::vector<Danger> Upcoming(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
+    // The song's position as the listener hears it now, in seconds of the song.
+    double HeardPosition(const AudioSource& audio);
     void WriteReport();
     GameMgr* game() const;
 
@@ -94,6 +97,8 @@ private:
     int mMaxCombo = 0;
     std::vector<double> mBeatErrors;
     std::vector<double> mAudioErrors;
+    std::vector<double> mAudioLeads;
+    int mAudioUnmeasured = 0;
     Subscription mOnBeat;
     Subscription mOnScore;
     Subscription mOnCollision;

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/AwayPause.h"
 #include "app/GameplayContent.h"
+#include "app/SettingsApplier.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
 #include "app/ui/AdWaitPopupView.h"
@@ -14,6 +16,7 @@
 #include "app/ui/ResultView.h"
 #include "app/ui/RevivalView.h"
 #include "app/ui/SaveNoticeView.h"
+#include "app/ui/SettingsView.h"
 #include "app/ui/ShareToast.h"
 #include "app/ui/StartView.h"
 #include "app/ui/Style.h"
@@ -103,6 +106,7 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     graph.RegisterView(MainScene::kResultView, screens.result->gameObject());
     // Popups over the views, the stand-in ads and the toasts over everything.
     screens.giveUp = &GiveUpPopupView::Build(at);
+    SettingsView::Build(at, screens.menu->transform());
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
     ShareToast::Build(at);
@@ -122,8 +126,11 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     GameObject& world = scene.CreateGameObject("World");
     Camera& camera = BuildCamera(engine, world.transform());
     GameplayContent::BuildLights(engine, &world.transform());
+    // The player's settings act from the first frame: volumes, calmer flashes.
+    scene.CreateGameObject("Settings").AddComponent<SettingsApplier>();
     AudioSource& mainAudio =
         engine.CreateGameObject("MainAudio", &world.transform()).AddComponent<AudioSource>();
+    mainAudio.SetBus(AudioBus::Music);
     const GameplayContent::Gameplay gameplay =
         GameplayContent::BuildGameplay(engine, mainAudio, &world.transform());
 
@@ -178,6 +185,12 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.UIViewResult = screens.result;
     // The screens reach the session through its controls only.
     screens.menu->Session = &game;
+    // The preview is music, and it waits while the player is away from the window.
+    if (AudioSource* preview = screens.menu->MainAudio) {
+        preview->SetBus(AudioBus::Music);
+        AwayPause& away = preview->gameObject().AddComponent<AwayPause>();
+        away.Source = preview;
+    }
     screens.menu->Profiles = &profileMgr;
     screens.menu->GameCamera = &camera;
     screens.loading->Session = &game;

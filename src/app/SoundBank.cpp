@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/LatencyCalibration.h"
 #include "platform/audio/AudioClip.h"
 
 namespace vt {
@@ -182,6 +183,15 @@ std::shared_ptr<AudioClip> SoundBank::Attack() {
         track.Tone(0, 0.55, 95, 38, 1, 0.18);
         track.Noise(0, 0.35, 9000, 800, 0.6, 0.06);
     });
+    return clip;
+}
+
+std::shared_ptr<AudioClip> SoundBank::CalibrationClicks() {
+    static const auto clip =
+        Make("calibration", LatencyCalibration::Length(), kEventPeak, [](Track& track) {
+            for (int beat = 0; beat < LatencyCalibration::kBeats; ++beat)
+                track.Tone(LatencyCalibration::BeatTime(beat), 0.04, 2000, 2000, 1, 0.008);
+        });
     return clip;
 }
 

@@ -27,6 +27,9 @@ public:
     static std::shared_ptr<AudioClip> Counting();
     // A falling plasma zap with a thump: the boss's shot lands.
     static std::shared_ptr<AudioClip> Attack();
+    // The tap-along's track: a short click on every beat of the calibration, each starting on
+    // its sample.
+    static std::shared_ptr<AudioClip> CalibrationClicks();
 };
 
 }  // namespace vt

@@ -1,8 +1,10 @@
 #include "flow/GameMgr.h"
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
+#include "content/PlayerSettings.h"
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
 #include "content/StreamingAssetLoader.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Rumble.h"
 #include "platform/services/AdService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Haptics.h"
@@ -39,6 +42,12 @@ constexpr float kLoseDelaySeconds = 3;
 constexpr float kWinFadeSeconds = 2;
 constexpr float kAdsLoadingTimeoutSeconds = 5;
 constexpr const char* kAdsPopup = "Loading";
+constexpr const char* kGiveUpPopup = "GiveUp";
+// A hit is felt strongly, a near miss lightly.
+constexpr float kHitRumble = 1.0f;
+constexpr double kHitRumbleSeconds = 0.25;
+constexpr float kNearMissRumble = 0.3f;
+constexpr double kNearMissRumbleSeconds = 0.06;
 
 // In the order of the states' numbers.
 constexpr const char* kStateNames[] = {"NONE",        "LOADING", "LOADING_FAILED",
@@ -146,6 +155,7 @@ void GameMgr::SetState(STATE value) {
             break;
         case STATE::PLAYING:
             Character->Run();
+            ObstacleMgr->SetAudioOffset(engine().Service<PlayerSettings>().audioOffsetSeconds());
             ObstacleMgr->Init(mRun.noteStartIndex());
             break;
         case STATE::LOSE_DELAY:
@@ -288,6 +298,7 @@ void GameMgr::EnterResult() {
 // ---- Per frame ------------------------------------------------------------------------------
 
 void GameMgr::Update() {
+    UpdateResumeCountdown();
     const float dt = time().deltaTime();
     switch (mState) {
         case STATE::TAP_TO_PLAY:
@@ -333,6 +344,11 @@ void GameMgr::UpdateBackKey() {
 void GameMgr::OnApplicationPause(bool paused) {
     if (AdService* ads = Ads(engine()))
         ads->OnApplicationPause(paused);
+    // A countdown does not run on while the player is away: they resume again from the popup.
+    if (paused && mResumeLeft >= 0) {
+        mResumeLeft = -1;
+        engine().Service<PopupManager>().Show(kGiveUpPopup);
+    }
 }
 
 // ---- Runs -----------------------------------------------------------------------------------
@@ -392,8 +408,10 @@ void GameMgr::CancelLoading() {
 
 void GameMgr::GameOnScore(bool isPerfect) {
     mRun.Pass(isPerfect);
-    if (isPerfect)
+    if (isPerfect) {
         Character->GotCoin();
+        Vibrate(kNearMissRumble, kNearMissRumbleSeconds);
+    }
     UIViewIngame->SetCombo(mRun.combo());
     UIViewIngame->SetScore(mRun.score());
 }
@@ -409,7 +427,16 @@ void GameMgr::OnCollisionWithObstacle() {
         Character->HeartBreak(lives == 0);
     if (lives == 0)
         SetState(STATE::LOSE_DELAY);
-    engine().Service<Haptics>().Vibrate();
+    Vibrate(kHitRumble, kHitRumbleSeconds);
+}
+
+void GameMgr::Vibrate(float strength, double seconds) {
+    if (!engine().Service<PlayerSettings>().vibration())
+        return;
+    if (strength >= kHitRumble)
+        engine().Service<Haptics>().Vibrate();
+    if (Rumble* rumble = engine().FindService<Rumble>())
+        rumble->Play(strength, seconds);
 }
 
 void GameMgr::GameWin() {
@@ -444,6 +471,9 @@ void GameMgr::GiveUp() {
     // A run ends once: a give-up that comes after the last note or the last life changes nothing.
     if (!CanPause())
         return;
+    // A give-up during the resume's countdown lets time run at once, for the lose delay.
+    if (mResumeLeft >= 0)
+        EndPause();
     mIsGiveUp = true;
     if (AnalyticsService* analytics = Analytics(engine())) {
         analytics->LevelSkipped(mSongCurrent ? mSongCurrent->Name : "", "");
@@ -469,6 +499,7 @@ void GameMgr::BackToMainMenu(const std::string& /*screen*/) {
 }
 
 void GameMgr::Pause() {
+    mResumeLeft = -1;
     if (mState != STATE::TAP_TO_PLAY)
         MainAudio->Pause();
     mIsGamePause = true;
@@ -476,6 +507,33 @@ void GameMgr::Pause() {
 }
 
 void GameMgr::Resume() {
+    if (!mIsGamePause || mState != STATE::PLAYING) {
+        EndPause();
+        return;
+    }
+    // The player gets ready before the obstacles move again; a second resume while counting
+    // changes nothing.
+    if (mResumeLeft < 0)
+        mResumeLeft = kResumeCountdownSeconds;
+}
+
+int GameMgr::ResumeCountdown() const {
+    return mResumeLeft < 0 ? 0 : static_cast<int>(std::ceil(mResumeLeft));
+}
+
+void GameMgr::UpdateResumeCountdown() {
+    if (mResumeLeft < 0)
+        return;
+    // Real time: the game's own time stands still while it counts.
+    mResumeLeft -= time().unscaledDeltaTime();
+    if (mResumeLeft <= 0)
+        EndPause();
+}
+
+void GameMgr::EndPause() {
+    // The music plays on from the sample where it stopped, and the clock moves again with the
+    // next frame, as the next frame's samples are heard: the two stay as they were.
+    mResumeLeft = -1;
     if (mState != STATE::TAP_TO_PLAY)
         MainAudio->UnPause();
     mIsGamePause = false;

@@ -101,7 +101,11 @@ public:
     void ResultScreen() { SetState(STATE::RESULT); }
     void BackToMainMenu(const std::string& screen);
     void Pause() override;
+    // A run being played resumes after a 3-2-1 countdown (frozen, the music held where it
+    // stopped); a run waiting for its first tap resumes at once.
     void Resume() override;
+    int ResumeCountdown() const override;
+    static constexpr double kResumeCountdownSeconds = 3;
     bool CanPause() const override;
     bool IsGamePause() const override { return mIsGamePause; }
     void SetSong(const SongRef& songInfo) override;
@@ -165,6 +169,10 @@ private:
     // Shows the rewarded video once the connection is known (true: reachable or not needed), or
     // says on the waiting popup that there is none.
     void ShowRewardVideoIfOnline(bool reachable);
+    void UpdateResumeCountdown();
+    void EndPause();
+    // A rumble of the controller, when the player has vibration on.
+    void Vibrate(float strength, double seconds);
 
     STATE mState = STATE::NONE;
     SongRef mSongCurrent;
@@ -173,6 +181,8 @@ private:
     bool mIsNewBest = false;
     bool mIsGiveUp = false;
     bool mIsGamePause = false;
+    // Seconds of real time left before a resume ends the pause; below 0 when none runs.
+    double mResumeLeft = -1;
     Timer mTimerLose;
     // Loads answer through callbacks; a run's callbacks check that they still belong to it.
     int mLoadGeneration = 0;

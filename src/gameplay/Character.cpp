@@ -5,6 +5,7 @@
 
 #include "foundations/Config.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/FlashGate.h"
 #include "gameplay/Obstacle.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Animator.h"
@@ -171,7 +172,12 @@ void Character::OnTriggerEnter(Collider& other) {
 
 void Character::Flash(Color colour) {
     const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
-    if (mMaterial) {
+    // Reduced flashing: fewer colour flashes, and those nearer the rider's own colour.
+    FlashGate& gate = engine().Service<FlashGate>();
+    const float k = gate.contrast();
+    colour = {mColor.r + (colour.r - mColor.r) * k, mColor.g + (colour.g - mColor.g) * k,
+              mColor.b + (colour.b - mColor.b) * k, colour.a};
+    if (mMaterial && gate.TryFlash(time().unscaledTime())) {
         mMaterial->SetColor(Material::kMainColor, {colour.r, colour.g, colour.b, alpha});
         KillColorTweens();
         engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},

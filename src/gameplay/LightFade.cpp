@@ -1,5 +1,7 @@
 #include "gameplay/LightFade.h"
 
+#include "gameplay/FlashGate.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/Time.h"
 
@@ -15,11 +17,14 @@ void LightFade::Awake() {
 }
 
 void LightFade::OnEnable() {
-    initIntensity = kFlashIntensity;
+    // A flash held back by reduced flashing stays dark; one let through is dimmer.
+    FlashGate& gate = engine().Service<FlashGate>();
+    const bool flashes = gate.TryFlash(time().unscaledTime());
+    initIntensity = kFlashIntensity * gate.contrast();
     if (!li)
         return;
-    li->SetEnabled(true);
-    li->SetIntensity(kFlashIntensity);
+    li->SetEnabled(flashes);
+    li->SetIntensity(flashes ? initIntensity : 0);
 }
 
 void LightFade::Update() {

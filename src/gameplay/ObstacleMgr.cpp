@@ -104,9 +104,10 @@ void ObstacleMgr::EnterInit() {
 }
 
 void ObstacleMgr::StartAudio() {
-    // From here on the audio position is the clock plus the delay. A start note earlier than
-    // the move time leaves the clock below -delay: the audio then waits and starts from 0.
-    const double delay = Config::AudioDelayTime;
+    // From here on the audio position is the clock plus the delay (and the player's offset). A
+    // start note earlier than the move time leaves the clock below -delay: the audio then waits
+    // and starts from 0.
+    const double delay = audioLead();
     const double start = std::max(mCurrentTime, -delay);
     if (!MainAudio) {
         Log::Warning("ObstacleMgr has no audio source to play the song");
@@ -114,6 +115,10 @@ void ObstacleMgr::StartAudio() {
     }
     MainAudio->SetTime(start + delay);
     MainAudio->PlayDelayed(start - mCurrentTime);
+}
+
+double ObstacleMgr::audioLead() const {
+    return Config::AudioDelayTime + mAudioOffset;
 }
 
 void ObstacleMgr::Update() {

@@ -58,6 +58,13 @@ public:
     void SetNotes(NoteList notes) { mNotes = std::move(notes); }
     int GetNoteIndex() const { return mBeatIndex; }
     float GetPercentCompleted() const;
+    // The player's audio offset in seconds (their calibration), on top of the fixed audio delay:
+    // a positive offset plays the audio that much further ahead of the obstacles, for an output
+    // that is heard late. Read when a run starts; 0 leaves the timing as it is.
+    void SetAudioOffset(double seconds) { mAudioOffset = seconds; }
+    double audioOffset() const { return mAudioOffset; }
+    // How far the audio runs ahead of the clock in this run: the delay plus the offset.
+    double audioLead() const;
 
     // The obstacles' events.
     void OnBeat(Obstacle& obstacle);
@@ -106,6 +113,7 @@ private:
     // the engine's scaled clock: a float clock would drift from the sample-exact audio by
     // milliseconds over a song.
     double mCurrentTime = 0;
+    double mAudioOffset = 0;
     double mLastFrameTime = 0;  // the engine's scaled clock when mCurrentTime last moved
     int mFeature = 0;
 

@@ -127,10 +127,16 @@ void Ingame::PauseWithPopup() {
 }
 
 void Ingame::Update() {
+    if (TextCountdown && Session) {
+        const int left = Session->ResumeCountdown();
+        TextCountdown->SetText(left > 0 ? std::to_string(left) : "");
+    }
     if (!engine().Service<PlayerActions>().back() || !Config::Remote.General.UsePauseBackKey ||
         !Session)
         return;
-    if (Session->IsGamePause()) {
+    if (Session->ResumeCountdown() > 0) {
+        PauseWithPopup();  // not ready yet: back to the pause
+    } else if (Session->IsGamePause()) {
         Session->Resume();
         engine().Service<PopupManager>().Hide(kGiveUpPopup);
     } else if (Session->CanPause()) {

@@ -35,6 +35,8 @@ public:
     Prefab ObjectLife;  // one life icon; carries an Image
     vt::IngameProgress* IngameProgress = nullptr;
     Button* ButtonGiveUp = nullptr;
+    // The 3-2-1 of a resume; empty otherwise.
+    Text* TextCountdown = nullptr;
     // The session, set in the scene: the HUD shows its run and pauses it.
     SessionControls* Session = nullptr;
 

@@ -37,6 +37,8 @@ public:
     virtual bool IsGamePause() const = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
+    // While a resume counts down: the whole seconds left (3, 2, 1); 0 otherwise.
+    virtual int ResumeCountdown() const { return 0; }
     virtual void GiveUp() = 0;
     // A song that failed to load, tried again.
     virtual void GameReload() = 0;

@@ -14,6 +14,8 @@
 
 #include "app/HeadlessRun.h"
 #include "content/ContentNoteGenerator.h"
+#include "content/PlayerSettings.h"
+#include "platform/engine/KeyValueStore.h"
 #include "support/TempDir.h"
 #include "tools/ChartMaker.h"
 #include "tools/SongFiles.h"
@@ -71,11 +73,30 @@ TEST_F(AutoplayRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
     EXPECT_GT(report["perfectShare"].get<double>(), 0.8);
     EXPECT_LT(report["sync"]["beatErrorMs"]["max"].get<double>(), 1000.0 / 60 + 1000.0 / 120 + 0.5);
     EXPECT_LT(report["sync"]["audioErrorMs"]["max"].get<double>(), 1000.0 / 44100 + 1e-3);
+    EXPECT_EQ(report["sync"]["audioOffsetMs"], 0);
+    EXPECT_NEAR(report["sync"]["audioLeadMs"]["mean"].get<double>(), 50, 1000.0 / 44100);
     EXPECT_EQ(report["percent"], 100);
     // The music with every chime, star and count of the run on top never reaches full scale.
     const int loudest = LoudestSample(data.File("played.wav"));
     EXPECT_GT(loudest, 32767 / 4);
     EXPECT_LT(loudest, 32767);
+}
+
+// A player's calibrated offset moves the song against the obstacles by just that much: the
+// obstacles still reach the rider on their notes, and what is heard leads them by 50 + 80 ms.
+TEST_F(AutoplayRunTest, AnAudioOffsetMovesTheSongAgainstTheObstaclesByThatMuch) {
+    {
+        KeyValueStore store(data.File("prefs.json"));
+        store.SetInt(PlayerSettings::OffsetKey("default"), 80);
+    }
+    const nlohmann::json report = PlaySong("perfect", "the-entertainer", data);
+    ASSERT_TRUE(report.is_object());
+    EXPECT_EQ(report["result"], "win");
+    EXPECT_EQ(report["sync"]["audioOffsetMs"], 80);
+    EXPECT_LT(report["sync"]["beatErrorMs"]["max"].get<double>(), 1000.0 / 60 + 1000.0 / 120 + 0.5);
+    EXPECT_NEAR(report["sync"]["audioLeadMs"]["mean"].get<double>(), 130, 1000.0 / 44100);
+    EXPECT_NEAR(report["sync"]["audioLeadMs"]["max"].get<double>(), 130, 1000.0 / 44100);
+    EXPECT_LT(report["sync"]["audioErrorMs"]["max"].get<double>(), 1000.0 / 44100 + 1e-3);
 }
 
 // A song id the catalogue lacks is a command line that cannot work: exit 2, with the ids there

@@ -152,8 +152,10 @@ TEST_P(ControlsSchemeTest, PlaysFromTheMenuToARideAndThroughItsPause) {
     scheme.right(backend, false);
     Frames(10);
     EXPECT_EQ(RiderX(), paused) << "no steering in the pause";
-    scheme.tap(backend);  // the dialog's main button: resume
+    scheme.tap(backend);  // the dialog's main button: resume, after the 3-2-1
     Frames(1);
+    EXPECT_GT(game->ResumeCountdown(), 0);
+    Seconds(3.1);
     EXPECT_FALSE(game->IsGamePause());
     EXPECT_FALSE(GiveUpShown());
     EXPECT_EQ(game->state(), State::PLAYING);

@@ -22,6 +22,7 @@
 #include "app/ui/EffectBadge.h"
 #include "app/ui/ShareToast.h"
 #include "content/ContentEnvelope.h"
+#include "content/PlayerSettings.h"
 #include "content/ProfileMgr.h"
 #include "content/SongMgr.h"
 #include "content/StreamingAssetLoader.h"
@@ -57,8 +58,10 @@
 #include "screens/IngameProgress.h"
 #include "screens/Loading.h"
 #include "screens/MainMenu.h"
+#include "screens/PopupCalibration.h"
 #include "screens/PopupGiveUp.h"
 #include "screens/PopupLoading.h"
+#include "screens/PopupSettings.h"
 #include "screens/Result.h"
 #include "screens/Revival.h"
 #include "screens/SelectSong.h"
@@ -262,6 +265,26 @@ TEST_F(ScenesTest, TheSessionAndStartUpHaveEveryReference) {
     EXPECT_TRUE(game->Character->IsGamePause());
     game->Resume();
     EXPECT_FALSE(game->Character->IsGamePause());
+}
+
+// The menu's SETTINGS button opens the settings over the menu, and a change there is made at once.
+TEST_F(ScenesTest, TheMenusSettingsButtonOpensTheSettings) {
+    ASSERT_TRUE(ReachMain());
+    PopupSettings* settings = Find<PopupSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->ButtonOpen, nullptr);
+    EXPECT_FALSE(settings->gameObject().activeInHierarchy());
+    settings->ButtonOpen->onClick().Invoke();
+    engine->RunFrame();
+    EXPECT_TRUE(settings->gameObject().activeInHierarchy());
+    EXPECT_EQ(settings->TextVibration->text(), "ON");
+    settings->ButtonVibration->onClick().Invoke();
+    EXPECT_FALSE(engine->Service<PlayerSettings>().vibration());
+    EXPECT_EQ(settings->TextVibration->text(), "OFF");
+    settings->ButtonCalibrate->onClick().Invoke();
+    engine->RunFrame();
+    ASSERT_NE(Find<PopupCalibration>(), nullptr);
+    EXPECT_TRUE(Find<PopupCalibration>()->gameObject().activeInHierarchy());
 }
 
 TEST_F(ScenesTest, EveryScreenHasEveryReference) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "content/PlayerSettings.h"
 #include "flow/SessionFixture.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/engine/RecordingRumble.h"
 #include "platform/net/LocalHttpServer.h"
 #include "platform/net/NetFrames.h"
 #include "platform/net/WebTransfers.h"
@@ -48,6 +50,27 @@ TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
     }
     EXPECT_EQ(game->run().score(), 5);
     EXPECT_EQ(game->UIViewIngame->TextScore->text(), "5");
+}
+
+// A hit rumbles the controller strongly, a near miss lightly; with vibration off, nothing.
+TEST_F(SessionTest, HitsAndNearMissesRumbleUnlessVibrationIsOff) {
+    Play();
+    RecordingRumble& rumble = backend.rumble();
+    rumble.Clear();
+    game->GameOnScore(true);
+    game->GameOnScore(false);
+    game->OnCollisionWithObstacle();
+    ASSERT_EQ(rumble.requests().size(), 2u);
+    EXPECT_LT(rumble.requests()[0].strength, 0.5f);
+    EXPECT_LT(rumble.requests()[0].seconds, 0.1);
+    EXPECT_EQ(rumble.requests()[1].strength, 1.0f);
+    EXPECT_GE(rumble.requests()[1].seconds, 0.2);
+    EXPECT_EQ(Vibrations(), 1);
+    engine->Service<PlayerSettings>().SetVibration(false);
+    game->GameOnScore(true);
+    game->OnCollisionWithObstacle();
+    EXPECT_EQ(rumble.requests().size(), 2u);
+    EXPECT_EQ(Vibrations(), 1);
 }
 
 TEST_F(SessionTest, ThreeHitsWithThreeLivesEndTheRunAfterTheLoseDelay) {
@@ -159,18 +182,73 @@ TEST_F(SessionTest, ARetryStartsTheSongAfreshAndReportsARestart) {
     EXPECT_EQ(game->UIViewIngame->TextScore->text(), "1");  // no score or combo kept
 }
 
-TEST_F(SessionTest, PausingARunHoldsTheMusicAndResumingPlaysItOn) {
+// The player gets ready again: the run stays frozen through 3, 2, 1 of real time, then the
+// music plays on from the sample where it stopped, in step with the obstacles' clock.
+TEST_F(SessionTest, ResumingARunCountsDownAndPlaysTheMusicOnInStep) {
     Play();
     ASSERT_TRUE(RunUntil([this] { return mainAudio->time() > 0.5; }));
+    ObstacleMgr& obstacles = *gameplay.obstacleMgr;
+    const double lead = mainAudio->time() - obstacles.currentTime();
     game->Pause();
     EXPECT_FALSE(mainAudio->isPlaying());
     const double at = mainAudio->time();
+    const double clock = obstacles.currentTime();
     Frames(30);
     EXPECT_EQ(mainAudio->time(), at);
     game->Resume();
+    std::vector<int> shown;
+    int frames = 0;
+    for (; game->ResumeCountdown() > 0 && frames < 400; ++frames) {
+        if (shown.empty() || shown.back() != game->ResumeCountdown())
+            shown.push_back(game->ResumeCountdown());
+        EXPECT_EQ(game->UIViewIngame->TextCountdown->text(),
+                  frames == 0 ? "" : std::to_string(game->ResumeCountdown()));
+        EXPECT_TRUE(game->IsGamePause());
+        EXPECT_FALSE(mainAudio->isPlaying());
+        Frames(1);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(frames, 180);  // three seconds of 1/60 s frames
+    EXPECT_EQ(mainAudio->time(), at);
+    EXPECT_EQ(obstacles.currentTime(), clock);
+    EXPECT_FALSE(game->IsGamePause());
     EXPECT_TRUE(mainAudio->isPlaying());
     Frames(30);
-    EXPECT_GT(mainAudio->time(), at);
+    EXPECT_EQ(game->UIViewIngame->TextCountdown->text(), "");
+    // Half a second on: both moved by the same half second, the audio still lead by as much.
+    EXPECT_NEAR(obstacles.currentTime() - clock, 0.5, 1e-9);
+    EXPECT_NEAR(mainAudio->time() - at, 0.5, 1.0 / 44100);
+    EXPECT_NEAR(mainAudio->time() - obstacles.currentTime(), lead, 1.0 / 44100);
+}
+
+// Giving up from the pause popup, which resumes first, lets the lose delay run at once.
+TEST_F(SessionTest, GivingUpDuringTheCountdownRunsTheLoseDelayAtOnce) {
+    Play();
+    game->Pause();
+    game->Resume();
+    ASSERT_EQ(game->ResumeCountdown(), 3);
+    game->GiveUp();
+    EXPECT_EQ(game->ResumeCountdown(), 0);
+    EXPECT_FALSE(game->IsGamePause());
+    EXPECT_EQ(game->state(), State::LOSE_DELAY);
+    Seconds(3.1);
+    EXPECT_NE(game->state(), State::LOSE_DELAY);
+}
+
+// A countdown is not run on while the player is away: they resume again when back.
+TEST_F(SessionTest, GoingAwayDuringTheCountdownPausesAgainBehindThePopup) {
+    Play();
+    ASSERT_TRUE(RunUntil([this] { return mainAudio->time() > 0.5; }));
+    game->Pause();
+    game->Resume();
+    Frames(60);
+    ASSERT_EQ(game->ResumeCountdown(), 2);
+    engine->SetApplicationPaused(true);
+    engine->SetApplicationPaused(false);
+    Frames(300);
+    EXPECT_TRUE(game->IsGamePause());
+    EXPECT_EQ(game->ResumeCountdown(), 0);
+    EXPECT_FALSE(mainAudio->isPlaying());
 }
 
 TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {

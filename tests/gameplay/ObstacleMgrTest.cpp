@@ -72,11 +72,13 @@ std::vector<float> SongTimes(float first, int count) {
 
 // The heart of the game: every obstacle reaches the rider no later than one frame plus one
 // physics step after its note on the scheduler's clock, and the song plays the delay ahead of
-// that clock, to the sample.
+// that clock, to the sample; the player's audio offset moves the song that much further ahead
+// while the obstacles keep to their notes.
 struct SyncCase {
     const char* name;
     float firstNote;
     int startIndex;
+    double offset = 0;
 };
 
 class ObstacleMgrSync : public ObstacleMgrTest, public ::testing::WithParamInterface<SyncCase> {};
@@ -93,6 +95,7 @@ TEST_P(ObstacleMgrSync, BeatsLandOnTheirNotesAndTheAudioLeadsByTheDelay) {
         late.push_back(clock - obstacle.GetNoteData().timeAppear);
         beatThisFrame = true;
     });
+    rig.mgr->SetAudioOffset(c.offset);
     StartRun(Notes(times), c.startIndex);
     lastUpdateTime = engine->time().time();
 
@@ -101,7 +104,7 @@ TEST_P(ObstacleMgrSync, BeatsLandOnTheirNotesAndTheAudioLeadsByTheDelay) {
     while (rig.mgr->currentTime() < end) {
         beatThisFrame = false;
         Frame();
-        const double expected = rig.mgr->currentTime() + Config::AudioDelayTime;
+        const double expected = rig.mgr->currentTime() + Config::AudioDelayTime + c.offset;
         if (expected < 0) {
             EXPECT_EQ(rig.audio->time(), 0) << "the song waits for the clock";
             continue;
@@ -120,7 +123,10 @@ TEST_P(ObstacleMgrSync, BeatsLandOnTheirNotesAndTheAudioLeadsByTheDelay) {
 INSTANTIATE_TEST_SUITE_P(Starts, ObstacleMgrSync,
                          ::testing::Values(SyncCase{"LateFirstNote", 5.0f, 0},
                                            SyncCase{"FirstNoteBeforeMoveTime", 1.0f, 0},
-                                           SyncCase{"Revival", 5.0f, 20}),
+                                           SyncCase{"Revival", 5.0f, 20},
+                                           SyncCase{"LateOutputOffset", 5.0f, 0, 0.12},
+                                           SyncCase{"EarlyOutputOffset", 5.0f, 0, -0.03},
+                                           SyncCase{"OffsetBeforeMoveTime", 1.0f, 0, 0.2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObstacleMgrTest, EarlyFirstNoteHoldsTheSongBackAndIsPlacedAtOnce) {

@@ -208,6 +208,7 @@ protected:
         hud.ObjectTutorial = &Element("Tutorial", &view.transform());
         hud.TextScore = &MakeText("Score", view.transform(), {0.5f, 0.95f});
         hud.TextCombo = &MakeText("Combo", view.transform(), {0.5f, 0.7f});
+        hud.TextCountdown = &MakeText("Countdown", view.transform(), {0.5f, 0.5f});
         hud.ObjectLifeContainer = &Element("Lives", &view.transform(), {0.1f, 0.95f}).transform();
         hud.ObjectLife = [](Engine& e, Transform* parent) -> GameObject& {
             GameObject& icon = e.CreateGameObject("Life", parent);

@@ -55,6 +55,8 @@ void BuildScore(Ingame& hud, Transform& view) {
                                         {0.5f, 1}, {0, -100}, {640, 150});
     hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
                                         {0, 430}, {960, 130});
+    hud.TextCountdown = &UiKit::PinnedLabel(view, "TextCountdown", "", 220, Style::kText,
+                                            {0.5f, 0.5f}, {0, 120}, {600, 260});
 }
 
 void AddStar(IngameProgress& progress, Transform& bar, int index) {

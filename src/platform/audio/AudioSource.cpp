@@ -137,6 +137,16 @@ void AudioSource::SetVolume(float volume) {
     mVoice->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
+AudioBus AudioSource::bus() const {
+    auto lock = LockVoice();
+    return static_cast<AudioBus>(mVoice->bus);
+}
+
+void AudioSource::SetBus(AudioBus bus) {
+    auto lock = LockVoice();
+    mVoice->bus = static_cast<int>(bus);
+}
+
 bool AudioSource::loop() const {
     auto lock = LockVoice();
     return mVoice->loop;

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/audio/AudioBus.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/FFTWindow.h"
 #include "platform/engine/Component.h"
@@ -51,6 +52,9 @@ public:
 
     float volume() const;
     void SetVolume(float volume);  // 0..1
+    // The group the source plays in (effects unless set), whose gain the mixer applies on top.
+    AudioBus bus() const;
+    void SetBus(AudioBus bus);
     bool loop() const;
     void SetLoop(bool loop);
 

@@ -62,6 +62,16 @@ void Mixer::Remove(MixerVoice& voice) {
     std::erase(mVoices, &voice);
 }
 
+void Mixer::SetBusGain(AudioBus bus, float gain) {
+    auto lock = Lock();
+    mBusGain[static_cast<size_t>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float Mixer::busGain(AudioBus bus) const {
+    auto lock = Lock();
+    return mBusGain[static_cast<size_t>(bus)];
+}
+
 void Mixer::Render(std::span<int16_t> out) {
     const int frames = static_cast<int>(out.size() / kChannels);
     auto lock = Lock();
@@ -70,7 +80,8 @@ void Mixer::Render(std::span<int16_t> out) {
     float* acc = mAccumulator.data();
     std::fill_n(acc, frames * kChannels, 0.0f);
     for (MixerVoice* voice : mVoices)
-        voice->Mix(acc, frames, mRendered, mOutputRate);
+        voice->Mix(acc, frames, mRendered, mOutputRate,
+                   mBusGain[static_cast<size_t>(std::clamp(voice->bus, 0, kAudioBusCount - 1))]);
     mRendered += frames;
     // Effects on top of a song can pass full scale; the limiter brings the sum back under it
     // without delaying anything, so the clock above stays the position of what is heard.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <span>
 #include <vector>
 
+#include "platform/audio/AudioBus.h"
 #include "platform/audio/Limiter.h"
 
 namespace vt {
@@ -39,6 +41,10 @@ public:
     int outputRate() const;
     // Set by the device once it knows the rate it plays at (44100 until then).
     void SetOutputRate(int rate);
+    // The loudness of a group of sources, 0..1 (1 until set): the player's music and effects
+    // volumes. It applies from the next block rendered.
+    void SetBusGain(AudioBus bus, float gain);
+    float busGain(AudioBus bus) const;
     // Frames rendered since the mixer was made.
     int64_t renderedFrames() const;
 
@@ -60,6 +66,7 @@ private:
     std::vector<float> mAccumulator;
     int64_t mRendered = 0;
     int mOutputRate = 44100;
+    std::array<float, kAudioBusCount> mBusGain{1.0f, 1.0f};
     Limiter mLimiter{mOutputRate};
 };
 

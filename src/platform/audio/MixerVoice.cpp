@@ -87,7 +87,7 @@ void MixerVoice::SetUnit(int outputRate) {
     unit = outputRate;
 }
 
-void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate) {
+void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate, float busGain) {
     if (state != State::Playing || !data)
         return;
     const int64_t begin = std::max<int64_t>(0, startFrame - blockStart);
@@ -97,9 +97,9 @@ void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate) 
     count -= static_cast<int>(begin);
     SetUnit(outputRate);
     if (rate == unit && position % unit == 0) {
-        MixDirect(out, count, volume);
+        MixDirect(out, count, volume * busGain);
     } else {
-        MixResampled(out, count, volume);
+        MixResampled(out, count, volume * busGain);
     }
 }
 

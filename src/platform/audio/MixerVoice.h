@@ -35,7 +35,7 @@ public:
     int64_t frame() const { return position / unit; }
 
     // Adds this voice to a block of interleaved stereo that begins at device frame blockStart.
-    void Mix(float* out, int frames, int64_t blockStart, int outputRate);
+    void Mix(float* out, int frames, int64_t blockStart, int outputRate, float busGain = 1);
 
     State state = State::Stopped;
     SamplesPtr data;
@@ -47,6 +47,7 @@ public:
     int64_t startFrame = 0;
     int64_t pausedDelay = 0;
     float volume = 1;
+    int bus = 0;  // an AudioBus
     bool loop = false;
 
 private:

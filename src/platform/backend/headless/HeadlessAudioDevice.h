@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/WavWriter.h"
 
 namespace vt {
@@ -16,10 +17,13 @@ class Engine;
 // a frame length that is not a whole number of samples carries the remainder to the next
 // frame. So, seen from Update, a source started n frames ago has played exactly n frames' worth.
 // What it takes can go to a WAV file, to listen to a run afterwards.
-class HeadlessAudioDevice {
+class HeadlessAudioDevice : public AudioOutput {
 public:
+    std::string name() const override { return "default"; }
+    // Everything taken is heard at once: nothing is held between the mixer and the listener.
+    int64_t playedFrames() const override { return mConsumed; }
     // The mixer's output rate while this device drives it.
-    int frequency() const { return mFrequency; }
+    int frequency() const override { return mFrequency; }
     void SetFrequency(int frequency) { mFrequency = frequency; }
     // Nothing stands between the mixer and the listener here.
     double outputLatency() const { return 0; }

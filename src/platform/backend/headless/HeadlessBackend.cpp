@@ -1,5 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <memory>
+
 #include "platform/engine/Engine.h"
 
 namespace vt {
@@ -26,6 +28,12 @@ void HeadlessBackend::PressKey(KeyCode key) {
 
 void HeadlessBackend::PressPadButton(PadButton button) {
     mPadPresses.push_back(button);
+}
+
+void HeadlessBackend::Attach(Engine& engine) {
+    // The backend outlives the engine it drives: the engine only borrows the device.
+    engine.SetService<AudioOutput>(std::shared_ptr<AudioOutput>(std::shared_ptr<void>(), &mAudio));
+    engine.SetService<Rumble>(std::shared_ptr<Rumble>(std::shared_ptr<void>(), &mRumble));
 }
 
 double HeadlessBackend::BeginFrame(Engine& engine) {

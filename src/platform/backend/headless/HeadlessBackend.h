@@ -7,6 +7,7 @@
 #include "platform/backend/headless/HeadlessAudioDevice.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/RecordingRumble.h"
 
 namespace vt {
 
@@ -30,6 +31,8 @@ public:
     void SetHoldsForWorkers(bool hold) { mHoldsForWorkers = hold; }
     // Takes the mixer's samples in step with the clock, at the start of each frame.
     HeadlessAudioDevice& audio() { return mAudio; }
+    // What the game asked the controller to rumble.
+    RecordingRumble& rumble() { return mRumble; }
 
     // Scripted input.
     void TouchDown(Vector2 position, int fingerId = 0);
@@ -48,6 +51,8 @@ public:
     // Turns the wheel in the next frame (notches; y positive away from the player).
     void TurnWheel(Vector2 notches) { mWheel += notches; }
 
+    // Installs the device as the engine's audio output, and the recording rumble.
+    void Attach(Engine& engine) override;
     double BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
 
@@ -61,6 +66,7 @@ private:
     double mClock = 0;
     bool mHoldsForWorkers = true;
     HeadlessAudioDevice mAudio;
+    RecordingRumble mRumble;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
     std::vector<PadButton> mPadPresses;

@@ -11,6 +11,27 @@
 
 namespace vt {
 
+namespace {
+
+int64_t NowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The default output's name, for the latency kept per output; "default" when SDL cannot tell.
+std::string DefaultOutputName() {
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    std::string result = "default";
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name && *name)
+        result = name;
+    SDL_free(name);
+    return result;
+}
+
+}  // namespace
+
 bool SdlAudioDevice::Open(const Options& options) {
     Close();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -35,14 +56,19 @@ bool SdlAudioDevice::Open(const Options& options) {
     }
     mFrequency = obtained.freq;
     mBufferFrames = obtained.samples;
+    mName = DefaultOutputName();
+    mTakenAtOpen = mMixer.renderedFrames();
+    mTaken = mTakenAtOpen;
+    mOpenedAt = NowNanoseconds();
+    mTakenAt = mOpenedAt;
     mMixer.SetOutputRate(mFrequency);
     const std::string driver = SDL_GetCurrentAudioDriver();
     mLockstep = options.lockstep && driver != "dummy";
     SDL_PauseAudioDevice(mDevice, 0);
     Log::Info("Audio device " + driver + ": " + std::to_string(mFrequency) + " Hz, " +
               std::to_string(mBufferFrames) + " frames, latency " +
-              std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms" +
-              (mLockstep ? ", in step with the game's frames" : ""));
+              std::to_string(static_cast<int>(outputLatency() * 1000)) + " ms, output \"" + mName +
+              "\"" + (mLockstep ? ", in step with the game's frames" : ""));
     return true;
 }
 
@@ -120,6 +146,23 @@ void SdlAudioDevice::RenderInStep(std::span<int16_t> out) {
     }
 }
 
+int64_t SdlAudioDevice::playedFrames() const {
+    // In lockstep the game hands out each frame's samples and waits until they are rendered:
+    // what is rendered is what its clock has reached, even within a callback.
+    if (mLockstep)
+        return mMixer.renderedFrames();
+    const int64_t taken = mTaken.load();
+    if (mFrequency <= 0)
+        return taken;
+    const int64_t now = NowNanoseconds();
+    const double rate = mFrequency / 1e9;
+    const double sinceCallback = static_cast<double>(now - mTakenAt.load()) * rate;
+    const double sinceOpen = static_cast<double>(now - mOpenedAt) * rate;
+    const double held = std::max({static_cast<double>(mBufferFrames) - sinceCallback,
+                                  static_cast<double>(taken - mTakenAtOpen) - sinceOpen, 0.0});
+    return taken - static_cast<int64_t>(std::min(held, static_cast<double>(taken)));
+}
+
 double SdlAudioDevice::outputLatency() const {
     if (mFrequency <= 0)
         return 0;
@@ -134,6 +177,8 @@ void SdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
         device->RenderInStep(samples);
     else
         device->mMixer.Render(samples);
+    device->mTaken = device->mMixer.renderedFrames();
+    device->mTakenAt = NowNanoseconds();
 }
 
 }  // namespace vt

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/audio/AudioOutput.h"
+
 namespace vt {
 
 class Mixer;
@@ -22,7 +24,12 @@ class Mixer;
 // each frame's samples (Release) and waits until they are rendered (WaitRendered), as the
 // headless device takes them, so a run of fixed frames drawn faster or slower than real time
 // hears exactly its own frames (the disk driver then writes the run's sound, sample for sample).
-class SdlAudioDevice {
+//
+// What the listener has heard is what the device has taken less what it still holds: the buffer
+// of the last callback drains at the card's rate, and a driver that takes faster than real time
+// (the disk driver without delay) is heard no faster than the time since the device started. In
+// lockstep the game's clock is the listener's, and what is rendered counts as heard.
+class SdlAudioDevice : public AudioOutput {
 public:
     struct Options {
         int frequency = 48000;
@@ -42,7 +49,9 @@ public:
     void Close();
 
     bool isOpen() const { return mDevice != 0; }
-    int frequency() const { return mFrequency; }
+    std::string name() const override { return mName; }
+    int64_t playedFrames() const override;
+    int frequency() const override { return mFrequency; }
     int bufferFrames() const { return mBufferFrames; }
     double outputLatency() const;
 
@@ -64,6 +73,12 @@ private:
     int64_t mReleased = 0;
     int64_t mRendered = 0;
     bool mClosing = false;
+    // Set by the audio thread after each callback: frames taken, and when (steady clock, ns).
+    std::atomic<int64_t> mTaken = 0;
+    std::atomic<int64_t> mTakenAt = 0;
+    int64_t mOpenedAt = 0;
+    int64_t mTakenAtOpen = 0;
+    std::string mName = "default";
     uint32_t mDevice = 0;
     int mFrequency = 0;
     int mBufferFrames = 0;

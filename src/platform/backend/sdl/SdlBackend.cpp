@@ -6,6 +6,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlRumble.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Renderer.h"
@@ -72,7 +73,11 @@ void SdlBackend::Attach(Engine& engine) {
         audio.lockstep = mOptions.fixedFrameSeconds > 0;
         if (!mAudio->Open(audio))
             mAudio.reset();  // logged by the device; the game runs silent
+        else                 // the backend outlives the engine: the engine only borrows the device
+            engine.SetService<AudioOutput>(
+                std::shared_ptr<AudioOutput>(std::shared_ptr<void>(), mAudio.get()));
     }
+    engine.SetService<Rumble>(std::make_shared<SdlRumble>());
     UpdateSizes(engine);
 }
 
