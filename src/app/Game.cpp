@@ -113,7 +113,8 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     }
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
-                            settings.connectivityUrl, settings.downloadTimeoutSeconds});
+                            settings.connectivityUrl, settings.downloadTimeoutSeconds,
+                            settings.soundFont, settings.contentKey});
 
     Autoplay* autoplay = nullptr;
     if (!line.autoplay.empty()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/GameplayContent.h"
+#include "app/OwnSongs.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
 #include "app/ui/AdWaitPopupView.h"
@@ -130,6 +131,11 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     limits.timeout = std::chrono::milliseconds(
         std::llround(static_cast<double>(settings.downloadTimeoutSeconds) * 1000));
     loader.SetLimits(limits);
+    // The player's own songs follow the catalogue; the loader waits for one still being made and
+    // verifies them with the player's own key.
+    OwnSongs& own = songs.AddComponent<OwnSongs>(settings.soundFont, settings.contentKey, &loader);
+    songMgr.OwnSongs = [&own] { return own.songs(); };
+    loader.Preparing = [&own](const std::string& url) { return own.Preparing(url); };
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
 

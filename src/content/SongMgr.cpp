@@ -88,6 +88,12 @@ void SongMgr::LoadSong(const std::string& data) {
     KeepWithinLimits(songs);
     SongList = ToList(songs);
     SongListDefault = ToList(songs);  // equal values, records of its own
+    if (OwnSongs) {
+        for (const SongRef& song : OwnSongs()) {
+            SongList->push_back(song);
+            SongListDefault->push_back(std::make_shared<SongInfo>(*song));
+        }
+    }
 }
 
 void SongMgr::SetSong(int index, const SongInfo& song) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "content/SongList.h"
@@ -31,6 +32,9 @@ public:
 
     SongListRef SongList;
     SongListRef SongListDefault;
+    // The songs of the player's own folder, listed after the catalogue's ("Your songs"); their
+    // records stay the ones handed over, so whoever made them can keep them up to date.
+    std::function<SongVector()> OwnSongs;
 
 private:
     static bool Matches(const std::string& rule, const SongInfo& song);
