@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -180,6 +181,23 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     screens.result->Session = &game;
     screens.result->GameCamera = &camera;
     screens.giveUp->Session = &game;
+    // A song of the player's own that comes or goes while the game runs enters or leaves the
+    // list, its progress kept by the profile; start-up lists them with the catalogue.
+    own.onChanged = [&own, &songMgr, &profileMgr, menu = screens.menu] {
+        if (!profileMgr.isLoaded())
+            return;
+        const SongVector now = own.songs();
+        const SongVector before = songMgr.SetOwnSongs(now);
+        for (const SongRef& song : now) {
+            if (std::ranges::find(before, song) == before.end())
+                profileMgr.TakeKept(song);
+        }
+        for (const SongRef& song : before) {
+            if (std::ranges::find(now, song) == now.end())
+                profileMgr.KeepAbsent(*song);
+        }
+        menu->RefreshSongList(*songMgr.GetSongs());
+    };
 
     // Start-up: the fetcher listens for the services before they can report.
     GameObject& services = scene.CreateGameObject("Services");
