@@ -1,6 +1,7 @@
 #include "app/ui/MainMenuView.h"
 
 #include "app/GameplayContent.h"
+#include "app/ui/OwnSongsEntry.h"
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/SongCellLayout.h"
 #include "app/ui/Style.h"
@@ -94,6 +95,7 @@ void BuildQuickPlay(MainMenu& menu, Transform& view) {
 void BuildList(MainMenu& menu, Transform& view) {
     UiKit::PinnedLabel(view, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -1120}, {400, 56}, TextAlignment::MiddleLeft);
+    OwnSongsEntry::Build(view);
     GameObject& window = UiKit::Element(view, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);
