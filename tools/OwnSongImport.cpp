@@ -74,6 +74,7 @@ std::string MenuName(std::string name) {
 struct Made {
     std::string reason;
     std::string name;
+    bool ours = false;  // the failure is the machine's (sound font, disk), not the file's
 };
 
 Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
@@ -118,6 +119,7 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     render.soundFont = options.soundFont;
     if (!SongRenderer::Render(*charted, base + ".mp3", render, error)) {
         made.reason = "no sound (" + error + ")";
+        made.ours = true;
         return made;
     }
     if (progress) {
@@ -126,6 +128,7 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     if (!ToolFiles::Write(base + ".bin",
                           ContentEnvelope::Seal(*charted, options.key, options.signer), error)) {
         made.reason = "not saved (" + error + ")";
+        made.ours = true;
     }
     return made;
 }
@@ -189,10 +192,15 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
         std::filesystem::remove(result.base + ".bin", code);
         std::filesystem::remove(result.base + ".mp3", code);
     }
-    // Written last: a record names only files that are all there.
-    const nlohmann::json kept = {
-        {"stamp", stamp}, {"name", result.name}, {"reason", result.reason}, {"file", fileName}};
-    ToolFiles::WriteText(record, kept.dump() + "\n", ignored);
+    // Written last: a record names only files that are all there. A failure of the machine's
+    // is not kept, so the next look tries again.
+    if (made.ours) {
+        std::filesystem::remove(record, code);
+    } else {
+        const nlohmann::json kept = {
+            {"stamp", stamp}, {"name", result.name}, {"reason", result.reason}, {"file", fileName}};
+        ToolFiles::WriteText(record, kept.dump() + "\n", ignored);
+    }
     if (progress) {
         progress(1.0f);
     }

@@ -100,6 +100,20 @@ TEST_F(OwnSongImportTest, AnUnchangedFileComesFromTheCacheAndAChangedOneIsMadeAg
     EXPECT_TRUE(third.rendered);
 }
 
+TEST_F(OwnSongImportTest, TheSoundFontNamedIsTheOneRenderedWith) {
+    const std::filesystem::path installed = options.soundFont;
+    options.soundFont = songs.path() / "missing.sf2";
+    const auto result = OwnSongImport::Prepare(Put("tune.mid", test::OwnTune(8)), options);
+    EXPECT_TRUE(result.reason.starts_with("no sound")) << result.reason;
+    EXPECT_NE(result.reason.find("missing.sf2"), std::string::npos) << result.reason;
+    EXPECT_FALSE(std::filesystem::exists(result.base + ".mp3"));
+    // Not the file's fault: once the sound font is there, the song is made.
+    std::filesystem::create_symlink(installed, options.soundFont);
+    const auto again = OwnSongImport::Prepare(songs.path() / "tune.mid", options);
+    EXPECT_TRUE(again.playable()) << again.reason;
+    EXPECT_TRUE(again.rendered);
+}
+
 // A MIDI file of two notes an hour and more apart.
 std::vector<std::uint8_t> OverAnHour() {
     MidiTrackWriter track;
