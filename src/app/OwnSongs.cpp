@@ -177,15 +177,16 @@ void OwnSongs::Queue(Entry& entry) {
         const std::lock_guard lock(mMutex);
         mJobs.push_back(Job{folder() + "/" + entry.file, entry.progress, entry.dropped,
                             engine().mainThread().Expect()});
-        if (!mWorker.joinable())
-            mWorker = std::thread([this] { Work(); });
+        if (!mWorker.joinable()) {
+            // What the worker needs of the game is taken here, on the main thread.
+            mWorker = std::thread(
+                [this, &game = engine(), alive = gameObject().lifetime()] { Work(game, alive); });
+        }
     }
     mWake.notify_one();
 }
 
-void OwnSongs::Work() {
-    Engine& game = engine();
-    const std::weak_ptr<void> alive = gameObject().lifetime();
+void OwnSongs::Work(Engine& game, const std::weak_ptr<void>& alive) {
     while (true) {
         Job job;
         {
@@ -217,6 +218,8 @@ void OwnSongs::Made(const std::string& file, const std::shared_ptr<std::atomic<f
     if (found == mEntries.end() || found->progress != progress)
         return;  // gone, or changed again meanwhile
     found->progress.reset();
+    if (result.rendered && mLoader)
+        mLoader->ForgetClip(found->song->Path + ".mp3");
     if (result.playable()) {
         found->song->Name = result.name;
         Log::Info("OwnSongs: " + file +

@@ -18,6 +18,7 @@
 
 namespace vt {
 
+class Engine;
 class StreamingAssetLoader;
 
 // The player's own songs: every .mid or .midi file of the songs folder in the persistent-data
@@ -81,7 +82,7 @@ private:
     };
 
     void Queue(Entry& entry);
-    void Work();
+    void Work(Engine& game, const std::weak_ptr<void>& alive);
     void Made(const std::string& file, const std::shared_ptr<std::atomic<float>>& progress,
               const OwnSongImport::Result& result);
 

@@ -116,6 +116,12 @@ public:
     // How far the making of the file of a resolved address has come while the game still makes
     // it (a song of the player's own): a load of it waits, reporting that, until it is made.
     std::function<std::optional<float>(const std::string& url)> Preparing;
+    // The file of that resolved address was made again: the next request decodes it, even while
+    // someone still holds the samples of the old one.
+    void ForgetClip(const std::string& url) {
+        if (const auto found = mClips.find(url); found != mClips.end() && !found->second->loading)
+            mClips.erase(found);
+    }
     void SetLimits(const Limits& limits) { mLimits = limits; }
     const Limits& limits() const { return mLimits; }
     // Why the last audio or content load that failed did, until the next one fails.

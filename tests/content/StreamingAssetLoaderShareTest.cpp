@@ -55,6 +55,21 @@ TEST_F(StreamingAssetLoaderShareTest, ARequestAfterTheDecodeSharesTheClipWhileIt
     EXPECT_EQ(Decodes(), 1);
 }
 
+// A song of the player's own that was made again is decoded again, though the old clip is held.
+TEST_F(StreamingAssetLoaderShareTest, AForgottenClipIsDecodedAgainWhileItIsHeld) {
+    LoadAnswer first;
+    LoadAudio("song1.mp3", first);
+    Wait(first);
+    ASSERT_TRUE(first.clip);
+    Loader().ForgetClip(Loader().GetPath("Audios", "song1.mp3"));
+    LoadAnswer again;
+    LoadAudio("song1.mp3", again);
+    Wait(again);
+    ASSERT_TRUE(again.clip);
+    EXPECT_NE(again.clip->data(), first.clip->data());
+    EXPECT_EQ(Decodes(), 2);
+}
+
 TEST_F(StreamingAssetLoaderShareTest, OnceNobodyHoldsTheSamplesTheFileIsDecodedAgain) {
     LoadAnswer first;
     LoadAudio("song1.mp3", first);
