@@ -140,9 +140,11 @@ bool OwnSongs::Rescan() {
         changed = true;
         return true;
     });
-    for (const auto& [file, stamp] : files) {
+    for (const auto& seen : files) {
+        const std::string& file = seen.first;
+        const std::string& stamp = seen.second;
         auto found = std::find_if(mEntries.begin(), mEntries.end(),
-                                  [&](const Entry& entry) { return entry.file == file; });
+                                  [&file](const Entry& entry) { return entry.file == file; });
         if (found == mEntries.end()) {
             Entry entry;
             entry.file = file;
