@@ -119,9 +119,14 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
             "Settings: contentPublicKey is not 64 hexadecimal digits; no song can be verified, so "
             "none is read");
     }
+    if (window.openFolder)
+        engine.application().SetFolderOpener(std::move(window.openFolder));
+    else if (headless)
+        engine.application().SetFolderOpener({});  // no window, no file manager
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
-                            settings.connectivityUrl, settings.downloadTimeoutSeconds});
+                            settings.connectivityUrl, settings.downloadTimeoutSeconds,
+                            settings.soundFont, settings.contentKey});
 
     Autoplay* autoplay = nullptr;
     if (!line.autoplay.empty()) {

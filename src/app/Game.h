@@ -25,6 +25,8 @@ public:
         std::function<void(const std::string&)> clipboard;
         ScreenshotTaker::Window frames;
         std::function<void(const std::string&)> showError;
+        // Opens a file:// address of a folder (the songs folder) in the system's file manager.
+        std::function<void(const std::string&)> openFolder;
     };
 
     // The packaged assets next to the program (or --assets), the data folder in the user's data

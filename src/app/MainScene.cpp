@@ -1,10 +1,12 @@
 #include "app/MainScene.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "app/AwayPause.h"
 #include "app/GameplayContent.h"
+#include "app/OwnSongs.h"
 #include "app/SettingsApplier.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
@@ -148,6 +150,11 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     limits.timeout = std::chrono::milliseconds(
         std::llround(static_cast<double>(settings.downloadTimeoutSeconds) * 1000));
     loader.SetLimits(limits);
+    // The player's own songs follow the catalogue; the loader waits for one still being made and
+    // verifies them with the player's own key.
+    OwnSongs& own = songs.AddComponent<OwnSongs>(settings.soundFont, settings.contentKey, &loader);
+    songMgr.OwnSongs = [&own] { return own.songs(); };
+    loader.Preparing = [&own](const std::string& url) { return own.Preparing(url); };
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
 
@@ -200,6 +207,23 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     screens.giveUp->Session = &game;
     screens.saveNotice->Saving = &saving;
     screens.saveNotice->WaitWhile = {screens.start, &screens.ingame->gameObject()};
+    // A song of the player's own that comes or goes while the game runs enters or leaves the
+    // list, its progress kept by the profile; start-up lists them with the catalogue.
+    own.onChanged = [&own, &songMgr, &profileMgr, menu = screens.menu] {
+        if (!profileMgr.isLoaded())
+            return;
+        const SongVector now = own.songs();
+        const SongVector before = songMgr.SetOwnSongs(now);
+        for (const SongRef& song : now) {
+            if (std::ranges::find(before, song) == before.end())
+                profileMgr.TakeKept(song);
+        }
+        for (const SongRef& song : before) {
+            if (std::ranges::find(now, song) == now.end())
+                profileMgr.KeepAbsent(*song);
+        }
+        menu->RefreshSongList(*songMgr.GetSongs());
+    };
 
     // Start-up: the fetcher listens for the services before they can report.
     GameObject& services = scene.CreateGameObject("Services");

@@ -16,6 +16,10 @@ struct SceneSettings {
     std::string adAppKey;
     std::string connectivityUrl;
     float downloadTimeoutSeconds = 60;
+    // The player's own songs: the sound font they are rendered with and the content key they
+    // are sealed with.
+    std::string soundFont;
+    std::string contentKey;
 };
 
 // Registers the game's two scenes with the engine: "Splash", which the program loads first,

@@ -54,6 +54,7 @@ Settings Settings::Load(const std::string& path) {
     reader.Read("remoteConfigUrl", settings.remoteConfigUrl);
     reader.Read("contentKey", settings.contentKey);
     reader.Read("contentPublicKey", settings.contentPublicKey);
+    reader.Read("soundFont", settings.soundFont);
     float downloadTimeout = settings.downloadTimeoutSeconds;
     if (reader.Read("downloadTimeoutSeconds", downloadTimeout)) {
         if (ValidTimeout(downloadTimeout)) {
@@ -86,7 +87,8 @@ bool Settings::Override(const std::string& assignment) {
                                                  {"connectivityUrl", &connectivityUrl},
                                                  {"remoteConfigUrl", &remoteConfigUrl},
                                                  {"contentKey", &contentKey},
-                                                 {"contentPublicKey", &contentPublicKey}};
+                                                 {"contentPublicKey", &contentPublicKey},
+                                                 {"soundFont", &soundFont}};
     if (auto found = texts.find(name); found != texts.end()) {
         *found->second = value;
         return true;

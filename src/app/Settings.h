@@ -18,6 +18,8 @@ struct Settings {
     std::string remoteConfigUrl;
     std::string contentKey;        // 64 hexadecimal digits
     std::string contentPublicKey;  // 64 hexadecimal digits (Ed25519)
+    // The General MIDI sound font (SF2) the player's own songs are rendered with.
+    std::string soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     // The longest a download of a song's audio or content may take, however steadily it moves;
     // more than 0 and at most a day.
     float downloadTimeoutSeconds = 60;

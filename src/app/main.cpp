@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
     offers.clipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     offers.frames.captureNextFrame = [&window] { window.CaptureNextFrame(); };
     offers.frames.capture = [&window]() -> const vt::Bitmap& { return window.capture(); };
+    offers.openFolder = [](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0)
+            vt::Log::Warning("Cannot open " + url + ": " + SDL_GetError());
+    };
     offers.showError = [](const std::string& why) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vromtune cannot start", why.c_str(),
                                  nullptr);

@@ -256,4 +256,13 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
     return Open(sealed, TheKey().key, ThePublicKey().key, error);
 }
 
+std::optional<std::vector<std::uint8_t>> ContentEnvelope::OpenSignedBy(
+    std::span<const std::uint8_t> sealed, const PublicKey& publicKey, std::string& error) {
+    if (!HasKey()) {
+        error = "no song content key is set";
+        return std::nullopt;
+    }
+    return Open(sealed, TheKey().key, publicKey, error);
+}
+
 }  // namespace vt

@@ -87,6 +87,10 @@ public:
     // The same with the keys given to SetKey and SetPublicKey.
     static std::optional<std::vector<std::uint8_t>> Open(std::span<const std::uint8_t> sealed,
                                                          std::string& error);
+    // The same with the key given to SetKey, and the signature checked with publicKey alone (the
+    // player's own key, for the songs the game made from the player's own files).
+    static std::optional<std::vector<std::uint8_t>> OpenSignedBy(
+        std::span<const std::uint8_t> sealed, const PublicKey& publicKey, std::string& error);
 };
 
 }  // namespace vt

@@ -17,6 +17,7 @@ namespace {
 // reason it could not be had. Nothing here calls back, so an exception (memory running out)
 // can still be turned into the one error call.
 std::optional<BinaryContentFile> ReadContent(std::span<const std::uint8_t> data,
+                                             const ContentEnvelope::PublicKey* signer,
                                              std::string& error) {
     if (data.empty()) {
         error = "song content file is empty";
@@ -26,7 +27,9 @@ std::optional<BinaryContentFile> ReadContent(std::span<const std::uint8_t> data,
         error = *refusal;
         return std::nullopt;
     }
-    std::optional<std::vector<std::uint8_t>> midi = ContentEnvelope::Open(data, error);
+    std::optional<std::vector<std::uint8_t>> midi =
+        signer ? ContentEnvelope::OpenSignedBy(data, *signer, error)
+               : ContentEnvelope::Open(data, error);
     if (!midi) {
         return std::nullopt;
     }
@@ -38,15 +41,13 @@ std::optional<BinaryContentFile> ReadContent(std::span<const std::uint8_t> data,
     return file;
 }
 
-}  // namespace
-
-void NoteGeneration::GetNotes(std::span<const std::uint8_t> data, NoteTab tab,
-                              const NotesCallback& callbackNoteData,
-                              const ErrorCallback& errorLog) {
+void Read(std::span<const std::uint8_t> data, NoteTab tab, const ContentEnvelope::PublicKey* signer,
+          const NoteGeneration::NotesCallback& callbackNoteData,
+          const NoteGeneration::ErrorCallback& errorLog) {
     std::string error;
     std::optional<BinaryContentFile> file;
     try {
-        file = ReadContent(data, error);
+        file = ReadContent(data, signer, error);
     } catch (const std::exception& exception) {
         error = std::string("song content could not be read: ") + exception.what();
         file.reset();
@@ -56,6 +57,21 @@ void NoteGeneration::GetNotes(std::span<const std::uint8_t> data, NoteTab tab,
         return;
     }
     ContentNoteGenerator().GetNotes(*file, tab, nullptr, callbackNoteData, errorLog);
+}
+
+}  // namespace
+
+void NoteGeneration::GetNotes(std::span<const std::uint8_t> data, NoteTab tab,
+                              const NotesCallback& callbackNoteData,
+                              const ErrorCallback& errorLog) {
+    Read(data, tab, nullptr, callbackNoteData, errorLog);
+}
+
+void NoteGeneration::GetNotesSignedBy(std::span<const std::uint8_t> data, NoteTab tab,
+                                      const ContentEnvelope::PublicKey& signer,
+                                      const NotesCallback& callbackNoteData,
+                                      const ErrorCallback& errorLog) {
+    Read(data, tab, &signer, callbackNoteData, errorLog);
 }
 
 }  // namespace vt

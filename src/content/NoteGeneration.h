@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "content/ContentEnvelope.h"
 #include "content/NoteData.h"
 #include "content/NoteTab.h"
 
@@ -27,6 +28,12 @@ public:
 
     static void GetNotes(std::span<const std::uint8_t> data, NoteTab tab,
                          const NotesCallback& callbackNoteData, const ErrorCallback& errorLog);
+    // The same for a song whose signature must verify with signer instead of the publisher's
+    // key: a song the game made itself from one of the player's own files.
+    static void GetNotesSignedBy(std::span<const std::uint8_t> data, NoteTab tab,
+                                 const ContentEnvelope::PublicKey& signer,
+                                 const NotesCallback& callbackNoteData,
+                                 const ErrorCallback& errorLog);
 };
 
 }  // namespace vt

@@ -172,6 +172,26 @@ void ProfileMgr::DeleteSong(const SongRef& songInfo) {
     Save();
 }
 
+void ProfileMgr::KeepAbsent(const SongInfo& song) {
+    if (!mIsLoaded)
+        return;
+    std::erase_if(mProfiles.Absent, [&song](const SongInfo& kept) { return kept.Id == song.Id; });
+    mProfiles.Absent.push_back(song);
+    Save();
+}
+
+void ProfileMgr::TakeKept(const SongRef& song) {
+    const auto found = std::ranges::find(mProfiles.Absent, song->Id, &SongInfo::Id);
+    if (found == mProfiles.Absent.end())
+        return;
+    song->Locked = found->Locked;
+    song->Score = found->Score;
+    song->Star = found->Star;
+    song->Percent = found->Percent;
+    song->Completed = found->Completed;
+    mProfiles.Absent.erase(found);
+}
+
 void ProfileMgr::TrackingSongBuy() {
     int unlocked = 0;
     if (mProfiles.Songs) {

@@ -42,6 +42,11 @@ public:
     void UpdateSongTag(const SongRef& songInfo);
     void AddSong(const SongRef& songInfo);
     void DeleteSong(const SongRef& songInfo);
+    // A song that leaves the list while the game runs (a file of the player's own taken away)
+    // keeps its record, as one the catalogue lacks at start-up does; one that comes takes the
+    // record kept for it.
+    void KeepAbsent(const SongInfo& song);
+    void TakeKept(const SongRef& song);
     // Records how many songs are unlocked, for the analytics side.
     void TrackingSongBuy();
 

@@ -88,6 +88,25 @@ void SongMgr::LoadSong(const std::string& data) {
     KeepWithinLimits(songs);
     SongList = ToList(songs);
     SongListDefault = ToList(songs);  // equal values, records of its own
+    mOwnCount = 0;
+    if (OwnSongs)
+        SetOwnSongs(OwnSongs());
+}
+
+SongVector SongMgr::SetOwnSongs(const SongVector& own) {
+    SongVector before;
+    if (!SongList || !SongListDefault)
+        return before;
+    const auto kept = static_cast<std::ptrdiff_t>(SongList->size() - mOwnCount);
+    before.assign(SongList->begin() + kept, SongList->end());
+    SongList->erase(SongList->begin() + kept, SongList->end());
+    SongListDefault->resize(static_cast<size_t>(kept));
+    for (const SongRef& song : own) {
+        SongList->push_back(song);
+        SongListDefault->push_back(std::make_shared<SongInfo>(*song));
+    }
+    mOwnCount = own.size();
+    return before;
 }
 
 void SongMgr::SetSong(int index, const SongInfo& song) {

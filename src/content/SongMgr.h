@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "content/SongList.h"
@@ -31,9 +32,16 @@ public:
 
     SongListRef SongList;
     SongListRef SongListDefault;
+    // The songs of the player's own folder, listed after the catalogue's ("Your songs"); their
+    // records stay the ones handed over, so whoever made them can keep them up to date.
+    std::function<SongVector()> OwnSongs;
+    // Puts these in place of the player's own songs listed so far, which it returns.
+    SongVector SetOwnSongs(const SongVector& own);
 
 private:
     static bool Matches(const std::string& rule, const SongInfo& song);
+
+    size_t mOwnCount = 0;  // the last songs of the list are the player's own
 };
 
 }  // namespace vt

@@ -344,6 +344,15 @@ private:
 Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipShare> share) {
     const ShareScope load(share, mRunning);
     const auto progress = [&load](float fraction) { load.Progress(fraction); };
+    while (Preparing) {
+        const std::optional<float> made = Preparing(source.url);
+        if (!made)
+            break;
+        progress(*made);
+        co_await NextFrame{};
+        if (!load.wanted())
+            co_return;
+    }
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SetTimeout(mLimits.timeout);
     request.SetMaxDownloadBytes(mLimits.audioBytes);
@@ -479,7 +488,14 @@ Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty di
         answer->Accept(std::move(notes));
     };
     try {
-        NoteGeneration::GetNotes(*bytes, static_cast<NoteTab>(difficulty), accepted, refused);
+        const std::string ownPrefix = "file://" + mOwnFolder + "/";
+        if (mOwnKey && !mOwnFolder.empty() && source.url.starts_with(ownPrefix) &&
+            source.url.find("/..", ownPrefix.size() - 1) == std::string::npos) {
+            NoteGeneration::GetNotesSignedBy(*bytes, static_cast<NoteTab>(difficulty), *mOwnKey,
+                                             accepted, refused);
+        } else {
+            NoteGeneration::GetNotes(*bytes, static_cast<NoteTab>(difficulty), accepted, refused);
+        }
     } catch (const std::exception& e) {
         // A caller's callback that throws is the caller's fault, reported by the routine runner.
         if (answer->answered())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/AssetCache.h"
+#include "content/ContentEnvelope.h"
 #include "content/ContentLimits.h"
 #include "content/Difficulty.h"
 #include "content/LoadFailure.h"
@@ -107,6 +108,21 @@ public:
     void SetConnectivityUrl(std::string url) { mConnectivityUrl = std::move(url); }
     const std::string& connectivityUrl() const { return mConnectivityUrl; }
     AssetCache cache() const;
+    // The songs the game made from the player's own files live in folder (a file address's path)
+    // and are signed with the player's own key: only their content verifies with it.
+    void SetOwnSongs(std::string folder, const ContentEnvelope::PublicKey& key) {
+        mOwnFolder = std::move(folder);
+        mOwnKey = key;
+    }
+    // How far the making of the file of a resolved address has come while the game still makes
+    // it (a song of the player's own): a load of it waits, reporting that, until it is made.
+    std::function<std::optional<float>(const std::string& url)> Preparing;
+    // The file of that resolved address was made again: the next request decodes it, even while
+    // someone still holds the samples of the old one.
+    void ForgetClip(const std::string& url) {
+        if (const auto found = mClips.find(url); found != mClips.end() && !found->second->loading)
+            mClips.erase(found);
+    }
     void SetLimits(const Limits& limits) { mLimits = limits; }
     const Limits& limits() const { return mLimits; }
     // Why the last audio or content load that failed did, until the next one fails.
@@ -177,6 +193,8 @@ private:
     // By resolved address.
     std::map<std::string, std::shared_ptr<ClipShare>> mClips;
     std::string mConnectivityUrl;
+    std::string mOwnFolder;
+    std::optional<ContentEnvelope::PublicKey> mOwnKey;
 };
 
 }  // namespace vt

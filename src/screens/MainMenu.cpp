@@ -75,21 +75,37 @@ void MainMenu::CreateSongList(const SongVector& songs) {
         Log::Error(
             "MainMenu: the song cells' parent is not the content of a scroll list; no cells");
     } else if (SongTemplate) {
-        ScrollList::Rows rows;
-        rows.count = static_cast<int>(mSongs.size());
-        rows.make = [this](Transform& content) -> GameObject& { return MakeCell(content); };
-        rows.bind = [this](GameObject& cell, int index) { BindCell(cell, index); };
-        rows.release = [this](GameObject& cell) {
-            if (mSongCurrent && &mSongCurrent->gameObject() == &cell)
-                mSongCurrent = nullptr;
-        };
-        mList->SetRows(std::move(rows));
+        mList->SetRows(SongRows());
     }
     if (Privacy)
         engine().Instantiate(Privacy, ScrollView);
     if (mSongs.empty())
         Log::Warning("MainMenu: the catalogue has no songs");
     mIsStarted = true;
+}
+
+ScrollList::Rows MainMenu::SongRows() {
+    ScrollList::Rows rows;
+    rows.count = static_cast<int>(mSongs.size());
+    rows.make = [this](Transform& content) -> GameObject& { return MakeCell(content); };
+    rows.bind = [this](GameObject& cell, int index) { BindCell(cell, index); };
+    rows.release = [this](GameObject& cell) {
+        if (mSongCurrent && &mSongCurrent->gameObject() == &cell)
+            mSongCurrent = nullptr;
+    };
+    return rows;
+}
+
+void MainMenu::RefreshSongList(const SongVector& songs) {
+    if (!mIsStarted)
+        return;
+    mSongs = songs;
+    mUnlocked.resize(mSongs.size(), false);
+    mTagCleared.resize(mSongs.size(), false);
+    if (!IsSong(mPreviewIndex))
+        mPreviewIndex = -1;
+    if (mList && SongTemplate)
+        mList->SetRows(SongRows());
 }
 
 GameObject& MainMenu::MakeCell(Transform& content) {

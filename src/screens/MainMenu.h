@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Prefab.h"
+#include "platform/ui/ScrollList.h"
 
 namespace vt {
 
@@ -85,6 +86,9 @@ public:
     // Builds the list once per run of the application; later calls change nothing. ScrollView
     // must be the content of a ScrollList.
     void CreateSongList(const SongVector& songs);
+    // The list changed while the menu is up (a song of the player's own came, went or was made):
+    // the rows follow it.
+    void RefreshSongList(const SongVector& songs);
     // Unlocks catalogue song index in the profile, on its cell when it has one, and starts it.
     void UnLockSong(int index);
     // Takes a "new" badge off song index, now and whenever its cell shows it again.
@@ -116,6 +120,7 @@ private:
     void ShowLastPlayedSong();
     void FirstShowing();
     GameObject& MakeCell(Transform& content);
+    ScrollList::Rows SongRows();
     void BindCell(GameObject& object, int index);
     void ShowProgress(SelectSong& cell, const SongInfo& song) const;
     void LoadTab();

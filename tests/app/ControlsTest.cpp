@@ -37,8 +37,13 @@ namespace {
 
 using State = GameMgr::STATE;
 
-const SceneSettings kSettings{"https://store.example/vromtune", "https://vromtune.example/privacy",
-                              "app-key-1", "https://connectivity.example/", 45};
+const SceneSettings kSettings{"https://store.example/vromtune",
+                              "https://vromtune.example/privacy",
+                              "app-key-1",
+                              "https://connectivity.example/",
+                              45,
+                              "",
+                              ""};
 
 // A player who has played before: the menu stays up after start-up.
 constexpr const char* kReturningProfile =

@@ -76,7 +76,7 @@ namespace {
 using ::testing::IsEmpty;
 
 const SceneSettings kSettings{"https://store.example/vromtune", "https://vromtune.example/privacy",
-                              "app-key-1", "https://connectivity.example/", 45};
+                              "app-key-1", "https://connectivity.example/", 45, "", ""};
 
 // A player who has played before, so that the menu stays up after start-up instead of starting
 // the first song at once.

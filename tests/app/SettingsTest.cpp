@@ -85,6 +85,20 @@ TEST(Settings, ReadTheContentPublicKeyAndLetItBeOverridden) {
     EXPECT_TRUE(Settings::Load(dir.File("missing.json")).contentPublicKey.empty());
 }
 
+// The player's own songs are rendered with any General MIDI sound font: FluidR3 on the desktop,
+// a smaller one where room is short.
+TEST(Settings, TheSoundFontIsFluidR3UnlessTheFileOrTheCommandLineNamesAnother) {
+    test::TempDir dir;
+    EXPECT_EQ(Settings::Load(dir.File("missing.json")).soundFont,
+              "/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    std::ofstream(dir.File("settings.json"))
+        << R"({"soundFont": "/usr/share/sounds/sf2/TimGM6mb.sf2"})";
+    Settings settings = Settings::Load(dir.File("settings.json"));
+    EXPECT_EQ(settings.soundFont, "/usr/share/sounds/sf2/TimGM6mb.sf2");
+    EXPECT_TRUE(settings.Override("soundFont=/tmp/other.sf2"));
+    EXPECT_EQ(settings.soundFont, "/tmp/other.sf2");
+}
+
 TEST(Settings, APublicKeyThatIsNoTextIsNamedInTheLog) {
     test::TempDir dir;
     std::ofstream(dir.File("settings.json")) << R"({"contentPublicKey": 12})";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/StreamingAssetLoaderFixture.h"
@@ -53,6 +54,41 @@ TEST_F(StreamingAssetLoaderShareTest, ARequestAfterTheDecodeSharesTheClipWhileIt
     ASSERT_TRUE(again.clip);
     EXPECT_EQ(again.clip->data(), first.clip->data());
     EXPECT_EQ(Decodes(), 1);
+}
+
+// A song of the player's own still being made: the load waits, telling how far the making is.
+TEST_F(StreamingAssetLoaderShareTest, ALoadWaitsForAFileStillBeingMade) {
+    const std::string url = Loader().GetPath("Audios", "song1.mp3");
+    std::optional<float> making = 0.25f;
+    Loader().Preparing = [&](const std::string& asked) {
+        return asked == url ? making : std::nullopt;
+    };
+    LoadAnswer answer;
+    LoadAudio("song1.mp3", answer);
+    Frames(10);
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_EQ(Decodes(), 0);
+    ASSERT_FALSE(answer.progress.empty());
+    EXPECT_EQ(answer.progress.back(), 0.25f);
+    making.reset();
+    Wait(answer);
+    EXPECT_TRUE(answer.clip);
+    Loader().Preparing = {};
+}
+
+// A song of the player's own that was made again is decoded again, though the old clip is held.
+TEST_F(StreamingAssetLoaderShareTest, AForgottenClipIsDecodedAgainWhileItIsHeld) {
+    LoadAnswer first;
+    LoadAudio("song1.mp3", first);
+    Wait(first);
+    ASSERT_TRUE(first.clip);
+    Loader().ForgetClip(Loader().GetPath("Audios", "song1.mp3"));
+    LoadAnswer again;
+    LoadAudio("song1.mp3", again);
+    Wait(again);
+    ASSERT_TRUE(again.clip);
+    EXPECT_NE(again.clip->data(), first.clip->data());
+    EXPECT_EQ(Decodes(), 2);
 }
 
 TEST_F(StreamingAssetLoaderShareTest, OnceNobodyHoldsTheSamplesTheFileIsDecodedAgain) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameplayContent.h"
+#include "app/ui/OwnSongsEntry.h"
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/SongCellLayout.h"
 #include "app/ui/Style.h"
@@ -116,6 +117,7 @@ void BuildList(MainMenu& menu, Transform& view) {
     UiKit::PinnedLabel(view, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -1120}, {400, 56}, TextAlignment::MiddleLeft);
     BuildTabs(menu, view);
+    OwnSongsEntry::Build(view);
     GameObject& window = UiKit::Element(view, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);

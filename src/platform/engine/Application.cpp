@@ -46,6 +46,18 @@ void Application::OpenURL(const std::string& url) {
         mOpener(url);
 }
 
+bool Application::OpenFolder(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path folder = std::filesystem::absolute(path, code);
+    if (code || !std::filesystem::is_directory(folder, code)) {
+        Log::Warning("Not opening " + path + ": it is no folder");
+        return false;
+    }
+    if (mFolderOpener)
+        mFolderOpener("file://" + folder.string());
+    return true;
+}
+
 void Application::OpenWithSystemBrowser(const std::string& url) {
     // The address goes to the opener as one argument: it is never read by a shell.
     std::string program = "xdg-open";

@@ -31,6 +31,11 @@ public:
     // The desktop opener starts the browser; tests and the headless game replace it.
     void SetUrlOpener(UrlOpener opener) { mOpener = std::move(opener); }
     static void OpenWithSystemBrowser(const std::string& url);
+    // Shows a folder of the machine in the system's file manager, by its file:// address; false
+    // (and a log line) when path is no folder. The desktop opens it with xdg-open; the window
+    // backend with SDL_OpenURL, which a phone's system understands too.
+    bool OpenFolder(const std::string& path);
+    void SetFolderOpener(UrlOpener opener) { mFolderOpener = std::move(opener); }
 
     // A named text shipped with the game, <assets>/<name>.json or <assets>/<name>.txt; nothing when
     // there is no such file or it is larger than the cap.
@@ -47,6 +52,7 @@ private:
     bool mPaused = false;
     bool mQuitRequested = false;
     UrlOpener mOpener = OpenWithSystemBrowser;
+    UrlOpener mFolderOpener = OpenWithSystemBrowser;
 };
 
 }  // namespace vt

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/ContentEnvelope.h"
+#include "content/SongList.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/PendingWork.h"
+#include "tools/OwnSongImport.h"
+
+namespace vt {
+
+class Engine;
+class StreamingAssetLoader;
+
+// The player's own songs: every .mid or .midi file of the songs folder in the persistent-data
+// folder is a song of the list, "own:<file name>", unlocked, with its own progress in the
+// profile. Each is charted, rendered and sealed by the content tool's code (OwnSongImport) on a
+// worker thread as soon as it is seen, into the cache folder, and kept there until the file
+// changes; the loader waits for a song still being made (Preparing) and reads its content with
+// the player's own key, made once and kept in the data folder. A file that cannot be a song is
+// listed with its reason. The folder is looked at again every few seconds: a file that came is
+// added, one that went is taken out of the list.
+class OwnSongs : public Component {
+public:
+    static constexpr const char* FolderName = "songs";
+    static constexpr const char* CacheFolderName = "cache/own";
+    static constexpr const char* KeyFileName = "own-songs.key";
+    static constexpr const char* IdPrefix = "own:";
+    static constexpr const char* Tag = "Your songs";
+    static constexpr float RescanSeconds = 3;
+
+    // loader, when given, is told where the songs made live and the key they verify with.
+    OwnSongs(std::string soundFont, std::string contentKeyHex, StreamingAssetLoader* loader);
+    ~OwnSongs() override;
+    OwnSongs(const OwnSongs&) = delete;
+    OwnSongs& operator=(const OwnSongs&) = delete;
+
+    // The folder the player puts songs in, and its file address.
+    std::string folder() const;
+    std::string folderUrl() const { return "file://" + folder(); }
+    // Where the songs made of them are kept.
+    std::string cacheFolder() const;
+    // The songs as last seen, in file-name order.
+    SongVector songs() const;
+    // Looks at the folder now; true when the list of files changed.
+    bool Rescan();
+    // How far the making of the song of that file address has come, while it is being made.
+    std::optional<float> Preparing(const std::string& url) const;
+    // Songs being made or waiting to be.
+    int pending() const;
+
+    // Whoever shows the list hears of every change of it (on the main thread).
+    std::function<void()> onChanged;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Entry {
+        SongRef song;
+        std::string file;
+        std::string stamp;                             // size and time, as last seen
+        std::shared_ptr<std::atomic<float>> progress;  // null once made
+        std::shared_ptr<std::atomic<bool>> dropped;
+    };
+    struct Job {
+        std::string path;
+        std::shared_ptr<std::atomic<float>> progress;
+        std::shared_ptr<std::atomic<bool>> dropped;
+        PendingWork promise;
+    };
+
+    void Queue(Entry& entry);
+    void Work(Engine& game, const std::weak_ptr<void>& alive);
+    void Made(const std::string& file, const std::shared_ptr<std::atomic<float>>& progress,
+              const OwnSongImport::Result& result);
+
+    std::string mSoundFont;
+    std::string mContentKeyHex;
+    StreamingAssetLoader* mLoader = nullptr;
+    OwnSongImport::Options mOptions;
+    bool mReady = false;
+    std::vector<Entry> mEntries;
+    float mNextScan = 0;
+
+    mutable std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<Job> mJobs;
+    bool mStop = false;
+    std::thread mWorker;
+};
+
+}  // namespace vt

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/MainScene.h"
+#include "app/OwnSongs.h"
+#include "app/Services.h"
+#include "app/Settings.h"
+#include "app/SplashScene.h"
+#include "content/ProfileMgr.h"
+#include "content/SongMgr.h"
+#include "platform/engine/KeyValueStore.h"
+#include "platform/ui/GameEventBus.h"
+#include "screens/MainMenu.h"
+#include "support/EngineFixture.h"
+#include "tools/OwnTune.h"
+
+namespace vt::test {
+namespace {
+
+// The whole main scene up to its menu, with a data folder whose songs folder the test fills.
+class OwnSongsListTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        Services::Install(*engine, Settings{});
+        SceneSettings settings;
+        settings.contentKey = std::string(64, 'a');
+        RegisterScenes(*engine, settings);
+        mEvents =
+            engine->Service<GameEventBus>().AddListener([this](const GameEventMessage& message) {
+                mStarted = mStarted || message.eventName == "init_completed";
+            });
+        std::filesystem::create_directories(songs());
+    }
+
+    void TearDown() override {
+        mEvents.Reset();
+        EngineFixture::TearDown();
+    }
+
+    std::filesystem::path songs() const { return dataDir.path() / OwnSongs::FolderName; }
+
+    bool ReachMenu() {
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES,
+                                  R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})");
+        engine->scenes().LoadScene(SplashScene::kName);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int frame = 0; !mStarted && std::chrono::steady_clock::now() < deadline; ++frame) {
+            engine->RunFrame();
+            if (frame > 600)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Frames(2);
+        return mStarted;
+    }
+
+    SongRef Listed(const std::string& id) const {
+        const SongMgr* list = engine->FindObjectOfType<SongMgr>(true);
+        if (!list)
+            return nullptr;
+        for (const SongRef& song : *list->GetSongs()) {
+            if (song->Id == id)
+                return song;
+        }
+        return nullptr;
+    }
+    int MenuSongs() const {
+        const MainMenu* menu = engine->FindObjectOfType<MainMenu>(true);
+        return menu ? menu->songCount() : -1;
+    }
+
+    bool mStarted = false;
+    Subscription mEvents;
+};
+
+TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListKeepingProgress) {
+    WriteBytes(songs() / "first.mid", OwnTune(6));
+    ASSERT_TRUE(ReachMenu());
+    const SongRef first = Listed("own:first.mid");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->Locked);
+    EXPECT_EQ(first->Tag, OwnSongs::Tag);
+    const int withFirst = MenuSongs();
+    first->Score = 1234;
+    first->Star = 2;
+
+    std::filesystem::remove(songs() / "first.mid");
+    Seconds(OwnSongs::RescanSeconds + 1);
+    EXPECT_FALSE(Listed("own:first.mid"));
+    EXPECT_EQ(MenuSongs(), withFirst - 1);
+
+    WriteBytes(songs() / "first.mid", OwnTune(6));
+    WriteBytes(songs() / "second.midi", OwnTune(6));
+    Seconds(OwnSongs::RescanSeconds + 1);
+    const SongRef back = Listed("own:first.mid");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Score, 1234);  // the profile kept its record
+    EXPECT_EQ(back->Star, 2);
+    EXPECT_TRUE(Listed("own:second.midi"));
+    EXPECT_EQ(MenuSongs(), withFirst + 1);
+
+    // A file that is no song is listed with its reason once it has been looked at.
+    WriteBytes(songs() / "notes.mid", {'h', 'i'});
+    Seconds(OwnSongs::RescanSeconds + 1);
+    const SongRef bad = Listed("own:notes.mid");
+    ASSERT_TRUE(bad);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bad->Name == "notes" && std::chrono::steady_clock::now() < deadline)
+        Frames(1);
+    EXPECT_EQ(bad->Name, "notes - can't be played: not a MIDI file");
+}
+
+}  // namespace
+}  // namespace vt::test
