@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/GameplayContent.h"
+#include "app/RoadFraming.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
 #include "app/ui/AdWaitPopupView.h"
@@ -69,6 +70,8 @@ Camera& BuildCamera(Engine& engine, Transform& world) {
     camera.SetNearClipPlane(0.2f);
     camera.SetFarClipPlane(90);
     camera.SetBackgroundColor(Style::kFog);
+    // A landscape window sees the road closer.
+    object.AddComponent<RoadFraming>();
     return camera;
 }
 
