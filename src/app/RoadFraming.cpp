@@ -1,6 +1,7 @@
 #include "app/RoadFraming.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -17,8 +18,14 @@ constexpr float kWideAspect = 16.0f / 9.0f;
 RoadFraming::Framing RoadFraming::For(float aspect) {
     const float t =
         std::clamp((aspect - kUprightAspect) / (kWideAspect - kUprightAspect), 0.0f, 1.0f);
-    return {kUpright.fieldOfView + (kWide.fieldOfView - kUpright.fieldOfView) * t,
-            kUpright.lookAt + (kWide.lookAt - kUpright.lookAt) * t};
+    Framing framing{kUpright.fieldOfView + (kWide.fieldOfView - kUpright.fieldOfView) * t,
+                    kUpright.lookAt + (kWide.lookAt - kUpright.lookAt) * t};
+    // Wider still, the view keeps the 16:9 window's width, so the lanes keep their share.
+    if (aspect > kWideAspect) {
+        const float halfWidth = std::tan(glm::radians(kWide.fieldOfView / 2)) * kWideAspect;
+        framing.fieldOfView = glm::degrees(2 * std::atan(halfWidth / aspect));
+    }
+    return framing;
 }
 
 void RoadFraming::Start() {

@@ -18,7 +18,7 @@ public:
     };
 
     // The upright phone's framing, kept up to a 3:4 screen, and the 16:9 window's one, kept
-    // beyond it; screens between get a blend.
+    // up to it; screens between get a blend, and wider ones the 16:9 window's width of view.
     static constexpr Framing kUpright{60, {0, 0.3f, 8}};
     static constexpr Framing kWide{40, {0, -1.2f, 8}};
 
