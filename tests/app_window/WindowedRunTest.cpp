@@ -489,9 +489,9 @@ TEST_P(WindowShapeTest, EachShapeHasALayoutThatFitsIt) {
     if (landscape) {
         // The menu in two halves: the quick-play button and the rider on the left, the songs on
         // the right.
-        EXPECT_GT(Share(listed, {0.12, 0.48, 0.38, 0.56}, Accent), 0.5) << "the quick-play button";
-        EXPECT_LT(Share(listed, {0.55, 0.48, 0.95, 0.56}, Accent), 0.2) << "no button on the right";
-        EXPECT_GT(Share(listed, {0.15, 0.2, 0.35, 0.45}, Drawn), 0.03) << "the rider on the menu";
+        EXPECT_GT(Share(listed, {0.12, 0.66, 0.38, 0.74}, Accent), 0.5) << "the quick-play button";
+        EXPECT_LT(Share(listed, {0.55, 0.66, 0.95, 0.74}, Accent), 0.2) << "no button on the right";
+        EXPECT_GT(Share(listed, {0.15, 0.33, 0.35, 0.55}, Drawn), 0.03) << "the rider on the menu";
         EXPECT_GE(InkLines(listed, {0.6, 0.1, 0.8, 0.95}), 6) << "the names in the song cells";
         // The next song's label sits over its cell, not at the screen's edge.
         EXPECT_GT(Share(finished, {0.34, 0.72, 0.5, 0.77}, Lettering), 0.005) << "up next";

@@ -38,8 +38,14 @@ constexpr float kListTop = 80;
 // On a landscape window the column is no wider than a phone's list.
 constexpr float kColumnWidth = 1080;
 constexpr float kQuickPlayWidth = 1000;
-// The stage camera's field of view, degrees (vertical).
+constexpr float kQuickPlayTop = 900;
+// The stage camera's field of view, degrees (vertical), the point of the stage it looks at, and
+// how much nearer to it it stands on a landscape window, where the stage has more room.
 constexpr float kStageFieldOfView = 40;
+constexpr Vector3 kStageAim{0, -0.45f, 0};
+constexpr float kLandscapeStageNearer = 0.7f;
+// On a landscape window the quick-play button sits lower, under the larger rider.
+constexpr float kLandscapeQuickPlayTop = 1240;
 // The menu rider bobs 10 units of its parent; the mount makes that a gentle 0.2 units.
 constexpr float kMountScale = 0.02f;
 
@@ -71,7 +77,7 @@ void BuildStage(MainMenu& menu, Transform& view, MenuParts& parts) {
     // From the front right, far enough that the rider sits in the upper third, above the
     // quick-play button.
     cameraObject.transform().SetLocalPosition({3.0f, 1.8f, 4.4f});
-    cameraObject.transform().LookAt(at.TransformPoint({0, -0.45f, 0}));
+    cameraObject.transform().LookAt(at.TransformPoint(kStageAim));
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.SetFieldOfView(kStageFieldOfView);
     parts.stageCamera = &cameraObject.transform();
@@ -108,7 +114,7 @@ void BuildStage(MainMenu& menu, Transform& view, MenuParts& parts) {
 
 void BuildQuickPlay(MainMenu& menu, Transform& view, MenuParts& parts) {
     Button& quick = UiKit::MakeButton(view, "QuickPlay", "", UiKit::ButtonKind::Primary);
-    UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -900}, {kQuickPlayWidth, 200});
+    UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -kQuickPlayTop}, {kQuickPlayWidth, 200});
     parts.quickPlay = &quick.gameObject();
     Transform& at = quick.transform();
     UiKit::PinnedLabel(at, "Caption", "\xE2\x96\xB6  QUICK PLAY", Style::kSmallSize,
@@ -176,8 +182,9 @@ void Arrange(const MenuParts& parts, Vector2 canvas) {
     }
     // The half's width, less a margin on both sides.
     const float half = canvas.x / 2 - 2 * Style::kMargin;
-    UiKit::Rect(*parts.quickPlay)
-        .SetSizeDelta({landscape ? std::min(kQuickPlayWidth, half) : kQuickPlayWidth, 200});
+    RectTransform& quick = UiKit::Rect(*parts.quickPlay);
+    quick.SetSizeDelta({landscape ? std::min(kQuickPlayWidth, half) : kQuickPlayWidth, 200});
+    quick.SetAnchoredPosition({0, landscape ? -kLandscapeQuickPlayTop : -kQuickPlayTop});
     RectTransform& column = UiKit::Rect(*parts.column);
     if (landscape) {
         const float width = std::min(kColumnWidth, half);
@@ -187,13 +194,17 @@ void Arrange(const MenuParts& parts, Vector2 canvas) {
     } else {
         UiKit::Fill(*parts.column, 0, 0, 0, kColumnTop);
     }
-    // A quarter of the screen to the left is half of the half-width the camera sees at the rider.
+    // On a landscape window the rider stands closer, a little lower, over the quick-play
+    // button: a quarter of the screen to the left is half of the half-width the camera sees at
+    // the rider.
     Vector3 place = parts.stageCameraPlace;
     if (landscape) {
-        const float distance = glm::length(parts.stageCameraPlace - Vector3(0, -0.45f, 0));
-        const float halfWidth =
-            distance * std::tan(glm::radians(kStageFieldOfView / 2)) * canvas.x / canvas.y;
-        place += parts.stageCamera->localRotation() * math::kRight * (halfWidth / 2);
+        place = kStageAim + (parts.stageCameraPlace - kStageAim) * kLandscapeStageNearer;
+        const float distance = glm::length(place - kStageAim);
+        const float halfHeight = distance * std::tan(glm::radians(kStageFieldOfView / 2));
+        const float halfWidth = halfHeight * canvas.x / canvas.y;
+        const Quaternion turn = parts.stageCamera->localRotation();
+        place += turn * math::kRight * (halfWidth / 2) + turn * math::kUp * (halfHeight * 0.3f);
     }
     parts.stageCamera->SetLocalPosition(place);
 }
