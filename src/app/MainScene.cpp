@@ -7,6 +7,7 @@
 #include "app/AwayPause.h"
 #include "app/GameplayContent.h"
 #include "app/OwnSongs.h"
+#include "app/RoadFraming.h"
 #include "app/SettingsApplier.h"
 #include "app/SplashScene.h"
 #include "app/ui/AdOverlay.h"
@@ -75,6 +76,8 @@ Camera& BuildCamera(Engine& engine, Transform& world) {
     camera.SetNearClipPlane(0.2f);
     camera.SetFarClipPlane(90);
     camera.SetBackgroundColor(Style::kFog);
+    // A landscape window sees the road closer.
+    object.AddComponent<RoadFraming>();
     return camera;
 }
 

@@ -660,7 +660,8 @@ TEST_P(ScenesLayoutTest, EveryViewFitsAndItsButtonsCanBePressed) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScenesLayoutTest,
                          ::testing::Values(std::pair{540, 960}, std::pair{720, 1560},
-                                           std::pair{1200, 1920}));
+                                           std::pair{1200, 1920}, std::pair{1280, 720},
+                                           std::pair{3840, 2160}));
 
 TEST_F(ScenesTest, TheStandInAdCoversTheScreenWhileItPlays) {
     ASSERT_TRUE(ReachMain());

@@ -444,6 +444,68 @@ TEST_F(WindowedRunTest, ACrashRunShowsTheRevivalOfferAndTheResult) {
     EXPECT_GE(InkLines(result, {0, 0.7, 0.6, 0.9}), 1) << "the suggested song";
 }
 
+// The game in an upright phone's window and in a landscape monitor's: the same run and menu, each
+// laid out for its shape. The pictures are kept in screenshots/ beside the test for a person to
+// look at.
+class WindowShapeTest : public WindowedRunTest,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowShapeTest, EachShapeHasALayoutThatFitsIt) {
+    const std::string size = GetParam();
+    const std::string log = data.File("program.log");
+    const std::string play = data.File("play.png");
+    const std::string result = data.File("result.png");
+    const std::string menu = data.File("menu.png");
+    ASSERT_EQ(
+        RunProgram(
+            {"--autoplay",   "crash",  "--song",     kSong,         "--data-dir",    data.str(),
+             "--assets",     Assets(), "--setting",  "adSeconds=0", "--window-size", size,
+             "--screenshot", play,     "--at-state", "PLAYING",     "--at",          "3",
+             "--screenshot", result,   "--at-state", "RESULT",      "--at",          "1.5"},
+            kOffscreen, log),
+        0)
+        << Tail(log);
+    ASSERT_EQ(RunProgram({"--screenshot", menu, "--at", "7", "--data-dir", data.str(), "--assets",
+                          Assets(), "--window-size", size},
+                         kOffscreen, log),
+              0)
+        << Tail(log);
+    const std::filesystem::path kept = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(kept);
+    for (const auto& [name, file] : {std::pair{"play", play}, {"result", result}, {"menu", menu}})
+        std::filesystem::copy_file(file, kept / ("shape-" + size + "-" + name + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    const Bitmap running = Bitmap::Load(play);
+    const Bitmap finished = Bitmap::Load(result);
+    const Bitmap listed = Bitmap::Load(menu);
+    ASSERT_FALSE(running.empty());
+    ASSERT_FALSE(finished.empty());
+    ASSERT_FALSE(listed.empty());
+    const bool landscape = listed.width() > listed.height();
+    // The HUD: the score in the top right corner, the pause button and the lives in the top left.
+    EXPECT_GT(Share(running, {0.75, 0, 1, 0.12}, Ink), 0.005) << "the score";
+    EXPECT_GT(Share(running, {0, 0, 0.25, 0.12}, Ink), 0.01) << "the lives";
+    if (landscape) {
+        // The menu in two halves: the quick-play button and the rider on the left, the songs on
+        // the right.
+        EXPECT_GT(Share(listed, {0.12, 0.66, 0.38, 0.74}, Accent), 0.5) << "the quick-play button";
+        EXPECT_LT(Share(listed, {0.55, 0.66, 0.95, 0.74}, Accent), 0.2) << "no button on the right";
+        EXPECT_GT(Share(listed, {0.15, 0.33, 0.35, 0.55}, Drawn), 0.03) << "the rider on the menu";
+        EXPECT_GE(InkLines(listed, {0.6, 0.1, 0.8, 0.95}), 6) << "the names in the song cells";
+        // The next song's label sits over its cell, not at the screen's edge.
+        EXPECT_GT(Share(finished, {0.34, 0.72, 0.5, 0.77}, Lettering), 0.005) << "up next";
+        EXPECT_EQ(Share(finished, {0, 0.68, 0.25, 0.9}, Lettering), 0) << "nothing at the left";
+    } else {
+        EXPECT_GT(Share(listed, {0.1, 0.35, 0.9, 0.65}, Accent), 0.1) << "the quick-play button";
+        EXPECT_GE(InkLines(listed, {0, 0.6, 0.6, 1}), 4) << "the names in the song cells";
+        EXPECT_GT(Share(finished, {0, 0.68, 0.5, 0.9}, Lettering), 0.002) << "up next";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapeTest, ::testing::Values("720x1280", "1280x720"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A whole song played by the autoplay in the window, its frames fixed at 1/60 s and SDL's disk
 // driver writing the sound, next to the same song played headless. Each window frame is drawn by
 // Mesa's software rasteriser: a minute or two of CPU for the 136 s song even in a small window,

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/ui/EffectBadge.h"
+#include "app/ui/FitRow.h"
+#include "app/ui/FitText.h"
 #include "app/ui/Pulse.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
@@ -34,6 +36,11 @@ void BuildTopLeft(Ingame& hud, Transform& view) {
                        {40, -196}, {60, 60});
     GameObject& lives = UiKit::Element(view, "Lives");
     UiKit::Pin(lives, {0, 1}, {112, -206}, {96, 40});
+    // Scaled about its middle left, so that a shrunk row stays on the heart's line.
+    UiKit::Rect(lives).SetPivot({0, 0.5f});
+    UiKit::Rect(lives).SetAnchoredPosition({112, -226});
+    FitRow& row = lives.AddComponent<FitRow>();
+    row.MaxWidth = IngameView::kLivesRoom;
     hud.ObjectLifeContainer = &lives.transform();
     // One pip per life, placed by the HUD at 110 units from the one before.
     hud.ObjectLife = [](Engine& engine, Transform* parent) -> GameObject& {
@@ -48,13 +55,21 @@ void BuildTopLeft(Ingame& hud, Transform& view) {
     };
 }
 
+// The score in the top right corner, clear of the lives on the left and of the progress bar
+// below; it shrinks as it gains digits rather than run out of its box.
 void BuildScore(Ingame& hud, Transform& view) {
-    UiKit::PinnedLabel(view, "ScoreLabel", "SCORE", Style::kSmallSize, Style::kTextMuted, {0.5f, 1},
-                       {0, -48}, {500, 50});
-    hud.TextScore = &UiKit::PinnedLabel(view, "TextScore", "0", Style::kScoreSize, Style::kText,
-                                        {0.5f, 1}, {0, -100}, {640, 150});
+    UiKit::PinnedLabel(view, "ScoreLabel", "SCORE", Style::kSmallSize, Style::kTextMuted, {1, 1},
+                       {-40, -48}, {IngameView::kScoreWidth, 50}, TextAlignment::MiddleRight);
+    Text& score =
+        UiKit::PinnedLabel(view, "TextScore", "0", Style::kScoreSize, Style::kText, {1, 1},
+                           {-40, -100}, {IngameView::kScoreWidth, 150}, TextAlignment::MiddleRight);
+    FitText& fit = score.gameObject().AddComponent<FitText>();
+    fit.Target = &score;
+    fit.MaxSize = Style::kScoreSize;
+    hud.TextScore = &score;
+    // Narrower than the screen, so that it stays clear of the stars along the right edge.
     hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
-                                        {0, 430}, {960, 130});
+                                        {0, 430}, {800, 130});
     hud.TextCountdown = &UiKit::PinnedLabel(view, "TextCountdown", "", 220, Style::kText,
                                             {0.5f, 0.5f}, {0, 120}, {600, 260});
 }

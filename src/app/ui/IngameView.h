@@ -6,8 +6,8 @@ class Ingame;
 class Transform;
 
 // The HUD over the road: the pause button and the life pips in the top left corner, the score
-// at the top, the combo word in the middle of the sky, the vertical progress bar along the
-// right edge with its marker and the three stars at 40, 70 and 100 %, and the tap-to-ride hint
+// in the top right one, the combo word in the middle of the sky, the vertical progress bar along
+// the right edge with its marker and the three stars at 40, 70 and 100 %, and the tap-to-ride hint
 // over the road ahead of the rider. Nothing of it takes touches but the pause button, so the whole
 // road is free for steering.
 class IngameView {
@@ -16,6 +16,12 @@ public:
 
     // The progress bar's length: the marker travels from -250 to +250 along it.
     static constexpr float kBarLength = 500;
+    // The score's box, right-aligned in the top right corner: nine digits still fit at a
+    // readable size.
+    static constexpr float kScoreWidth = 560;
+    // The width the life pips may take, right of the heart, so that they end short of the score
+    // on the narrowest screen (1080 units: 1080 - 40 - kScoreWidth - 112 - a gap).
+    static constexpr float kLivesRoom = 340;
 };
 
 }  // namespace vt

@@ -1,10 +1,13 @@
 #include "app/ui/MainMenuView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/GameplayContent.h"
 #include "app/ui/OwnSongsEntry.h"
 #include "app/ui/PreviewRelease.h"
+#include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
@@ -27,10 +30,35 @@
 namespace vt {
 namespace {
 
-// The menu list's window starts this far below the top of the screen.
-constexpr float kListTop = 1180;
+// On an upright phone the song column starts this far below the top of the screen, under the
+// quick-play button; on a landscape window it takes the right half from near the top.
+constexpr float kColumnTop = 1100;
+constexpr float kLandscapeColumnTop = 170;
+// The list's window starts this far below the top of its column, under the label and the tabs.
+constexpr float kListTop = 80;
+// On a landscape window the column is no wider than a phone's list.
+constexpr float kColumnWidth = 1080;
+constexpr float kQuickPlayWidth = 1000;
+constexpr float kQuickPlayTop = 900;
+// The stage camera's field of view, degrees (vertical), the point of the stage it looks at, and
+// how much nearer to it it stands on a landscape window, where the stage has more room.
+constexpr float kStageFieldOfView = 40;
+constexpr Vector3 kStageAim{0, -0.45f, 0};
+constexpr float kLandscapeStageNearer = 0.7f;
+// On a landscape window the quick-play button sits lower, under the larger rider.
+constexpr float kLandscapeQuickPlayTop = 1240;
 // The menu rider bobs 10 units of its parent; the mount makes that a gentle 0.2 units.
 constexpr float kMountScale = 0.02f;
+
+// What the menu re-places for the shape of the screen.
+struct MenuParts {
+    GameObject* logo = nullptr;
+    GameObject* logoLine = nullptr;
+    GameObject* quickPlay = nullptr;
+    GameObject* column = nullptr;
+    Transform* stageCamera = nullptr;
+    Vector3 stageCameraPlace;
+};
 
 Transform& Under(Engine& engine, Transform* parent) {
     if (parent)
@@ -40,7 +68,7 @@ Transform& Under(Engine& engine, Transform* parent) {
 
 // The rider's close-up: a camera of its own (without the road's fog), a neon rim light, the
 // bobbing rider and the sparks that greet each new preview.
-void BuildStage(MainMenu& menu, Transform& view) {
+void BuildStage(MainMenu& menu, Transform& view, MenuParts& parts) {
     Engine& engine = view.gameObject().engine();
     GameObject& stage = engine.CreateGameObject("MenuStage", &view);
     stage.transform().SetLocalPosition({0, MainMenuView::kStageDepth, 0});
@@ -50,9 +78,11 @@ void BuildStage(MainMenu& menu, Transform& view) {
     // From the front right, far enough that the rider sits in the upper third, above the
     // quick-play button.
     cameraObject.transform().SetLocalPosition({3.0f, 1.8f, 4.4f});
-    cameraObject.transform().LookAt(at.TransformPoint({0, -0.45f, 0}));
+    cameraObject.transform().LookAt(at.TransformPoint(kStageAim));
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.SetFieldOfView(40);
+    camera.SetFieldOfView(kStageFieldOfView);
+    parts.stageCamera = &cameraObject.transform();
+    parts.stageCameraPlace = cameraObject.transform().localPosition();
     camera.SetNearClipPlane(0.1f);
     camera.SetFarClipPlane(15);
     camera.SetBackgroundColor(Style::kNight);
@@ -83,9 +113,10 @@ void BuildStage(MainMenu& menu, Transform& view) {
     menu.Particle = &particle.AddComponent<ParticleSystem>(sparks);
 }
 
-void BuildQuickPlay(MainMenu& menu, Transform& view) {
+void BuildQuickPlay(MainMenu& menu, Transform& view, MenuParts& parts) {
     Button& quick = UiKit::MakeButton(view, "QuickPlay", "", UiKit::ButtonKind::Primary);
-    UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -900}, {1000, 200});
+    UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -kQuickPlayTop}, {kQuickPlayWidth, 200});
+    parts.quickPlay = &quick.gameObject();
     Transform& at = quick.transform();
     UiKit::PinnedLabel(at, "Caption", "\xE2\x96\xB6  QUICK PLAY", Style::kSmallSize,
                        Style::Hex(0xFFFFFF, 0.85f), {0.5f, 1}, {0, -22}, {940, 50});
@@ -104,7 +135,7 @@ void BuildTabs(MainMenu& menu, Transform& view) {
         Button& button = UiKit::MakeButton(view, std::string("Tab") + MainMenu::TabName(tab),
                                            MainMenu::TabName(tab), UiKit::ButtonKind::Quiet, 30);
         const float right = -36 - kStep * static_cast<float>(MainMenu::kTabs.size() - 1 - i);
-        UiKit::Pin(button.gameObject(), {1, 1}, {right, -1114}, {kWidth, 60});
+        UiKit::Pin(button.gameObject(), {1, 1}, {right, -14}, {kWidth, 60});
         Image& mark = UiKit::Panel(button.transform(), "Chosen", Style::kTeal, {0.5f, 0}, {0, 0},
                                    {kWidth - 40, 6});
         mark.SetRaycastTarget(false);
@@ -113,12 +144,17 @@ void BuildTabs(MainMenu& menu, Transform& view) {
     }
 }
 
-void BuildList(MainMenu& menu, Transform& view) {
-    UiKit::PinnedLabel(view, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
-                       {52, -1120}, {400, 56}, TextAlignment::MiddleLeft);
-    BuildTabs(menu, view);
+// The song column: the list's label and the tabs over the scrolling list, placed as one by the
+// menu's arrangement.
+void BuildList(MainMenu& menu, Transform& view, MenuParts& parts) {
+    GameObject& column = UiKit::Element(view, "SongColumn");
+    parts.column = &column;
+    Transform& at = column.transform();
+    UiKit::PinnedLabel(at, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
+                       {52, -20}, {400, 56}, TextAlignment::MiddleLeft);
+    BuildTabs(menu, at);
     OwnSongsEntry::Build(view);
-    GameObject& window = UiKit::Element(view, "SongList");
+    GameObject& window = UiKit::Element(at, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);
     ScrollList& list = window.AddComponent<ScrollList>();
@@ -132,6 +168,47 @@ void BuildList(MainMenu& menu, Transform& view) {
     menu.Privacy = [](Engine& engine, Transform* parent) -> GameObject& {
         return SongCellLayout::BuildPrivacyEntry(Under(engine, parent));
     };
+}
+
+// An upright phone: everything in one column, the list under the quick-play button. A landscape
+// window: the name, the rider and the quick-play button in the middle of the left half, the song
+// column of a phone's width in the middle of the right half; the stage camera moves sideways so
+// that the rider stands over the quick-play button.
+void Arrange(const MenuParts& parts, Vector2 canvas) {
+    const bool landscape = ShapeLayout::IsLandscape(canvas);
+    const float left = landscape ? 0.25f : 0.5f;
+    for (GameObject* part : {parts.logo, parts.logoLine, parts.quickPlay}) {
+        RectTransform& rect = UiKit::Rect(*part);
+        rect.SetAnchors({left, 1}, {left, 1});
+        rect.SetPivot({0.5f, 1});
+    }
+    // The half's width, less a margin on both sides.
+    const float half = canvas.x / 2 - 2 * Style::kMargin;
+    RectTransform& quick = UiKit::Rect(*parts.quickPlay);
+    quick.SetSizeDelta({landscape ? std::min(kQuickPlayWidth, half) : kQuickPlayWidth, 200});
+    quick.SetAnchoredPosition({0, landscape ? -kLandscapeQuickPlayTop : -kQuickPlayTop});
+    RectTransform& column = UiKit::Rect(*parts.column);
+    if (landscape) {
+        const float width = std::min(kColumnWidth, half);
+        column.SetAnchors({0.75f, 0}, {0.75f, 1});
+        column.SetPivot({0.5f, 0.5f});
+        column.SetOffsets({-width / 2, 0}, {width / 2, -kLandscapeColumnTop});
+    } else {
+        UiKit::Fill(*parts.column, 0, 0, 0, kColumnTop);
+    }
+    // On a landscape window the rider stands closer, a little lower, over the quick-play
+    // button: a quarter of the screen to the left is half of the half-width the camera sees at
+    // the rider.
+    Vector3 place = parts.stageCameraPlace;
+    if (landscape) {
+        place = kStageAim + (parts.stageCameraPlace - kStageAim) * kLandscapeStageNearer;
+        const float distance = glm::length(place - kStageAim);
+        const float halfHeight = distance * std::tan(glm::radians(kStageFieldOfView / 2));
+        const float halfWidth = halfHeight * canvas.x / canvas.y;
+        const Quaternion turn = parts.stageCamera->localRotation();
+        place += turn * math::kRight * (halfWidth / 2) + turn * math::kUp * (halfHeight * 0.3f);
+    }
+    parts.stageCamera->SetLocalPosition(place);
 }
 
 }  // namespace
@@ -151,12 +228,17 @@ MainMenu& MainMenuView::Build(Transform& parent) {
     release.Menu = &view;
     Transform& at = view.transform();
 
-    UiKit::PinnedLabel(at, "Logo", "VROMTUNE", 96, Style::kText, {0.5f, 1}, {0, -60}, {1000, 120});
-    UiKit::Panel(at, "LogoLine", Style::kAccent, {0.5f, 1}, {0, -186}, {360, 8})
-        .SetRaycastTarget(false);
-    BuildStage(menu, at);
-    BuildQuickPlay(menu, at);
-    BuildList(menu, at);
+    MenuParts parts;
+    parts.logo = &UiKit::PinnedLabel(at, "Logo", "VROMTUNE", 96, Style::kText, {0.5f, 1}, {0, -60},
+                                     {1000, 120})
+                      .gameObject();
+    Image& line = UiKit::Panel(at, "LogoLine", Style::kAccent, {0.5f, 1}, {0, -186}, {360, 8});
+    line.SetRaycastTarget(false);
+    parts.logoLine = &line.gameObject();
+    BuildStage(menu, at, parts);
+    BuildQuickPlay(menu, at, parts);
+    BuildList(menu, at, parts);
+    view.AddComponent<ShapeLayout>().Arrange = [parts](Vector2 canvas) { Arrange(parts, canvas); };
     return menu;
 }
 

@@ -96,10 +96,16 @@ GameObject& BuildFlow2(Transform& view) {
 }
 
 void BuildSuggestion(Result& result, Transform& view) {
-    UiKit::PinnedLabel(view, "NextLabel", "UP NEXT", Style::kSmallSize, Style::kTextMuted, {0, 0},
-                       {60, 470}, {400, 56}, TextAlignment::MiddleLeft);
+    // Over the cell's left end, wherever the cell is: it is centred on the screen, so the label
+    // is placed from the middle too (a label at the screen's edge drifts away on a wide window).
+    constexpr float kCellWidth = 1000;
+    constexpr float kLabelWidth = 400;
+    UiKit::PinnedLabel(view, "NextLabel", "UP NEXT", Style::kSmallSize, Style::kTextMuted,
+                       {0.5f, 0},
+                       {(kLabelWidth - kCellWidth) / 2 + 12, 280 + Style::kCellHeight + 12},
+                       {kLabelWidth, 56}, TextAlignment::MiddleLeft);
     SelectSong& cell = SongCellLayout::Build(view, SongCellLayout::Use::Suggestion);
-    UiKit::Pin(cell.gameObject(), {0.5f, 0}, {0, 280}, {1000, Style::kCellHeight});
+    UiKit::Pin(cell.gameObject(), {0.5f, 0}, {0, 280}, {kCellWidth, Style::kCellHeight});
     // The pin puts the pivot at the bottom; the press animation scales about the middle.
     UiKit::Rect(cell.gameObject()).SetPivot({0.5f, 0.5f});
     cell.transform().SetLocalPosition({0, 280 + Style::kCellHeight / 2, 0});

@@ -15,8 +15,10 @@ constexpr Color RgbColor(uint32_t rgb, float alpha = 1) {
 
 // The game's look in one place: the night-road palette with its neon accents, and the text sizes
 // of the 1080 x 1920 layout (half of them in pixels on a 540 x 960 window, so nothing smaller
-// than kSmall, which still reads as about 19 pixels there). Every view takes its colours and
-// sizes from here, so the screens stay consistent with each other.
+// than kSmall, which still reads as about 19 pixels there). A landscape window keeps the 1920
+// units of height and the sizes with them; the views arrange themselves for it (ShapeLayout).
+// Every view takes its colours and sizes from here, so the screens stay consistent with each
+// other.
 class Style {
 public:
     static constexpr Color Hex(uint32_t rgb, float alpha = 1) { return RgbColor(rgb, alpha); }
