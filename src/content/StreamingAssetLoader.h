@@ -117,6 +117,10 @@ public:
     // How far the making of the file of a resolved address has come while the game still makes
     // it (a song of the player's own): a load of it waits, reporting that, until it is made.
     std::function<std::optional<float>(const std::string& url)> Preparing;
+    // Whether the game is still making the file of that name (always a file:/// address).
+    bool IsBeingMade(const std::string& fileName) const {
+        return Preparing && fileName.starts_with("file:///") && Preparing(fileName).has_value();
+    }
     // The file of that resolved address was made again: the next request decodes it, even while
     // someone still holds the samples of the old one.
     void ForgetClip(const std::string& url) {

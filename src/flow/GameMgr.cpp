@@ -187,9 +187,12 @@ void GameMgr::EnterLoading() {
     mContentLoad = 0;
     mAudioLoad = loader->LoadAudioClip(
         audioFile, "Audios",
-        [this, generation](float progress) {
-            if (generation == mLoadGeneration)
-                UIViewLoading->SetProgressInfo("Loading audio", progress);
+        [this, generation, loader, audioFile](float progress) {
+            if (generation != mLoadGeneration)
+                return;
+            // A song of the player's own is charted and rendered first, which takes a while.
+            UIViewLoading->SetProgressInfo(
+                loader->IsBeingMade(audioFile) ? "Making your song" : "Loading audio", progress);
         },
         [this, generation](std::shared_ptr<AudioClip> clip) {
             if (generation == mLoadGeneration)

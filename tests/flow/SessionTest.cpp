@@ -52,6 +52,36 @@ TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
     EXPECT_EQ(game->UIViewIngame->TextScore->text(), "5");
 }
 
+// A song of the player's own that the game is still making says so on the loading view, and
+// loads as any other once made.
+class OwnSongLoadTest : public test::SessionFixture {};
+
+TEST_F(OwnSongLoadTest, ASongStillBeingMadeSaysSoWhileItLoads) {
+    WriteSong("song0", 12);
+    const std::string made = "file://" + assets.File("Audios/song0");  // an absolute path
+    MakeSession({{"Own Song", false, 0, "hidden", made}});
+    float making = 0.25f;
+    StreamingAssetLoader::Registered()->Preparing =
+        [&](const std::string& url) -> std::optional<float> {
+        if (making >= 1 || !url.starts_with(made))
+            return std::nullopt;
+        return making;
+    };
+    Show(*game->UIViewLoading);
+    game->SetSong(Song(0));
+    game->GameInit();
+    Frames(3);
+    EXPECT_EQ(game->state(), State::LOADING);
+    EXPECT_EQ(game->UIViewLoading->TextInfo->text(), "Making your song ... 25%");
+    making = 1;
+    RunUntil([this] {
+        return game->state() == State::TAP_TO_PLAY || game->state() == State::LOADING_FAILED;
+    });
+    EXPECT_EQ(game->state(), State::TAP_TO_PLAY)
+        << StreamingAssetLoader::Registered()->lastFailure().reason;
+    StreamingAssetLoader::Registered()->Preparing = {};
+}
+
 // A hit rumbles the controller strongly, a near miss lightly; with vibration off, nothing.
 TEST_F(SessionTest, HitsAndNearMissesRumbleUnlessVibrationIsOff) {
     Play();
