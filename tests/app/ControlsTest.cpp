@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainScene.h"
+#include "app/SceneTestData.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/SplashScene.h"
@@ -37,18 +38,6 @@ namespace {
 
 using State = GameMgr::STATE;
 
-const SceneSettings kSettings{"https://store.example/vromtune",
-                              "https://vromtune.example/privacy",
-                              "app-key-1",
-                              "https://connectivity.example/",
-                              45,
-                              "",
-                              ""};
-
-// A player who has played before: the menu stays up after start-up.
-constexpr const char* kReturningProfile =
-    R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})";
-
 // One way of playing: what a tap, a step to the right, holding left and the back key are.
 struct Scheme {
     const char* name;
@@ -69,7 +58,7 @@ protected:
             GTEST_SKIP() << "the packaged songs are not built";
         }
         Services::Install(*engine, Settings{});
-        RegisterScenes(*engine, kSettings);
+        RegisterScenes(*engine, test::kSceneSettings);
         mEvents = engine->Service<GameEventBus>().AddListener(
             [this](const GameEventMessage& message) { mHeard.push_back(message.eventName); });
     }
@@ -98,7 +87,7 @@ protected:
     }
     // Start-up done, the menu up with its song list: the session, else none.
     GameMgr* ReachMenu() {
-        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, kReturningProfile);
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, test::kReturningProfile);
         engine->scenes().LoadScene(SplashScene::kName);
         if (!RunUntil([this] { return Heard("init_completed"); }, 60 * 60))
             return nullptr;

@@ -1,4 +1,5 @@
 #include "app/MainScene.h"
+#include "app/SceneTestData.h"
 
 #include <algorithm>
 #include <chrono>
@@ -75,14 +76,6 @@ namespace {
 
 using ::testing::IsEmpty;
 
-const SceneSettings kSettings{"https://store.example/vromtune", "https://vromtune.example/privacy",
-                              "app-key-1", "https://connectivity.example/", 45, "", ""};
-
-// A player who has played before, so that the menu stays up after start-up instead of starting
-// the first song at once.
-constexpr const char* kReturningProfile =
-    R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})";
-
 using Reference = std::pair<const char*, const void*>;
 
 // The names of the references that are not set.
@@ -93,16 +86,6 @@ std::vector<std::string> Unset(std::initializer_list<Reference> references) {
             missing.emplace_back(name);
     }
     return missing;
-}
-
-GameObject* FindChild(GameObject& root, const std::string& name) {
-    for (Transform* child : root.transform().children()) {
-        if (child->gameObject().name() == name)
-            return &child->gameObject();
-        if (GameObject* below = FindChild(child->gameObject(), name))
-            return below;
-    }
-    return nullptr;
 }
 
 std::vector<std::string> UnsetCellReferences(const SelectSong& cell) {
@@ -124,7 +107,7 @@ protected:
     void SetUp() override {
         // No remote configuration server: start-up goes on with the built-in defaults.
         Services::Install(*engine, Settings{});
-        RegisterScenes(*engine, kSettings);
+        RegisterScenes(*engine, test::kSceneSettings);
         mEvents =
             engine->Service<GameEventBus>().AddListener([this](const GameEventMessage& message) {
                 mHeard.push_back(message.eventName);
@@ -155,7 +138,7 @@ protected:
     // answers from a worker thread, so the wait is bounded in real time, not in frames.
     bool ReachMenu(bool returning = true) {
         if (returning)
-            engine->prefs().SetString(ProfileMgr::KEY_PROFILES, kReturningProfile);
+            engine->prefs().SetString(ProfileMgr::KEY_PROFILES, test::kReturningProfile);
         if (!ReachMain())
             return false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -219,10 +202,10 @@ TEST_F(ScenesTest, TheSessionAndStartUpHaveEveryReference) {
                        {"UIViewRevival", game->UIViewRevival},
                        {"UIViewResult", game->UIViewResult}}),
                 IsEmpty());
-    EXPECT_EQ(game->AdAppKey, kSettings.adAppKey);
+    EXPECT_EQ(game->AdAppKey, test::kSceneSettings.adAppKey);
     const StreamingAssetLoader* loader = StreamingAssetLoader::Registered();
     ASSERT_NE(loader, nullptr);
-    EXPECT_EQ(loader->connectivityUrl(), kSettings.connectivityUrl);
+    EXPECT_EQ(loader->connectivityUrl(), test::kSceneSettings.connectivityUrl);
     EXPECT_EQ(loader->limits().timeout, std::chrono::seconds(45));
     EXPECT_EQ(game->ProfileMgr->SongMgr, game->SongMgr);
     EXPECT_EQ(game->MainCamera->gameObject().tag(), "MainCamera");
@@ -237,11 +220,12 @@ TEST_F(ScenesTest, TheSessionAndStartUpHaveEveryReference) {
     EXPECT_EQ(init->MainGraph, graph());
 
     ASSERT_NE(SocialShare::Registered(), nullptr);
-    EXPECT_EQ(SocialShare::Registered()->AndroidStoreLink, kSettings.storeUrl);
+    EXPECT_EQ(SocialShare::Registered()->AndroidStoreLink, test::kSceneSettings.storeUrl);
     ASSERT_NE(StreamingAssetLoader::Registered(), nullptr);
-    EXPECT_EQ(StreamingAssetLoader::Registered()->connectivityUrl(), kSettings.connectivityUrl);
+    EXPECT_EQ(StreamingAssetLoader::Registered()->connectivityUrl(),
+              test::kSceneSettings.connectivityUrl);
     ASSERT_NE(Find<GameEventMgr>(), nullptr);
-    EXPECT_EQ(Find<GameEventMgr>()->PrivacyUrl, kSettings.privacyUrl);
+    EXPECT_EQ(Find<GameEventMgr>()->PrivacyUrl, test::kSceneSettings.privacyUrl);
     EXPECT_EQ(Find<GameEventMgr>()->Game, game);
     EXPECT_EQ(init->UIViewMainMenu, game->UIViewMainMenu);
     EXPECT_NE(game->UIViewMainMenu->GetComponent<LocalNotification>(), nullptr);
@@ -561,7 +545,7 @@ TEST_P(ScenesEventButtonTest, RaisesItsEvent) {
     std::string path = wiring.path;
     for (size_t begin = 0; at && begin <= path.size();) {
         const size_t end = std::min(path.find('/', begin), path.size());
-        at = FindChild(*at, path.substr(begin, end - begin));
+        at = test::FindChild(*at, path.substr(begin, end - begin));
         begin = end + 1;
     }
     ASSERT_NE(at, nullptr) << wiring.path;

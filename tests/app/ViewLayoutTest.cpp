@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/MainScene.h"
+#include "app/SceneTestData.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/SplashScene.h"
@@ -36,26 +37,6 @@
 
 namespace vt::test {
 namespace {
-
-const SceneSettings kSettings{"https://store.example/vromtune",
-                              "https://vromtune.example/privacy",
-                              "app-key-1",
-                              "https://connectivity.example/",
-                              45,
-                              "",
-                              ""};
-constexpr const char* kReturningProfile =
-    R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})";
-
-GameObject* FindChild(GameObject& root, const std::string& name) {
-    for (Transform* child : root.transform().children()) {
-        if (child->gameObject().name() == name)
-            return &child->gameObject();
-        if (GameObject* below = FindChild(child->gameObject(), name))
-            return below;
-    }
-    return nullptr;
-}
 
 Rect Union(const Rect& a, const Rect& b) {
     const float x = std::min(a.xMin(), b.xMin());
@@ -83,7 +64,7 @@ class ViewLayoutTest : public EngineFixture,
 protected:
     void SetUp() override {
         Services::Install(*engine, Settings{});
-        RegisterScenes(*engine, kSettings);
+        RegisterScenes(*engine, test::kSceneSettings);
         font = Font::Load((AssetsDir() / "fonts" / "DejaVuSans.ttf").string());
         events = engine->Service<GameEventBus>().AddListener([this](const GameEventMessage& m) {
             if (m.eventName == "init_completed")
@@ -96,7 +77,7 @@ protected:
     }
 
     bool ReachMenu() {
-        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, kReturningProfile);
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, test::kReturningProfile);
         engine->scenes().LoadScene(SplashScene::kName);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (int frame = 0; !reachedMenu && std::chrono::steady_clock::now() < deadline; ++frame) {
@@ -111,7 +92,7 @@ protected:
     FlowGraphController& graph() { return *engine->FindObjectOfType<FlowGraphController>(true); }
     GameObject& View(const char* name) { return *graph().FindView(name); }
     GameObject& Part(GameObject& root, const std::string& name) {
-        GameObject* found = FindChild(root, name);
+        GameObject* found = test::FindChild(root, name);
         EXPECT_NE(found, nullptr) << name;
         return found ? *found : root;
     }
