@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ios>
 
 #include "platform/engine/Math.h"
 
@@ -16,8 +17,10 @@ TEST(MathTest, LerpRoundsTheStepBeforeAddingItOnEveryProcessor) {
     const float a = 1.0f;
     const float b = 2.0f + std::ldexp(1.0f, -8);  // b - a = 1 + 2^-8
     const float t = std::ldexp(1.0f - std::ldexp(1.0f, -8) + std::ldexp(1.0f, -16), -24);
-    EXPECT_EQ(Lerp(a, b, t), 1.0f);
-    EXPECT_EQ(Lerp(Vector3(a, a, a), Vector3(b, b, b), t).x, 1.0f);
+    const float alone = math::Lerp(a, b, t);
+    const float inVector = math::Lerp(Vector3(a, a, a), Vector3(b, b, b), t).x;
+    EXPECT_EQ(alone, 1.0f) << std::hexfloat << alone;
+    EXPECT_EQ(inVector, 1.0f) << std::hexfloat << inVector;
 }
 
 }  // namespace
