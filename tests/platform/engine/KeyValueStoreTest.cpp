@@ -561,9 +561,19 @@ TEST_F(KeyValueStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int last = 0;
     int interrupted = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    for (int kill = 0; kill < 40 || (kill < 400 && std::chrono::steady_clock::now() < until);
-         ++kill) {
+    // A save forces its file to the disk, which on a busy machine (or under the sanitizers) can
+    // take far longer than the short waits: every eighth kill waits long enough for saves to
+    // land, and the kills go on until both outcomes were seen or half a minute has passed.
+    const auto start = std::chrono::steady_clock::now();
+    const auto going = [&](int kill) {
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (kill < 40)
+            return true;
+        if (last == 0 || interrupted == 0)
+            return spent < std::chrono::seconds(30);
+        return kill < 400 && spent < std::chrono::milliseconds(1500);
+    };
+    for (int kill = 0; going(kill); ++kill) {
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = ::fork();
@@ -576,7 +586,8 @@ TEST_F(KeyValueStoreTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewStore) {
         char started = 0;
         ASSERT_EQ(::read(pipe[0], &started, 1), 1);
         ::close(pipe[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        const int wait = kill % 8 == 7 ? 20000 + 10 * delayMicros(random) : delayMicros(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
