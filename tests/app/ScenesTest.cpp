@@ -596,7 +596,8 @@ protected:
         });
     }
 
-    // A button scrolled out of its list's window is not pressable, and need not be.
+    // A button scrolled out of its list's window is not pressable, and need not be. Nothing lies
+    // over a button's middle, nor over any corner of it (a tenth of it in from each side).
     void CheckButtonsPressable(GameObject& root, const std::string& what) {
         UiSystem& ui = engine->Service<UiSystem>();
         ui.RefreshLayout();
@@ -612,6 +613,17 @@ protected:
                 continue;
             EXPECT_EQ(ui.ButtonAt(centre), button)
                 << what << ": " << button->gameObject().name() << " is covered";
+            const Rect area = button->GetComponent<RectTransform>()->screenRect();
+            for (const float u : {0.1f, 0.9f}) {
+                for (const float v : {0.1f, 0.9f}) {
+                    const Vector2 corner{area.xMin() + u * area.width,
+                                         area.yMin() + v * area.height};
+                    if (clip != clips.end() && !clip->second.Contains(corner))
+                        continue;
+                    EXPECT_EQ(ui.ButtonAt(corner), button)
+                        << what << ": a corner of " << button->gameObject().name() << " is covered";
+                }
+            }
         }
     }
 };
@@ -631,7 +643,8 @@ TEST_P(ScenesLayoutTest, EveryViewFitsAndItsButtonsCanBePressed) {
             CheckButtonsPressable(*controller.FindView(view), view);
     }
     PopupManager& popups = engine->Service<PopupManager>();
-    for (const char* name : {PopupGiveUp::kPopupName, PopupLoading::kPopupName}) {
+    for (const char* name : {PopupGiveUp::kPopupName, PopupLoading::kPopupName,
+                             PopupSettings::kPopupName, PopupCalibration::kPopupName}) {
         Popup* popup = popups.Show(name);
         ASSERT_NE(popup, nullptr) << name;
         Seconds(0.5);

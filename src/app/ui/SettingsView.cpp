@@ -94,8 +94,9 @@ PopupSettings& SettingsView::Build(Transform& parent, Transform& menuView) {
     popup.ButtonOpen = &open;
     popup.BindOpenButton();
 
+    // Tall enough for the six rows above the close button, with a gap between them.
     Image& panel = UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0},
-                                {kPanelWidth, 1260});
+                                {kPanelWidth, 1340});
     Transform& at = panel.transform();
     UiKit::Panel(at, "Edge", Style::kAccent, {0.5f, 1}, {0, 0}, {kPanelWidth, 10})
         .SetRaycastTarget(false);
