@@ -44,11 +44,6 @@ std::vector<uint8_t> LongTune(double minutes) {
     return song.Join();
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -72,7 +67,7 @@ protected:
 
         // The song is signed by a publisher of the test's own, whose public key the settings
         // carry in place of the build's.
-        auto settings = nlohmann::json::parse(ReadText(packaged / "settings.json"));
+        auto settings = nlohmann::json::parse(test::ReadText(packaged / "settings.json"));
         const auto key = ContentEnvelope::ParseKeyHex(settings["contentKey"].get<std::string>());
         ASSERT_TRUE(key);
         ASSERT_GE(sodium_init(), 0);

@@ -21,6 +21,9 @@ private:
     std::filesystem::path mPath;
 };
 
+// The whole of a file, as bytes in a string; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& path);
+
 // The source tree (for the source songs and the shipped files): $VROMTUNE_SOURCE_DIR or the
 // build's default.
 std::filesystem::path SourceDir();

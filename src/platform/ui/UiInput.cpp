@@ -1,11 +1,9 @@
 #include "platform/ui/UiInput.h"
 
-#include <exception>
 #include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UiSystem.h"
@@ -69,14 +67,7 @@ void UiInput::End(Press& press, const Touch& touch) {
     Button* button = LiveButton(press);
     if (!button || press.dragging || mSystem.ButtonAt(touch.position) != button)
         return;
-    try {
-        button->Click();
-    } catch (const std::exception& error) {
-        Log::Error("Exception in the click of " + button->gameObject().name() + ": " +
-                   error.what());
-    } catch (...) {
-        Log::Error("Exception in the click of " + button->gameObject().name());
-    }
+    UiSystem::Click(*button);
 }
 
 Button* UiInput::LiveButton(const Press& press) {

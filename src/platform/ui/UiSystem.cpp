@@ -150,18 +150,21 @@ Button* UiSystem::DefaultButton() {
     return nullptr;
 }
 
+void UiSystem::Click(Button& button) {
+    try {
+        button.Click();
+    } catch (const std::exception& error) {
+        Log::Error("Exception in the click of " + button.gameObject().name() + ": " + error.what());
+    } catch (...) {
+        Log::Error("Exception in the click of " + button.gameObject().name());
+    }
+}
+
 bool UiSystem::ClickDefault() {
     Button* button = DefaultButton();
     if (!button)
         return false;
-    try {
-        button->Click();
-    } catch (const std::exception& error) {
-        Log::Error("Exception in the click of " + button->gameObject().name() + ": " +
-                   error.what());
-    } catch (...) {
-        Log::Error("Exception in the click of " + button->gameObject().name());
-    }
+    Click(*button);
     return true;
 }
 

@@ -63,6 +63,9 @@ public:
     Button* DefaultButton();
     // Clicks DefaultButton() as a tap on it would; false when there is none.
     bool ClickDefault();
+    // Clicks the button as a finished press does: a handler's exception is logged, naming the
+    // button, and goes no further.
+    static void Click(Button& button);
 
     void OnPhase(FramePhase phase) override;
 

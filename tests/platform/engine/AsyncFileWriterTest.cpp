@@ -20,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = AtomicFile::Outcome;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class AsyncFileWriterTest : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -58,7 +51,7 @@ TEST_F(AsyncFileWriterTest, WritesWaitingTogetherBecomeTheLatestAndNoneOvertakes
     release.set_value();
     writer.Flush();
     EXPECT_EQ(made, (std::vector<int>{1, 4}));
-    EXPECT_EQ(ReadFile(path), "4");
+    EXPECT_EQ(test::ReadText(path), "4");
     EXPECT_EQ(writer.lastOutcome(), Outcome::Written);
 }
 
@@ -68,7 +61,7 @@ TEST_F(AsyncFileWriterTest, TheEndWritesWhatWaits) {
         writer.Write(std::string(1024 * 1024, 'a'));
         writer.Write("the last");
     }
-    EXPECT_EQ(ReadFile(path), "the last");
+    EXPECT_EQ(test::ReadText(path), "the last");
 }
 
 TEST_F(AsyncFileWriterTest, AMakerWithNothingWritesNothingAndOneThatThrowsKeepsTheFile) {
@@ -83,7 +76,7 @@ TEST_F(AsyncFileWriterTest, AMakerWithNothingWritesNothingAndOneThatThrowsKeepsT
     writer.Write([]() -> std::optional<std::string> { throw std::runtime_error("no memory"); });
     writer.Flush();
     EXPECT_EQ(writer.lastOutcome(), Outcome::Failed);
-    EXPECT_EQ(ReadFile(path), "kept");
+    EXPECT_EQ(test::ReadText(path), "kept");
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
     EXPECT_TRUE(log.Contains("AsyncFileWriter: cannot write " + path +
                              ": no memory; the file keeps its previous content"));

@@ -27,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = AtomicFile::Outcome;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool LogHas(const LogCapture& log, const std::string& part) {
     for (const std::string& line : log.Texts()) {
         if (line.find(part) != std::string::npos)
@@ -61,7 +54,7 @@ TEST_F(AtomicFileTest, ReplacesTheContentMakesTheFolderAndLeavesNothingElse) {
     EXPECT_EQ(file.Write("first"), Outcome::Written);
     EXPECT_EQ(file.Write("second, longer"), Outcome::Written);
     EXPECT_EQ(file.Write("3"), Outcome::Written);
-    EXPECT_EQ(ReadFile(nested), "3");
+    EXPECT_EQ(test::ReadText(nested), "3");
     int entries = 0;
     for (const auto& entry : fs::directory_iterator(dir.path() / "a" / "b")) {
         ++entries;
@@ -76,7 +69,7 @@ TEST_F(AtomicFileTest, ALeftoverIsRemovedAndNothingElse) {
     std::ofstream(temporary) << "half a wr";
     AtomicFile::RemoveLeftover(path);
     EXPECT_FALSE(fs::exists(temporary));
-    EXPECT_EQ(ReadFile(path), "kept");
+    EXPECT_EQ(test::ReadText(path), "kept");
 }
 
 // Anyone may read (and enter) it, no one but root may change it.
@@ -127,7 +120,7 @@ TEST_P(AtomicFileFailureTest, KeepsTheOldFileAndSaysWhyOnce) {
         return static_cast<int>(first);
     });
     EXPECT_EQ(ended, static_cast<int>(GetParam().outcome));
-    EXPECT_TRUE(ReadFile(path) == "the old schedule");
+    EXPECT_TRUE(test::ReadText(path) == "the old schedule");
     EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(temporary)));  // no half-written file
 }
 
@@ -168,7 +161,7 @@ TEST_F(AtomicFileTest, AWriteThatWorksAgainSaysSo) {
     fs::create_symlink("/dev/full", temporary);
     EXPECT_EQ(file.Write("lost"), Outcome::Full);
     EXPECT_EQ(file.Write("kept"), Outcome::Written);  // the failed write took its link away
-    EXPECT_EQ(ReadFile(path), "kept");
+    EXPECT_EQ(test::ReadText(path), "kept");
     EXPECT_TRUE(LogHas(log, path + " is written again"));
     fs::create_symlink("/dev/full", temporary);
     EXPECT_EQ(file.Write("lost again"), Outcome::Full);

@@ -41,13 +41,6 @@ namespace fs = std::filesystem;
 using LoadStatus = KeyValueStore::LoadStatus;
 using SaveStatus = KeyValueStore::SaveStatus;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void WriteFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -246,7 +239,7 @@ TEST_P(DamagedStoreTest, IsKeptAsideLoggedAndAFreshStoreStarts) {
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
     const auto aside = FilesStartingWith(dir.path(), "prefs.json.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(ReadFile(aside[0]) == content);
+    EXPECT_TRUE(test::ReadText(aside[0]) == content);
     EXPECT_FALSE(fs::exists(path));
 
     store.SetInt("a", 1);
@@ -327,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The player's own file, which this player (not root) may not read.
 TEST_F(KeyValueStoreTest, AFileThatMayNotBeReadIsLeftAloneAndNeverSavedOver) {
     KeyValueStore(path).SetString("profiles", "three stars");
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
     fs::permissions(dir.path(), fs::perms::all);  // the folder itself may be written
     fs::permissions(path, fs::perms::none);
     const int failed = test::RunInChild([&] {
@@ -347,7 +340,7 @@ TEST_F(KeyValueStoreTest, AFileThatMayNotBeReadIsLeftAloneAndNeverSavedOver) {
     });
     EXPECT_EQ(failed, 0);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(test::ReadText(path), before);
     EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.json.corrupt-").empty());
     EXPECT_FALSE(fs::exists(temporary));
 }
@@ -369,12 +362,12 @@ TEST_F(KeyValueStoreTest, ADamagedFileThatCannotBeMovedAsideIsLeftAlone) {
         return log.Count(Log::Level::Error) == 1 ? 0 : 3;
     });
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ReadFile(path), "{\"profiles\": \"cut sh");
+    EXPECT_EQ(test::ReadText(path), "{\"profiles\": \"cut sh");
 }
 
 TEST_F(KeyValueStoreTest, AFolderThatMayNotBeWrittenFailsSavesOnceInTheLogAndKeepsTheFile) {
     KeyValueStore(path).SetString("profiles", "old");
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
     ReadOnlyForEveryone(path);
     ReadOnlyForEveryone(dir.path());
     const int failed = test::RunInChild([&] {
@@ -394,7 +387,7 @@ TEST_F(KeyValueStoreTest, AFolderThatMayNotBeWrittenFailsSavesOnceInTheLogAndKee
         return log.Count(Log::Level::Error) == 1 ? 0 : 5;
     });
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(test::ReadText(path), before);
     EXPECT_FALSE(fs::exists(temporary));
 }
 
@@ -402,13 +395,13 @@ TEST_F(KeyValueStoreTest, AFullDiskIsAFailedSaveThatKeepsTheOldFile) {
     KeyValueStore store(path);
     store.SetString("profiles", "old");
     store.Flush();
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
     fs::create_symlink("/dev/full", temporary);  // every write to the temporary file fails
 
     store.SetString("profiles", "new");
     store.Flush();
     EXPECT_EQ(store.saveStatus(), SaveStatus::Full);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(test::ReadText(path), before);
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
     EXPECT_TRUE(LogHas(log, {path, "No space left on device", "keeps its previous content"}));
     EXPECT_EQ(store.GetString("profiles"), "new");  // the game goes on with the new value
@@ -510,7 +503,7 @@ TEST_F(KeyValueStoreTest, ARefusedSaveNamesTheValueThatGrewOnceAndTheStoreRecove
     store.SetString("catalogue", catalogue);
     store.SetString("profiles", "small");
     store.Flush();
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
 
     store.SetString("profiles", std::string(1536 * 1024, 'p'));
     store.Flush();
@@ -520,7 +513,7 @@ TEST_F(KeyValueStoreTest, ARefusedSaveNamesTheValueThatGrewOnceAndTheStoreRecove
     EXPECT_EQ(log.Count(Log::Level::Error), 1);
     EXPECT_TRUE(LogHas(log, {"\"profiles\" grew to"}));
     EXPECT_FALSE(LogHas(log, {"\"catalogue\""}));
-    EXPECT_TRUE(ReadFile(path) == before);
+    EXPECT_TRUE(test::ReadText(path) == before);
 
     store.SetString("profiles", "small again");
     store.Flush();
@@ -538,7 +531,7 @@ std::string Generation(int n) {
 
 // The generation the file holds, or -1 when it holds anything but a whole store of one generation.
 int GenerationOnDisk(const std::string& path) {
-    auto parsed = JsonText::Parse(ReadFile(path));
+    auto parsed = JsonText::Parse(test::ReadText(path));
     if (!parsed || !parsed.value->is_object() || parsed.value->size() != 1 ||
         !parsed.value->contains("text") || !(*parsed.value)["text"].is_string())
         return -1;
