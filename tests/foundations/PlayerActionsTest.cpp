@@ -67,6 +67,7 @@ TEST_F(PlayerActionsTest, EveryStepControlStepsOnceAtOnceThenRepeatsAfterTheDela
         EXPECT_EQ(Steps(1), c.direction) << c.name;
         EXPECT_EQ(Steps(16), 0) << c.name << ": no repeat before the delay";
         EXPECT_EQ(Steps(15), 2 * c.direction) << c.name << ": two repeats by half a second";
+        EXPECT_EQ(Steps(72), 10 * c.direction) << c.name << ": then one every 0.12 s";
         c.hold(backend, false);
         EXPECT_EQ(Steps(30), 0) << c.name;
     }
