@@ -11,6 +11,7 @@
 #include "content/Profiles.h"
 #include "content/ProgressSaving.h"
 #include "flow/SessionFixture.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/ui/Text.h"
@@ -140,6 +141,52 @@ TEST_F(ProgressNoticeTest, AReadOnlyFolderIsToldOnceAndTheNextSaveAfterItLands) 
 
     // Saving works again, so a later problem is a new one, told anew.
     fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    profile->SetLastSongId("id0");
+    Saved();
+    EXPECT_EQ(notice->shownCount(), 2);
+}
+
+// A save that fails whoever runs the game (root included): a folder stands where the save's
+// temporary file goes. Told once, tried again at every change, quiet once a save lands, and a
+// later failure is a new one, told anew.
+class BlockedSaveTest : public ProgressNoticeTest {
+protected:
+    void SetUp() override { WriteSong("song0", 12); }
+    void Block(bool blocked) {
+        const fs::path temporary = AtomicFile::TemporaryPathOf(prefsFile().string());
+        if (blocked) {
+            fs::create_directories(temporary / "in-the-way");
+        } else {
+            fs::remove_all(temporary);
+        }
+    }
+};
+
+TEST_F(BlockedSaveTest, AFailedSaveIsToldOnceAndTheNextAfterASaveLandsIsToldAnew) {
+    MakeGame();
+    Block(true);
+    profile->UnlockSong(Song(1));
+    Saved();
+    EXPECT_EQ(notice->shownCount(), 1);
+    EXPECT_NE(caption().find(dataDir.path().string()), std::string::npos) << caption();
+    profile->SetLastSongId("id1");
+    Saved();
+    EXPECT_EQ(notice->shownCount(), 1) << "one notice for one problem";
+    EXPECT_EQ(logs.CountContaining("progress: the player is told"), 1);
+
+    Block(false);
+    profile->SetLastSongId("id1");  // the same value: still a save, since the last one failed
+    Saved();
+    EXPECT_TRUE(saving->problem().empty());
+    Saved();
+    EXPECT_EQ(logs.CountContaining("progress: saved in"), 1);
+    const auto landed =
+        Profiles::FromJsonText(KeyValueStore(prefsFile().string()).GetString("profiles"));
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(landed->LastSongId, "id1");
+    EXPECT_FALSE(landed->Songs[1].Locked);  // from the first save that failed
+
+    Block(true);
     profile->SetLastSongId("id0");
     Saved();
     EXPECT_EQ(notice->shownCount(), 2);
