@@ -101,7 +101,7 @@ void BM_PackagedSong(benchmark::State& state, bool inPieces) {
     whole.inPieces = false;
     const auto reference = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", whole).clip;
     const auto decoded = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", limits).clip;
-    if (!reference || !decoded || *reference->data() != *decoded->data())
+    if (!reference || !decoded || *reference->data()->whole() != *decoded->data()->whole())
         return state.SkipWithError("the pieces differ from the whole");
     for (auto _ : state) {
         auto clip = vt::Mp3Decoder::TryDecode(LongestSong(), "song.mp3", limits).clip;

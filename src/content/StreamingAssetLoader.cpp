@@ -420,7 +420,7 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipSh
     load.Answer(decoded->clip);
 }
 
-Routine StreamingAssetLoader::ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+Routine StreamingAssetLoader::ShareAudioClip(AudioClip::Source samples,
                                              std::shared_ptr<ClipShare> share,
                                              ClipShare::Request request) {
     const LoadScope load(mRunning, request.id);

@@ -162,7 +162,7 @@ private:
         bool loading = false;
         std::vector<Request> waiting;    // while loading
         WebRequest* transfer = nullptr;  // while its bytes come in
-        std::weak_ptr<const AudioClip::Samples> samples;
+        std::weak_ptr<const PcmSource> samples;
         std::string name;
         int channels = 0;
         int frequency = 0;
@@ -173,7 +173,7 @@ private:
     LoadId Register(const std::string& url);
 
     Routine GetAudioClip(Source source, std::shared_ptr<ClipShare> share);
-    Routine ShareAudioClip(std::shared_ptr<const AudioClip::Samples> samples,
+    Routine ShareAudioClip(AudioClip::Source samples,
                            std::shared_ptr<ClipShare> share, ClipShare::Request request);
     Routine GetContent(LoadId id, Source source, Difficulty difficulty,
                        std::optional<double> audioSeconds, ProgressCallback progress,

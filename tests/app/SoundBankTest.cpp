@@ -62,7 +62,7 @@ TEST_P(SoundBankTest, IsShortAudibleAndNeverClips) {
     EXPECT_EQ(clip->frequency(), SoundBank::kRate);
     EXPECT_GT(clip->lengthSeconds(), 0.05);
     EXPECT_LE(clip->lengthSeconds(), sound.longest);
-    const AudioClip::Samples& samples = *clip->data();
+    const AudioClip::Samples& samples = *clip->data()->whole();
     const double peak = Peak(samples);
     EXPECT_GT(peak, 0.1);
     EXPECT_GT(Rms(samples, 0, samples.size()), peak / 40);
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundBankTest, ::testing::ValuesIn(kSounds),
 // A packaged song's typical level: the middle one of the peaks of its 400 ms stretches (those
 // that are not silent).
 double TypicalPeak(const AudioClip& song) {
-    const AudioClip::Samples& samples = *song.data();
+    const AudioClip::Samples& samples = *song.data()->whole();
     const size_t stretch = static_cast<size_t>(song.frequency() * 0.4) * song.channels();
     std::vector<double> peaks;
     for (size_t at = 0; at + stretch <= samples.size(); at += stretch) {
@@ -115,7 +115,7 @@ TEST(SoundBankLevelTest, EverySoundPeaksSixDecibelsUnderTheMusic) {
     if (quietestSong.empty())
         GTEST_SKIP() << "the packaged songs are not built";
     for (const Sound& sound : kSounds) {
-        EXPECT_LE(Peak(*sound.make()->data()), quietest / 2)
+        EXPECT_LE(Peak(*sound.make()->data()->whole()), quietest / 2)
             << sound.name << " against " << quietestSong << " (typical peak " << quietest << ")";
     }
 }
@@ -123,7 +123,7 @@ TEST(SoundBankLevelTest, EverySoundPeaksSixDecibelsUnderTheMusic) {
 // The counting loop: evenly spaced ticks with silence between them, and the same silence where
 // the loop wraps, so it can repeat for as long as the count-up lasts.
 TEST(SoundBankCountingTest, TicksEvenlyAcrossTheLoop) {
-    const AudioClip::Samples& samples = *SoundBank::Counting()->data();
+    const AudioClip::Samples& samples = *SoundBank::Counting()->data()->whole();
     const double peak = Peak(samples);
     constexpr size_t kWindow = SoundBank::kRate / 400;  // 2.5 ms
     int ticks = 0;

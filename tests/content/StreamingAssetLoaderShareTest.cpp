@@ -96,7 +96,7 @@ TEST_F(StreamingAssetLoaderShareTest, OnceNobodyHoldsTheSamplesTheFileIsDecodedA
     LoadAudio("song1.mp3", first);
     Wait(first);
     ASSERT_TRUE(first.clip);
-    std::weak_ptr<const AudioClip::Samples> samples = first.clip->data();
+    std::weak_ptr<const PcmSource> samples = first.clip->data();
     first.clip->UnloadAudioData();
     EXPECT_TRUE(samples.expired()) << "the loader keeps no song in memory";
     LoadAnswer again;

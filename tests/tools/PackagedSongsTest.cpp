@@ -22,7 +22,7 @@ TEST(PackagedSongs, AllHaveTheGameLoudnessAndNoneClips) {
         }
         const auto clip = Mp3Decoder::Decode(*bytes, name);
         ASSERT_NE(clip, nullptr) << name;
-        const auto& pcm = *clip->data();
+        const auto& pcm = *clip->data()->whole();
         std::vector<float> samples(pcm.begin(), pcm.end());
         int peak = 0;
         for (float& sample : samples) {
@@ -53,7 +53,7 @@ TEST(PackagedSongs, DecodeInPiecesToTheSamplesOfAWholeDecode) {
         const auto inPieces = Mp3Decoder::TryDecode(*bytes, name, Mp3Decoder::Limits());
         ASSERT_TRUE(inOrder.clip) << name << ": " << inOrder.error;
         ASSERT_TRUE(inPieces.clip) << name << ": " << inPieces.error;
-        EXPECT_TRUE(*inOrder.clip->data() == *inPieces.clip->data()) << name;
+        EXPECT_TRUE(*inOrder.clip->data()->whole() == *inPieces.clip->data()->whole()) << name;
     }
 }
 

@@ -30,7 +30,7 @@ std::vector<float> Decoded(const std::filesystem::path& mp3) {
     if (!clip || clip->channels() != 2 || clip->frequency() != Rate) {
         return {};
     }
-    std::vector<float> samples(clip->data()->begin(), clip->data()->end());
+    std::vector<float> samples(clip->data()->whole()->begin(), clip->data()->whole()->end());
     for (float& sample : samples) {
         sample /= 32768.0f;
     }

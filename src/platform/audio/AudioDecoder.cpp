@@ -72,7 +72,7 @@ void AudioDecoder::Work() {
             mJobs.pop_front();
         }
         Mp3Decoder::Result result =
-            Mp3Decoder::TryDecode(job.bytes, job.name, job.limits, &mStopping);
+            Mp3Decoder::TryOpen(std::move(job.bytes), job.name, job.limits, &mStopping);
         if (mStopping)
             return;
         if (!result.clip)

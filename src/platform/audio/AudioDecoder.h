@@ -39,9 +39,15 @@ public:
     // Files handed over so far.
     int64_t decodes() const { return mDecodes; }
 
-    Mp3Decoder::Limits limits;
+    // A long song streams (decoded as it plays) unless limits.stream is turned off.
+    Mp3Decoder::Limits limits = Streaming();
 
 private:
+    static Mp3Decoder::Limits Streaming() {
+        Mp3Decoder::Limits streaming;
+        streaming.stream = true;
+        return streaming;
+    }
     // A file's place in the order of answers.
     struct Answer {
         Callback callback;

@@ -69,8 +69,8 @@ void AudioSource::PlayDelayed(double seconds) {
         // Playing again starts from the beginning, unless a position was set for this start.
         if (mVoice->state == MixerVoice::State::Playing && !mSeekedSinceStart)
             mVoice->position = 0;
-        released = mVoice->Start(mClip->data(), mClip->channels(), mClip->frequency(), now + delay,
-                                 mix.outputRateLocked());
+        released =
+            mVoice->Start(mClip->data(), mClip->frequency(), now + delay, mix.outputRateLocked());
     }
     mSeekedSinceStart = false;
 }
@@ -199,9 +199,9 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
     }
     if (!data || channel < 0 || channel >= channels || frames <= 0)
         return false;
-    const int16_t* pcm = data->data();
     const float scale = gain / 32768.0f;
     const int64_t count = static_cast<int64_t>(recent.size());
+    PcmBlock block;
     for (int64_t i = 0; i < count; ++i) {
         int64_t at = end - count + i;
         if (at < 0) {
@@ -212,7 +212,10 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
             }
             at = ((at % frames) + frames) % frames;
         }
-        recent[i] = scale * pcm[at * channels + channel];
+        at = std::min(at, frames - 1);
+        if (!block.Holds(at))
+            block = data->BlockAt(at);
+        recent[i] = scale * (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)];
     }
     return true;
 }

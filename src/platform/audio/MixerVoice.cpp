@@ -35,15 +35,19 @@ void AddMono(float* dst, const int16_t* src, int count, float gain) {
 
 }  // namespace
 
-MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipChannels, int clipRate,
-                                         int64_t start, int outputRate) {
+MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipRate, int64_t start,
+                                         int outputRate) {
     SamplesPtr old = std::exchange(data, std::move(samples));
+    if (old != data)
+        mBlock = mSpare = {};
     SetUnit(outputRate);
-    channels = clipChannels;
+    channels = data ? data->channels() : 1;
     rate = clipRate;
-    frames = data ? static_cast<int64_t>(data->size()) / clipChannels : 0;
+    frames = data ? data->frames() : 0;
     if (frame() >= frames)
         position = 0;
+    if (data)
+        data->Prefetch(frame());
     startFrame = start;
     pausedDelay = 0;
     state = frames > 0 ? State::Playing : State::Stopped;
@@ -70,6 +74,7 @@ MixerVoice::SamplesPtr MixerVoice::Stop() {
     position = 0;
     pausedDelay = 0;
     frames = 0;
+    mBlock = mSpare = {};
     return std::exchange(data, nullptr);
 }
 
@@ -78,6 +83,20 @@ void MixerVoice::SetFrame(int64_t frame) {
     if (frames > 0)
         frame = std::min(frame, frames - 1);
     position = frame * unit;
+    if (data)
+        data->Prefetch(frame);
+}
+
+const int16_t* MixerVoice::Samples(int64_t frame) {
+    if (!mBlock.Holds(frame)) {
+        std::swap(mBlock, mSpare);
+        if (!mBlock.Holds(frame)) {
+            mBlock = data->BlockAt(frame);
+            // Entering a block: the next ones should be on their way.
+            data->Prefetch(frame);
+        }
+    }
+    return mBlock.samples->data() + (frame - mBlock.first) * channels;
 }
 
 void MixerVoice::SetUnit(int outputRate) {
@@ -114,17 +133,17 @@ bool MixerVoice::Wrap() {
 }
 
 int MixerVoice::MixDirect(float* out, int count, float gain) {
-    const int16_t* pcm = data->data();
     int done = 0;
     while (done < count) {
         if (frame() >= frames && !Wrap())
             return done;
         const int64_t at = frame();
-        const int run = static_cast<int>(std::min<int64_t>(count - done, frames - at));
+        const int16_t* pcm = Samples(at);
+        const int run = static_cast<int>(std::min<int64_t>(count - done, end() - at));
         if (channels == 1) {
-            AddMono(out + done * 2, pcm + at, run, gain);
+            AddMono(out + done * 2, pcm, run, gain);
         } else {
-            AddStereo(out + done * 2, pcm + at * 2, run * 2, gain);
+            AddStereo(out + done * 2, pcm, run * 2, gain);
         }
         done += run;
         position += run * unit;
@@ -135,7 +154,6 @@ int MixerVoice::MixDirect(float* out, int count, float gain) {
 // Linear interpolation between neighbouring frames. The frame and the fraction are kept apart in
 // the loop, which then needs no division.
 int MixerVoice::MixResampled(float* out, int count, float gain) {
-    const int16_t* pcm = data->data();
     const float perUnit = 1.0f / static_cast<float>(unit);
     int64_t at = position / unit;
     int64_t fraction = position % unit;
@@ -149,10 +167,13 @@ int MixerVoice::MixResampled(float* out, int count, float gain) {
         const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
         const float t = static_cast<float>(fraction) * perUnit;
         const int right = channels - 1;
-        const float left0 = pcm[at * channels];
-        const float left1 = pcm[next * channels];
-        const float right0 = pcm[at * channels + right];
-        const float right1 = pcm[next * channels + right];
+        const int16_t* here = Samples(at);
+        const float left0 = here[0];
+        const float right0 = here[right];
+        const int16_t* there = next < end() && next >= at ? here + (next - at) * channels
+                                                          : Samples(next);
+        const float left1 = there[0];
+        const float right1 = there[right];
         out[2 * i] += gain * (left0 + (left1 - left0) * t);
         out[2 * i + 1] += gain * (right0 + (right1 - right0) * t);
         fraction += rate;

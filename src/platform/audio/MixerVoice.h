@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PcmSource.h"
 
 namespace vt {
 
@@ -15,14 +16,18 @@ namespace vt {
 // frame moves it on by exactly the clip's rate, so a clip at another rate than the device's keeps
 // its place without rounding drift. Start times are device frames on the mixer's own count of
 // rendered frames, which is what makes a delayed start exact to the sample.
+//
+// The samples come a block at a time from the clip's PcmSource; the voice keeps the block it
+// reads and the one before (interpolation reads across the seam), and tells the source where it
+// goes, so that a song decoded as it plays has its next blocks ready.
 class MixerVoice {
 public:
-    using SamplesPtr = std::shared_ptr<const AudioClip::Samples>;
+    using SamplesPtr = AudioClip::Source;
     enum class State { Stopped, Playing, Paused };
 
     // Begins playing data (a clip's samples) at the current position once the mixer's count
     // reaches startFrame. Returns the samples held before, to be released outside the lock.
-    SamplesPtr Start(SamplesPtr data, int channels, int rate, int64_t startFrame, int outputRate);
+    SamplesPtr Start(SamplesPtr data, int rate, int64_t startFrame, int outputRate);
     // Pausing keeps both the position and what is left of a delay not yet run out.
     void Pause(int64_t now);
     void UnPause(int64_t now);
@@ -51,11 +56,18 @@ public:
     bool loop = false;
 
 private:
+    // The samples of a clip frame (0 <= frame < frames); the frames after it up to end() are in
+    // the same block.
+    const int16_t* Samples(int64_t frame);
+    int64_t end() const { return mBlock.first + mBlock.frames; }
     // Each returns how many frames it filled; fewer than asked when a clip without loop ends.
     int MixDirect(float* out, int count, float gain);
     int MixResampled(float* out, int count, float gain);
     void SetUnit(int outputRate);
     bool Wrap();  // at the end of the clip: back to its start if looping, else finished
+
+    PcmBlock mBlock;
+    PcmBlock mSpare;
 };
 
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/audio/Mp3PieceDecoder.h"
+#include "platform/audio/Mp3Stream.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
@@ -171,14 +172,40 @@ std::shared_ptr<AudioClip> Mp3Decoder::Decode(std::span<const uint8_t> bytes,
     return result.clip;
 }
 
+namespace {
+
+std::optional<std::string> Refusal(std::span<const uint8_t> bytes,
+                                   const Mp3Decoder::Limits& limits) {
+    if (bytes.empty())
+        return "the file is empty";
+    if (bytes.size() > limits.maxInputBytes) {
+        return "the file has " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+               std::to_string(limits.maxInputBytes);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Mp3Decoder::Result Mp3Decoder::TryOpen(std::vector<uint8_t> bytes, const std::string& name,
+                                       const Limits& limits, const std::atomic<bool>* cancel) {
+    if (limits.stream && !Refusal(bytes, limits)) {
+        // A song that does not stream keeps its bytes for the decode below.
+        if (auto stream = Mp3Stream::Open(std::move(bytes), limits, cancel)) {
+            const int rate = stream->rate();
+            const int channels = stream->channels();
+            return {AudioClip::Create(name, std::move(stream), channels, rate), {}};
+        }
+        if (cancel && cancel->load())
+            return Fail("cancelled");
+    }
+    return TryDecode(bytes, name, limits, cancel);
+}
+
 Mp3Decoder::Result Mp3Decoder::TryDecode(std::span<const uint8_t> bytes, const std::string& name,
                                          const Limits& limits, const std::atomic<bool>* cancel) {
-    if (bytes.empty())
-        return Fail("the file is empty");
-    if (bytes.size() > limits.maxInputBytes) {
-        return Fail("the file has " + std::to_string(bytes.size()) +
-                    " bytes, more than the limit of " + std::to_string(limits.maxInputBytes));
-    }
+    if (std::optional<std::string> refusal = Refusal(bytes, limits))
+        return Fail(std::move(*refusal));
     if (limits.inPieces) {
         if (std::optional<Result> pieces = Mp3PieceDecoder::TryDecode(bytes, name, limits, cancel))
             return std::move(*pieces);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 
@@ -26,6 +27,9 @@ public:
         // Long MPEG-1 songs decode in pieces side by side (Mp3PieceDecoder); off, every song
         // decodes from start to end on one thread.
         bool inPieces = true;
+        // Long MPEG-1 songs are decoded as they play (Mp3Stream), holding the file instead of
+        // its samples; off, every song is decoded whole. Only TryOpen streams.
+        bool stream = false;
     };
     struct Result {
         std::shared_ptr<AudioClip> clip;  // null on failure
@@ -40,6 +44,10 @@ public:
     // The same without logging; cancel (may be null) stops a decode early, for a shutdown.
     static Result TryDecode(std::span<const uint8_t> bytes, const std::string& name,
                             const Limits& limits, const std::atomic<bool>* cancel = nullptr);
+    // TryDecode for a file the clip may keep: with limits.stream, a long song becomes a clip
+    // decoded as it plays, which holds the bytes.
+    static Result TryOpen(std::vector<uint8_t> bytes, const std::string& name,
+                          const Limits& limits, const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace vt

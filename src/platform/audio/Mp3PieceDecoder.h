@@ -10,15 +10,14 @@
 
 namespace vt {
 
+class Mp3Layout;
+
 // Decodes a long MPEG-1 layer III song in pieces side by side, one thread each, straight into the
 // one buffer of the whole song, so that a five-minute song is ready in a fraction of the time one
-// thread takes. libmpg123 first indexes the song's frames; each piece then seeks to its first
-// sample. Pieces start on frames that are multiples of 16 and decode 16 frames ahead of their
-// start (the bit reservoir and the filters' state), so they give the samples that a decode from
-// the start gives. The pieces depend only on the file, never on the machine's cores. Anything
-// else (a song under 40 s, another MPEG version, a length header that the frames do not match,
-// a piece that does not come out whole) is left to the decode from the start: nothing is
-// returned then, and nothing is logged.
+// thread takes. The pieces start where Mp3Layout can start a decode, so they give the samples
+// that a decode from the start gives, and depend only on the file, never on the machine's cores.
+// Anything else (a song without a layout, a piece that does not come out whole) is left to the
+// decode from the start: nothing is returned then, and nothing is logged.
 class Mp3PieceDecoder {
 public:
     static constexpr double kMinPieceSeconds = 20;
@@ -30,6 +29,10 @@ public:
                                                        const std::string& name,
                                                        const Mp3Decoder::Limits& limits,
                                                        const std::atomic<bool>* cancel);
+    // Decodes the song in the same pieces only to see that every one comes out whole, holding
+    // none of the samples: what a song played as it is decoded is checked with.
+    static bool Check(std::span<const uint8_t> bytes, const Mp3Layout& layout,
+                      const std::atomic<bool>* cancel);
 };
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioFixture.h"
+#include "platform/audio/PcmSource.h"
 #include "platform/engine/LogCapture.h"
 
 namespace vt {
@@ -268,7 +269,7 @@ TEST_F(AudioFixture, AnUnloadedClipDoesNotPlay) {
 // samples alive after that.
 TEST_F(AudioFixture, StoppedSourceLetsGoOfUnloadedSamples) {
     const auto clip = Ramp(1000);
-    std::weak_ptr<const AudioClip::Samples> samples = clip->data();
+    std::weak_ptr<const PcmSource> samples = clip->data();
     source.SetClip(clip);
     source.Play();
     RenderLeft(10);
@@ -296,6 +297,74 @@ TEST_F(AudioFixture, ADestroyedSourceLeavesTheMixer) {
     engine->DestroyImmediate(object);
     EXPECT_EQ(FirstSound(RenderLeft(100)), -1);
 }
+
+// Samples served a few frames at a time, as a song decoded as it plays serves them.
+class InBlocks : public PcmSource {
+public:
+    InBlocks(const std::vector<int16_t>& pcm, int channels, int64_t blockFrames)
+        : PcmSource(channels, static_cast<int64_t>(pcm.size()) / channels),
+          mPcm(pcm),
+          mBlockFrames(blockFrames) {}
+
+    PcmBlock BlockAt(int64_t frame) const override {
+        const int64_t first = frame / mBlockFrames * mBlockFrames;
+        const int64_t count = std::min(mBlockFrames, frames() - first);
+        const auto begin = mPcm.begin() + first * channels();
+        return {std::make_shared<const std::vector<int16_t>>(begin, begin + count * channels()),
+                first, count};
+    }
+
+private:
+    std::vector<int16_t> mPcm;
+    int64_t mBlockFrames;
+};
+
+struct BlockCase {
+    int rate;
+    int channels;
+    int64_t blockFrames;
+};
+
+class InBlocksTest : public AudioFixture, public ::testing::WithParamInterface<BlockCase> {
+protected:
+    // Both channels and the spectrum of a run that starts mid-clip, plays through the end, loops
+    // and is moved on while it plays.
+    std::vector<float> Play(const std::shared_ptr<AudioClip>& clip) {
+        std::vector<float> heard;
+        source.SetClip(clip);
+        source.SetLoop(true);
+        source.SetTime(0.01);
+        source.Play();
+        for (int round = 0; round < 12; ++round) {
+            std::vector<int16_t> stereo(static_cast<size_t>(257) * Mixer::kChannels);
+            mixer().Render(stereo);
+            heard.insert(heard.end(), stereo.begin(), stereo.end());
+            if (round == 5)
+                source.SetTimeSamples(clip->samples() - 3);
+        }
+        for (float bin : source.GetSpectrumData(64, GetParam().channels - 1, FFTWindow::Hanning))
+            heard.push_back(bin);
+        return heard;
+    }
+};
+
+// A clip whose samples come a block at a time sounds exactly as the same samples held whole: at
+// the device's rate and resampled, across every seam, the loop and a jump.
+TEST_P(InBlocksTest, SoundsAsTheSamplesHeldWhole) {
+    const BlockCase c = GetParam();
+    const auto whole = Ramp(1000, c.rate, c.channels);
+    const auto blocks = AudioClip::Create(
+        "blocks", std::make_shared<InBlocks>(*whole->data()->whole(), c.channels, c.blockFrames),
+        c.channels, c.rate);
+    ASSERT_TRUE(blocks);
+    const std::vector<float> expected = Play(whole);
+    EXPECT_EQ(Play(blocks), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, InBlocksTest,
+                         ::testing::Values(BlockCase{44100, 1, 7}, BlockCase{44100, 2, 64},
+                                           BlockCase{22050, 2, 7}, BlockCase{48000, 1, 1},
+                                           BlockCase{32000, 2, 333}));
 
 }  // namespace
 }  // namespace vt

@@ -34,6 +34,25 @@ inline std::vector<int16_t> SineTone(double hz, double seconds, int rate, int ch
     return pcm;
 }
 
+// Stereo stereo music-like sound (chords that change every second, over a little noise),
+// so that the encoder uses its bit reservoir and every block type.
+inline std::vector<int16_t> Music(double seconds, int rate) {
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds * rate) * 2);
+    uint32_t state = 7;
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double root = 220.0 * std::pow(2.0, static_cast<int>(t) % 7 / 12.0);
+        const double chord = std::sin(2 * std::numbers::pi * root * t) + std::sin(2 * std::numbers::pi * root * 1.26 * t) +
+                             std::sin(2 * std::numbers::pi * root * 1.5 * t);
+        for (int c = 0; c < 2; ++c) {
+            state = state * 1103515245u + 12345u;
+            const double noise = (static_cast<double>(state >> 16) / 65536.0 - 0.5) * 0.1;
+            pcm[2 * i + c] = static_cast<int16_t>((0.25 * chord + noise) * 32767);
+        }
+    }
+    return pcm;
+}
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
