@@ -8,6 +8,7 @@
 
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Mp3Fixture.h"
+#include "platform/audio/Mp3Stream.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -114,6 +115,30 @@ void BM_PackagedSong(benchmark::State& state, bool inPieces) {
 }
 BENCHMARK_CAPTURE(BM_PackagedSong, whole, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PackagedSong, in_pieces, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same song streamed: opening it (the check that every block decodes, holding none), and
+// every block decoded once, as playing the song through decodes them.
+void BM_StreamedSong(benchmark::State& state, bool playThrough) {
+    if (LongestSong().empty())
+        return state.SkipWithError("the packaged songs are not built");
+    for (auto _ : state) {
+        std::vector<uint8_t> bytes = LongestSong();
+        auto stream = vt::Mp3Stream::Open(std::move(bytes), {});
+        if (!stream)
+            return state.SkipWithError("the song does not stream");
+        if (playThrough) {
+            for (int64_t frame = 0; frame < stream->frames();) {
+                const vt::PcmBlock block = stream->BlockAt(frame);
+                frame = block.first + block.frames;
+            }
+        }
+        benchmark::DoNotOptimize(stream);
+    }
+}
+BENCHMARK_CAPTURE(BM_StreamedSong, open, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_StreamedSong, open_and_play_through, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -173,8 +173,8 @@ private:
     LoadId Register(const std::string& url);
 
     Routine GetAudioClip(Source source, std::shared_ptr<ClipShare> share);
-    Routine ShareAudioClip(AudioClip::Source samples,
-                           std::shared_ptr<ClipShare> share, ClipShare::Request request);
+    Routine ShareAudioClip(AudioClip::Source samples, std::shared_ptr<ClipShare> share,
+                           ClipShare::Request request);
     Routine GetContent(LoadId id, Source source, Difficulty difficulty,
                        std::optional<double> audioSeconds, ProgressCallback progress,
                        NotesCallback callback);

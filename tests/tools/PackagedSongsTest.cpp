@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/Mp3Fixture.h"
+#include "platform/audio/Mp3Stream.h"
 #include "tools/SongFiles.h"
 #include "tools/SongLoudness.h"
 
@@ -39,8 +41,9 @@ TEST(PackagedSongs, AllHaveTheGameLoudnessAndNoneClips) {
     EXPECT_LE(loudest - quietest, 1.0);
 }
 
-// Every packaged song decodes in pieces side by side to the samples of a decode from its start.
-TEST(PackagedSongs, DecodeInPiecesToTheSamplesOfAWholeDecode) {
+// Every packaged song decodes in pieces side by side, and as it plays, to the samples of a
+// decode from its start.
+TEST(PackagedSongs, DecodeInPiecesAndAsTheyPlayToTheSamplesOfAWholeDecode) {
     for (const std::string& name : test::PackagedSongNames()) {
         std::string error;
         const auto bytes = ToolFiles::Read(test::AssetsDir() / "Audios" / (name + ".mp3"), error);
@@ -54,6 +57,10 @@ TEST(PackagedSongs, DecodeInPiecesToTheSamplesOfAWholeDecode) {
         ASSERT_TRUE(inOrder.clip) << name << ": " << inOrder.error;
         ASSERT_TRUE(inPieces.clip) << name << ": " << inPieces.error;
         EXPECT_TRUE(*inOrder.clip->data()->whole() == *inPieces.clip->data()->whole()) << name;
+        std::vector<uint8_t> file = *bytes;
+        const auto stream = Mp3Stream::Open(std::move(file), Mp3Decoder::Limits());
+        ASSERT_TRUE(stream) << name;
+        EXPECT_TRUE(test::AllSamples(*stream) == *inOrder.clip->data()->whole()) << name;
     }
 }
 

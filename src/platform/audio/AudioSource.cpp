@@ -215,7 +215,8 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
         at = std::min(at, frames - 1);
         if (!block.Holds(at))
             block = data->BlockAt(at);
-        recent[i] = scale * (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)];
+        recent[i] =
+            scale * (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)];
     }
     return true;
 }

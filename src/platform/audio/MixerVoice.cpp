@@ -170,8 +170,8 @@ int MixerVoice::MixResampled(float* out, int count, float gain) {
         const int16_t* here = Samples(at);
         const float left0 = here[0];
         const float right0 = here[right];
-        const int16_t* there = next < end() && next >= at ? here + (next - at) * channels
-                                                          : Samples(next);
+        const int16_t* there =
+            next < end() && next >= at ? here + (next - at) * channels : Samples(next);
         const float left1 = there[0];
         const float right1 = there[right];
         out[2 * i] += gain * (left0 + (left1 - left0) * t);

@@ -46,8 +46,8 @@ public:
                             const Limits& limits, const std::atomic<bool>* cancel = nullptr);
     // TryDecode for a file the clip may keep: with limits.stream, a long song becomes a clip
     // decoded as it plays, which holds the bytes.
-    static Result TryOpen(std::vector<uint8_t> bytes, const std::string& name,
-                          const Limits& limits, const std::atomic<bool>* cancel = nullptr);
+    static Result TryOpen(std::vector<uint8_t> bytes, const std::string& name, const Limits& limits,
+                          const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace vt

@@ -112,8 +112,7 @@ std::optional<Mp3Layout> Mp3Layout::Survey(std::span<const uint8_t> bytes,
     off_t* offsets = nullptr;
     size_t fill = 0;
     if (layout.samplesPerFrame <= 0 ||
-        mpg123_index(handle.get(), &offsets, &layout.mIndexStep, &fill) != MPG123_OK ||
-        fill == 0) {
+        mpg123_index(handle.get(), &offsets, &layout.mIndexStep, &fill) != MPG123_OK || fill == 0) {
         return std::nullopt;
     }
     layout.mIndex.assign(offsets, offsets + fill);
@@ -145,8 +144,7 @@ bool Mp3Layout::Decode(std::span<const uint8_t> bytes, int64_t from, int64_t to,
             return false;
         size_t done = 0;
         unsigned char* into = target ? target + got : scratch.data();
-        const int code =
-            mpg123_read(handle.get(), into, std::min(kReadBytes, wanted - got), &done);
+        const int code = mpg123_read(handle.get(), into, std::min(kReadBytes, wanted - got), &done);
         got += done;
         if (code == MPG123_NEW_FORMAT) {
             long newRate = 0;

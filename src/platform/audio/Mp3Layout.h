@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/audio/Mp3Decoder.h"

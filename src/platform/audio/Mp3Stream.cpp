@@ -38,8 +38,8 @@ Mp3Stream::~Mp3Stream() {
 }
 
 int64_t Mp3Stream::BlockOf(int64_t frame) const {
-    const int64_t block = (std::max<int64_t>(frame, 0) + mLayout.trimmed) /
-                          (kBlockFrames * mLayout.samplesPerFrame);
+    const int64_t block =
+        (std::max<int64_t>(frame, 0) + mLayout.trimmed) / (kBlockFrames * mLayout.samplesPerFrame);
     return std::min(block, mBlocks - 1);
 }
 
@@ -50,8 +50,8 @@ int64_t Mp3Stream::BlockStart(int64_t block) const {
 PcmBlock Mp3Stream::Decode(int64_t block) const {
     const int64_t from = BlockStart(block);
     const int64_t to = BlockStart(block + 1);
-    auto samples = std::make_shared<std::vector<int16_t>>(
-        static_cast<size_t>(to - from) * static_cast<size_t>(channels()));
+    auto samples = std::make_shared<std::vector<int16_t>>(static_cast<size_t>(to - from) *
+                                                          static_cast<size_t>(channels()));
     if (!mLayout.Decode(mBytes, from, to, samples->data(), &mCache.stopping, nullptr) &&
         !mCache.stopping) {
         // It decoded whole when the stream was opened: this is the machine, not the file.

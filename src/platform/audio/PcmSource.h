@@ -12,9 +12,7 @@ struct PcmBlock {
     int64_t first = 0;
     int64_t frames = 0;
 
-    bool Holds(int64_t frame) const {
-        return samples && frame >= first && frame < first + frames;
-    }
+    bool Holds(int64_t frame) const { return samples && frame >= first && frame < first + frames; }
 };
 
 // The samples of a clip as the mixer reads them, a block at a time: held whole in memory (a

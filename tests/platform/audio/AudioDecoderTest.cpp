@@ -54,6 +54,18 @@ TEST_F(AudioDecoderTest, DeliversTheClipOnTheMainThreadOnce) {
     EXPECT_EQ(answer.thread, std::this_thread::get_id());
 }
 
+// The game's songs are long: one plays as it decodes, holding its file rather than its samples.
+TEST_F(AudioDecoderTest, ALongSongComesAsAClipDecodedAsItPlays) {
+    const auto mp3 = test::EncodeMp3(test::Music(45, 44100), 44100, 2, {"-V", "4"});
+    ASSERT_FALSE(mp3.empty());
+    Answer answer;
+    Decode(mp3, answer);
+    WaitFor(answer);
+    ASSERT_TRUE(answer.clip);
+    EXPECT_EQ(answer.clip->data()->whole(), nullptr);
+    EXPECT_EQ(answer.clip->samples(), 45 * 44100);
+}
+
 TEST_F(AudioDecoderTest, BadInputAnswersNullOnce) {
     LogCapture log;
     Answer answer;

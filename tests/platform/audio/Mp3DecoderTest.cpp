@@ -153,7 +153,6 @@ TEST(Mp3Decoder, RefusesStreamsLongerThanTheDurationLimit) {
     }
 }
 
-
 // A long song decoded in pieces side by side is the song decoded from start to end, sample for
 // sample, for the game's own kind of file (variable bit rate, joint stereo) and a plain one.
 TEST(Mp3Decoder, ALongSongDecodedInPiecesIsTheSongDecodedWhole) {
@@ -171,7 +170,8 @@ TEST(Mp3Decoder, ALongSongDecodedInPiecesIsTheSongDecodedWhole) {
         EXPECT_EQ(inPieces.clip->frequency(), 44100);
         EXPECT_EQ(inPieces.clip->channels(), 2);
         EXPECT_TRUE(*inPieces.clip->data()->whole() == *inOrder.clip->data()->whole());
-        EXPECT_EQ(inPieces.clip->data()->whole()->capacity(), inPieces.clip->data()->whole()->size());
+        EXPECT_EQ(inPieces.clip->data()->whole()->capacity(),
+                  inPieces.clip->data()->whole()->size());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/PcmSource.h"
 #include "platform/audio/WavWriter.h"
 
 extern char** environ;
@@ -42,7 +44,8 @@ inline std::vector<int16_t> Music(double seconds, int rate) {
     for (size_t i = 0; i < pcm.size() / 2; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double root = 220.0 * std::pow(2.0, static_cast<int>(t) % 7 / 12.0);
-        const double chord = std::sin(2 * std::numbers::pi * root * t) + std::sin(2 * std::numbers::pi * root * 1.26 * t) +
+        const double chord = std::sin(2 * std::numbers::pi * root * t) +
+                             std::sin(2 * std::numbers::pi * root * 1.26 * t) +
                              std::sin(2 * std::numbers::pi * root * 1.5 * t);
         for (int c = 0; c < 2; ++c) {
             state = state * 1103515245u + 12345u;
@@ -51,6 +54,24 @@ inline std::vector<int16_t> Music(double seconds, int rate) {
         }
     }
     return pcm;
+}
+
+// Every sample of a source, read block by block from the given frames on, wrapping round.
+inline std::vector<int16_t> AllSamples(const PcmSource& source, int64_t from = 0) {
+    std::vector<int16_t> all(static_cast<size_t>(source.frames() * source.channels()));
+    int64_t frame = from;
+    for (int64_t read = 0; read < source.frames();) {
+        const PcmBlock block = source.BlockAt(frame);
+        if (!block.Holds(frame))
+            return {};
+        const int64_t count = std::min(block.first + block.frames, source.frames()) - frame;
+        const auto begin = block.samples->begin() + (frame - block.first) * source.channels();
+        std::copy(begin, begin + count * source.channels(),
+                  all.begin() + frame * source.channels());
+        read += count;
+        frame = (frame + count) % source.frames();
+    }
+    return all;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

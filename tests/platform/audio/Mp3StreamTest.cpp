@@ -11,30 +11,11 @@
 namespace vt {
 namespace {
 
-// Every sample of a source, read block by block from the given frames on, wrapping round.
-std::vector<int16_t> ReadAll(const PcmSource& source, int64_t from = 0) {
-    std::vector<int16_t> all(static_cast<size_t>(source.frames() * source.channels()));
-    int64_t frame = from;
-    for (int64_t read = 0; read < source.frames();) {
-        const PcmBlock block = source.BlockAt(frame);
-        EXPECT_TRUE(block.Holds(frame)) << frame;
-        if (!block.Holds(frame))
-            return {};
-        const int64_t count = std::min(block.first + block.frames, source.frames()) - frame;
-        const auto begin = block.samples->begin() + (frame - block.first) * source.channels();
-        std::copy(begin, begin + count * source.channels(),
-                  all.begin() + frame * source.channels());
-        read += count;
-        frame = (frame + count) % source.frames();
-    }
-    return all;
-}
-
 class Mp3StreamTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        song = new std::vector<uint8_t>(test::EncodeMp3(test::Music(61, 44100), 44100, 2,
-                                                        {"-V", "4"}));
+        song = new std::vector<uint8_t>(
+            test::EncodeMp3(test::Music(61, 44100), 44100, 2, {"-V", "4"}));
     }
     static void TearDownTestSuite() { delete song; }
     void SetUp() override {
@@ -60,8 +41,8 @@ TEST_F(Mp3StreamTest, BlocksHoldTheSamplesOfTheSongDecodedWhole) {
     EXPECT_EQ(stream->frames() * 2, static_cast<int64_t>(whole.size()));
     EXPECT_EQ(stream->channels(), 2);
     EXPECT_EQ(stream->rate(), 44100);
-    EXPECT_TRUE(ReadAll(*stream) == whole);
-    EXPECT_TRUE(ReadAll(*stream, 1'234'567) == whole);
+    EXPECT_TRUE(test::AllSamples(*stream) == whole);
+    EXPECT_TRUE(test::AllSamples(*stream, 1'234'567) == whole);
     EXPECT_LE(stream->heldBlocks(), Mp3Stream::kMostHeld);
     EXPECT_EQ(stream->whole(), nullptr);
 }
