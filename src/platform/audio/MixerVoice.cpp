@@ -92,8 +92,9 @@ const int16_t* MixerVoice::Samples(int64_t frame) {
         std::swap(mBlock, mSpare);
         if (!mBlock.Holds(frame)) {
             mBlock = data->BlockAt(frame);
-            // Entering a block: the next ones should be on their way.
-            data->Prefetch(frame);
+            // Entering a block: the next ones should be on their way, and a loop's start when
+            // this is the last.
+            data->Prefetch(loop && end() >= frames ? 0 : frame);
         }
     }
     return mBlock.samples->data() + (frame - mBlock.first) * channels;

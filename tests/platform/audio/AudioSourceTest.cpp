@@ -313,6 +313,9 @@ public:
         return {std::make_shared<const std::vector<int16_t>>(begin, begin + count * channels()),
                 first, count};
     }
+    void Prefetch(int64_t frame) const override { asked.push_back(frame); }
+
+    mutable std::vector<int64_t> asked;  // what readers said they will reach
 
 private:
     std::vector<int16_t> mPcm;
@@ -359,6 +362,26 @@ TEST_P(InBlocksTest, SoundsAsTheSamplesHeldWhole) {
     ASSERT_TRUE(blocks);
     const std::vector<float> expected = Play(whole);
     EXPECT_EQ(Play(blocks), expected);
+}
+
+// A source that decodes as it plays hears where a voice goes before it gets there: where it
+// starts, where it is moved to, each block it enters, and a loop's start near the end.
+TEST_F(AudioFixture, AVoiceTellsItsSamplesWhereItWillRead) {
+    const auto pcm = *Ramp(1000)->data()->whole();
+    const auto blocks = std::make_shared<InBlocks>(pcm, 1, 100);
+    source.SetClip(AudioClip::Create("blocks", blocks, 1, 44100));
+    source.SetTimeSamples(250);
+    source.Play();
+    RenderLeft(10);
+    EXPECT_EQ(blocks->asked, (std::vector<int64_t>{250, 250}));  // the start, its block
+    blocks->asked.clear();
+    RenderLeft(100);
+    EXPECT_EQ(blocks->asked, (std::vector<int64_t>{300}));
+    blocks->asked.clear();
+    source.SetLoop(true);
+    source.SetTimeSamples(890);
+    RenderLeft(20);
+    EXPECT_EQ(blocks->asked, (std::vector<int64_t>{890, 890, 0}));  // the move, its block, the end
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, InBlocksTest,
