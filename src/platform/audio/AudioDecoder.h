@@ -40,14 +40,9 @@ public:
     int64_t decodes() const { return mDecodes; }
 
     // A long song streams (decoded as it plays) unless limits.stream is turned off.
-    Mp3Decoder::Limits limits = Streaming();
+    Mp3Decoder::Limits limits{.stream = true};
 
 private:
-    static Mp3Decoder::Limits Streaming() {
-        Mp3Decoder::Limits streaming;
-        streaming.stream = true;
-        return streaming;
-    }
     // A file's place in the order of answers.
     struct Answer {
         Callback callback;

@@ -139,12 +139,12 @@ void AudioSource::SetVolume(float volume) {
 
 AudioBus AudioSource::bus() const {
     auto lock = LockVoice();
-    return static_cast<AudioBus>(mVoice->bus);
+    return mVoice->bus;
 }
 
 void AudioSource::SetBus(AudioBus bus) {
     auto lock = LockVoice();
-    mVoice->bus = static_cast<int>(bus);
+    mVoice->bus = bus;
 }
 
 bool AudioSource::loop() const {
@@ -212,7 +212,6 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
             }
             at = ((at % frames) + frames) % frames;
         }
-        at = std::min(at, frames - 1);
         if (!block.Holds(at))
             block = data->BlockAt(at);
         recent[i] =

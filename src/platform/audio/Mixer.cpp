@@ -80,8 +80,7 @@ void Mixer::Render(std::span<int16_t> out) {
     float* acc = mAccumulator.data();
     std::fill_n(acc, frames * kChannels, 0.0f);
     for (MixerVoice* voice : mVoices)
-        voice->Mix(acc, frames, mRendered, mOutputRate,
-                   mBusGain[static_cast<size_t>(std::clamp(voice->bus, 0, kAudioBusCount - 1))]);
+        voice->Mix(acc, frames, mRendered, mOutputRate, mBusGain[static_cast<size_t>(voice->bus)]);
     mRendered += frames;
     // Effects on top of a song can pass full scale; the limiter brings the sum back under it
     // without delaying anything, so the clock above stays the position of what is heard.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/audio/AudioBus.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/PcmSource.h"
 
@@ -52,7 +53,7 @@ public:
     int64_t startFrame = 0;
     int64_t pausedDelay = 0;
     float volume = 1;
-    int bus = 0;  // an AudioBus
+    AudioBus bus = AudioBus::Effects;
     bool loop = false;
 
 private:
