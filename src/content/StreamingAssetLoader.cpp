@@ -313,8 +313,7 @@ public:
                 continue;
             std::shared_ptr<AudioClip> own =
                 !clip || i == 0 ? clip
-                                : AudioClip::Create(clip->name(), clip->data(), clip->channels(),
-                                                    clip->frequency());
+                                : AudioClip::Create(clip->name(), clip->data(), clip->frequency());
             requests[i].callback(std::move(own));
         }
     }
@@ -414,7 +413,6 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipSh
     if (decoded->clip) {
         share->samples = decoded->clip->data();
         share->name = decoded->clip->name();
-        share->channels = decoded->clip->channels();
         share->frequency = decoded->clip->frequency();
     }
     load.Answer(decoded->clip);
@@ -435,8 +433,7 @@ Routine StreamingAssetLoader::ShareAudioClip(AudioClip::Source samples,
         request.callback(nullptr);
         co_return;
     }
-    request.callback(
-        AudioClip::Create(share->name, std::move(samples), share->channels, share->frequency));
+    request.callback(AudioClip::Create(share->name, std::move(samples), share->frequency));
 }
 
 Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty difficulty,

@@ -164,7 +164,6 @@ private:
         WebRequest* transfer = nullptr;  // while its bytes come in
         std::weak_ptr<const PcmSource> samples;
         std::string name;
-        int channels = 0;
         int frequency = 0;
     };
     class ShareScope;

@@ -34,15 +34,14 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, Samples samples, 
         new AudioClip(std::move(name), std::move(held), channels, frequency));
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, Source samples, int channels,
-                                             int frequency) {
-    if (!samples || channels < 1 || channels > 2 || frequency <= 0 ||
-        samples->channels() != channels) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, Source samples, int frequency) {
+    if (!samples || samples->channels() < 1 || samples->channels() > 2 || frequency <= 0) {
         Log::Warning("Audio clip " + name + " rejected: no samples to share, or " +
-                     std::to_string(channels) + " channels at " + std::to_string(frequency) +
-                     " Hz");
+                     (samples ? std::to_string(samples->channels()) : "no") + " channels at " +
+                     std::to_string(frequency) + " Hz");
         return nullptr;
     }
+    const int channels = samples->channels();
     return std::shared_ptr<AudioClip>(
         new AudioClip(std::move(name), std::move(samples), channels, frequency));
 }

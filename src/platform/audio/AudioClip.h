@@ -27,9 +27,8 @@ public:
                                              int frequency);
     // A clip of samples that a clip already holds, or of a song decoded as it plays: the samples
     // stay in memory once, and each clip lets go of them on its own (UnloadAudioData). Null as
-    // Create, or when samples is null or has other channels.
-    static std::shared_ptr<AudioClip> Create(std::string name, Source samples, int channels,
-                                             int frequency);
+    // Create, or when samples is null.
+    static std::shared_ptr<AudioClip> Create(std::string name, Source samples, int frequency);
 
     const std::string& name() const { return mName; }
     int channels() const { return mChannels; }

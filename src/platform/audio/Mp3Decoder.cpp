@@ -193,8 +193,7 @@ Mp3Decoder::Result Mp3Decoder::TryOpen(std::vector<uint8_t> bytes, const std::st
         // A song that does not stream keeps its bytes for the decode below.
         if (auto stream = Mp3Stream::Open(std::move(bytes), limits, cancel)) {
             const int rate = stream->rate();
-            const int channels = stream->channels();
-            return {AudioClip::Create(name, std::move(stream), channels, rate), {}};
+            return {AudioClip::Create(name, std::move(stream), rate), {}};
         }
         if (cancel && cancel->load())
             return Fail("cancelled");

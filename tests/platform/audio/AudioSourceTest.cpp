@@ -358,7 +358,7 @@ TEST_P(InBlocksTest, SoundsAsTheSamplesHeldWhole) {
     const auto whole = Ramp(1000, c.rate, c.channels);
     const auto blocks = AudioClip::Create(
         "blocks", std::make_shared<InBlocks>(*whole->data()->whole(), c.channels, c.blockFrames),
-        c.channels, c.rate);
+        c.rate);
     ASSERT_TRUE(blocks);
     const std::vector<float> expected = Play(whole);
     EXPECT_EQ(Play(blocks), expected);
@@ -369,7 +369,7 @@ TEST_P(InBlocksTest, SoundsAsTheSamplesHeldWhole) {
 TEST_F(AudioFixture, AVoiceTellsItsSamplesWhereItWillRead) {
     const auto pcm = *Ramp(1000)->data()->whole();
     const auto blocks = std::make_shared<InBlocks>(pcm, 1, 100);
-    source.SetClip(AudioClip::Create("blocks", blocks, 1, 44100));
+    source.SetClip(AudioClip::Create("blocks", blocks, 44100));
     source.SetTimeSamples(250);
     source.Play();
     RenderLeft(10);
