@@ -195,9 +195,8 @@ Mp3Decoder::Result Mp3Decoder::TryOpen(std::vector<uint8_t> bytes, const std::st
             const int rate = stream->rate();
             return {AudioClip::Create(name, std::move(stream), rate), {}};
         }
-        if (cancel && cancel->load())
-            return Fail("cancelled");
     }
+    // A cancelled check ends there too: the decode says "cancelled" at once.
     return TryDecode(bytes, name, limits, cancel);
 }
 
