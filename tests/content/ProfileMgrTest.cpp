@@ -27,6 +27,22 @@ TEST_F(ProfileMgrTest, FirstStartStoresTheCatalogueAsDelivered) {
     EXPECT_FALSE(store.HasKey("song_buy"));  // only a loaded profile counts
 }
 
+// A catalogue that comes with progress (a song's own stars, percent and score, as profiles
+// held them before tabs) starts the first profile with it as that song's Easy progress.
+TEST_F(ProfileMgrTest, AFirstStartTakesTheCataloguesProgressAsEasy) {
+    SongData data;
+    data.List.resize(2);
+    data.List[0].Id = "s0";
+    data.List[0].Star = 2;
+    data.List[0].Percent = 50;
+    data.List[0].Score = 30;
+    data.List[1].Id = "s1";
+    Start(data.ToJsonText());
+    EXPECT_EQ(songs->GetSong(0)->ProgressOn(static_cast<int>(Difficulty::Easy)),
+              (TabProgress{static_cast<int>(Difficulty::Easy), 2, 50, 30}));
+    EXPECT_TRUE(songs->GetSong(1)->Tabs.empty());
+}
+
 TEST_F(ProfileMgrTest, TheProfileSharesTheCataloguesList) {
     Start(Songs({{true}, {true}}));
     EXPECT_EQ(profile->profiles().Songs, songs->GetSongs());
