@@ -126,13 +126,11 @@ std::optional<ContentEnvelope::PublicKey> ContentEnvelope::ParsePublicKeyHex(std
 }
 
 std::string ContentEnvelope::Hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        text += Digits[byte >> 4];
-        text += Digits[byte & 0x0F];
-    }
+    // The library's own, the inverse of the sodium_hex2bin that ParseHex reads with; it takes
+    // the same time whatever the bytes, which matters for the signing key's seed.
+    std::string text(bytes.size() * 2 + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), bytes.data(), bytes.size());
+    text.pop_back();
     return text;
 }
 

@@ -184,11 +184,7 @@ void ProfileMgr::TakeKept(const SongRef& song) {
     const auto found = std::ranges::find(mProfiles.Absent, song->Id, &SongInfo::Id);
     if (found == mProfiles.Absent.end())
         return;
-    song->Locked = found->Locked;
-    song->Score = found->Score;
-    song->Star = found->Star;
-    song->Percent = found->Percent;
-    song->Completed = found->Completed;
+    song->TakeProgressOf(*found);
     mProfiles.Absent.erase(found);
 }
 

@@ -111,12 +111,7 @@ SongVector SongMgr::SetOwnSongs(const SongVector& own) {
 
 void SongMgr::SetSong(int index, const SongInfo& song) {
     SongInfo& record = *SongList->at(index);
-    record.Locked = song.Locked;
-    record.Score = song.Score;
-    record.Star = song.Star;
-    record.Percent = song.Percent;
-    record.Completed = song.Completed;
-    record.Tabs = song.Tabs;
+    record.TakeProgressOf(song);
     if (!song.Tag.empty())
         record.Tag = song.Tag;
 }

@@ -52,6 +52,15 @@ TabProgress& SongInfo::ProgressFor(int tab) {
     return added;
 }
 
+void SongInfo::TakeProgressOf(const SongInfo& stored) {
+    Locked = stored.Locked;
+    Score = stored.Score;
+    Star = stored.Star;
+    Percent = stored.Percent;
+    Completed = stored.Completed;
+    Tabs = stored.Tabs;
+}
+
 int SongInfo::OverlongText() const {
     const std::array<const std::string*, kTextLimits.size()> texts{&Id, &Name, &Path, &Tag};
     for (size_t i = 0; i < texts.size(); ++i) {

@@ -54,6 +54,9 @@ public:
     TabProgress& ProgressFor(int tab);
     // The place in kTextLimits of the first text longer than its limit, or -1 when all fit.
     int OverlongText() const;
+    // Takes what the player earned with the song from stored, its record in the profile: whether
+    // it is locked and completed, the score, stars and percent over every tab and those of each.
+    void TakeProgressOf(const SongInfo& stored);
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {

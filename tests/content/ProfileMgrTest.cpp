@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "content/CatalogueFixture.h"
 #include "content/Profiles.h"
 #include "platform/engine/LogCapture.h"
@@ -22,6 +25,22 @@ TEST_F(ProfileMgrTest, FirstStartStoresTheCatalogueAsDelivered) {
     ASSERT_EQ(stored->Songs.size(), 2u);
     EXPECT_EQ(stored->Songs[1].Tag, "new");
     EXPECT_FALSE(store.HasKey("song_buy"));  // only a loaded profile counts
+}
+
+// A catalogue that comes with progress (a song's own stars, percent and score, as profiles
+// held them before tabs) starts the first profile with it as that song's Easy progress.
+TEST_F(ProfileMgrTest, AFirstStartTakesTheCataloguesProgressAsEasy) {
+    SongData data;
+    data.List.resize(2);
+    data.List[0].Id = "s0";
+    data.List[0].Star = 2;
+    data.List[0].Percent = 50;
+    data.List[0].Score = 30;
+    data.List[1].Id = "s1";
+    Start(data.ToJsonText());
+    EXPECT_EQ(songs->GetSong(0)->ProgressOn(static_cast<int>(Difficulty::Easy)),
+              (TabProgress{static_cast<int>(Difficulty::Easy), 2, 50, 30}));
+    EXPECT_TRUE(songs->GetSong(1)->Tabs.empty());
 }
 
 TEST_F(ProfileMgrTest, TheProfileSharesTheCataloguesList) {
@@ -201,6 +220,47 @@ TEST_F(ProfileMgrTest, AProfileWithoutTabsLoadsItsProgressAsEasy) {
     EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Easy)).Star, 3);
     EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Advanced)).Best, 50);
     EXPECT_EQ(again->ProgressOn(static_cast<int>(Difficulty::Advanced)).Star, 0);
+}
+
+// A song of the player's own whose file goes and comes back, in the same launch or the next,
+// takes back all it had earned: its stars, percent and best score on each tab.
+TEST_F(ProfileMgrTest, ASongThatLeavesTheListTakesItsProgressOnEveryTabBackWithIt) {
+    const std::string catalogue = Songs({{false}});
+    Start(catalogue);
+    SongInfo own;
+    own.Id = "own:a.mid";
+    own.Path = "own/a";
+    own.Locked = false;
+    const auto listed = [&] {
+        const SongRef song = std::make_shared<SongInfo>(own);
+        songs->SetOwnSongs({song});
+        profile->TakeKept(song);
+        return song;
+    };
+    const auto leave = [&](const SongRef& song) {
+        songs->SetOwnSongs({});
+        profile->KeepAbsent(*song);
+    };
+    const SongRef first = listed();
+    profile->UpdateSongProcess(first, Difficulty::Advanced, 3, 100);
+    profile->UpdateBestScore(first, Difficulty::Advanced, 500);
+    profile->UpdateSongComplete(first);
+    leave(first);
+    const auto expectEarned = [](const SongInfo& song) {
+        EXPECT_TRUE(song.Completed);
+        EXPECT_EQ(song.Star, 3);
+        EXPECT_EQ(song.Score, 500);
+        const TabProgress advanced = song.ProgressOn(static_cast<int>(Difficulty::Advanced));
+        EXPECT_EQ(advanced.Star, 3);
+        EXPECT_EQ(advanced.Percent, 100);
+        EXPECT_EQ(advanced.Best, 500);
+        EXPECT_EQ(song.ProgressOn(static_cast<int>(Difficulty::Easy)).Best, 0);
+    };
+    const SongRef back = listed();
+    expectEarned(*back);
+    leave(back);
+    Restart(catalogue);
+    expectEarned(*listed());
 }
 
 TEST_F(ProfileMgrTest, NothingIsSavedBeforeInit) {

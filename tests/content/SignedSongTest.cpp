@@ -2,6 +2,7 @@
 // is refused before the MIDI reader sees it, with a log line of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,36 @@ TEST_F(SignedSongTest, AnUnsignedSongIsRefused) {
     sealed[4] = ContentEnvelope::UnsignedVersion;
     EXPECT_FALSE(Load(sealed));
     EXPECT_EQ(log.CountContaining("could not be loaded: unsigned song"), 1)
+        << testing::PrintToString(log.Texts());
+}
+
+// The songs the game makes from the player's own files are signed with the player's key, and
+// only a file in their folder is read with it: there the publisher's signature does not count,
+// and anywhere else the player's does not, also for an address that climbs out of the folder.
+TEST_F(SignedSongTest, ThePlayersKeyOpensOnlyTheSongsInTheirOwnFolder) {
+    ContentEnvelope::PublicKey ownPublic{};
+    ContentEnvelope::SigningKey ownSigner{};
+    crypto_sign_keypair(ownPublic.data(), ownSigner.data());
+    const std::string own = dataDir.File("own");
+    const std::string elsewhere = dataDir.File("elsewhere");
+    std::filesystem::create_directories(own);
+    std::filesystem::create_directories(elsewhere);
+    Loader().SetOwnSongs(own, ownPublic);
+    const std::vector<std::uint8_t> players = ContentEnvelope::Seal(Chart(), key.Key(), ownSigner);
+    test::WriteBytes(own + "/mine.bin", players);
+    test::WriteBytes(own + "/publishers.bin", key.Seal(Chart()));
+    test::WriteBytes(elsewhere + "/mine.bin", players);
+    const auto load = [&](const std::string& path) {
+        test::LoadAnswer answer;
+        LoadContent("file://" + path, answer);
+        Wait(answer);
+        return answer.notes != nullptr;
+    };
+    EXPECT_TRUE(load(own + "/mine.bin")) << Loader().lastFailure().reason;
+    EXPECT_FALSE(load(own + "/publishers.bin"));
+    EXPECT_FALSE(load(elsewhere + "/mine.bin"));
+    EXPECT_FALSE(load(own + "/../elsewhere/mine.bin"));
+    EXPECT_EQ(log.CountContaining("could not be loaded: song is signed with another key"), 3)
         << testing::PrintToString(log.Texts());
 }
 

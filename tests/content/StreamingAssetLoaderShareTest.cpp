@@ -56,6 +56,20 @@ TEST_F(StreamingAssetLoaderShareTest, ARequestAfterTheDecodeSharesTheClipWhileIt
     EXPECT_EQ(Decodes(), 1);
 }
 
+// A request that would share samples someone holds is abandoned as any load is: it never
+// answers, though its answer needs no download and no decode.
+TEST_F(StreamingAssetLoaderShareTest, ACancelledRequestForHeldSamplesNeverAnswers) {
+    LoadAnswer first;
+    LoadAudio("song1.mp3", first);
+    Wait(first);
+    ASSERT_TRUE(first.clip);
+    LoadAnswer cancelled;
+    Loader().Cancel(LoadAudio("song1.mp3", cancelled));
+    EXPECT_EQ(Loader().pendingLoads(), 0);
+    Frames(5);
+    EXPECT_EQ(cancelled.calls, 0);
+}
+
 // A song of the player's own still being made: the load waits, telling how far the making is.
 TEST_F(StreamingAssetLoaderShareTest, ALoadWaitsForAFileStillBeingMade) {
     const std::string url = Loader().GetPath("Audios", "song1.mp3");

@@ -43,6 +43,7 @@ protected:
         routes.Get("/other/song1.mp3", serve(mp3));
         routes.Get("/songs/song1.bin", serve(content));
         routes.Get("/songs/bad.bin", serve("not a song"));
+        routes.Get("/songs/bad.mp3", serve("not a song"));
         routes.Get("/notes.txt", serve("la la la"));
         routes.Get("/songs/missing.mp3", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -260,6 +261,19 @@ TEST_P(StreamingAssetLoaderKinds, ACancelledLoadStopsItsTransferAndNeverAnswers)
     EXPECT_EQ(done.calls, 1);
 }
 
+// A file that arrives but does not decode or read is not kept: the next load asks the server
+// again.
+TEST_P(StreamingAssetLoaderKinds, AFileThatArrivesButIsRefusedIsNotCached) {
+    const std::string name = GetParam().audio ? "bad.mp3" : "bad.bin";
+    LoadAnswer answer;
+    Load(server.Url("/songs/" + name), answer);
+    Wait(answer);
+    EXPECT_FALSE(Loaded(answer));
+    EXPECT_FALSE(Cached(name));
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+    EXPECT_EQ(server.Hits("/songs/" + name), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, StreamingAssetLoaderKinds,
                          ::testing::Values(KindCase{"Audio", true}, KindCase{"Content", false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -336,16 +350,6 @@ TEST_F(StreamingAssetLoaderWebTest, ContentOverTheToolsLimitIsRefusedBeforeItCom
         << Loader().lastFailure().reason;
     EXPECT_LT(sent.load(), uint64_t{32} << 20);
     EXPECT_TRUE(CacheIsEmpty());
-}
-
-TEST_F(StreamingAssetLoaderWebTest, RejectedContentIsNotCached) {
-    LoadAnswer answer;
-    LoadContent(server.Url("/songs/bad.bin"), answer);
-    Wait(answer);
-    EXPECT_FALSE(answer.notes);
-    EXPECT_FALSE(Cached("bad.bin"));
-    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
-    EXPECT_EQ(server.Hits("/songs/bad.bin"), 1);
 }
 
 // Such names load; they are only never used as file names.

@@ -73,6 +73,18 @@ TEST_F(PlayerActionsTest, EveryStepControlStepsOnceAtOnceThenRepeatsAfterTheDela
     }
 }
 
+// A frame that comes late (the game hitched) gives one step at most, and the repeat goes on at
+// its own rate after it rather than making up for the missed ones lane after lane.
+TEST_F(PlayerActionsTest, ALongFrameWhileHeldIsOneStepNotACatchUp) {
+    backend.HoldKey(KeyCode::Right);
+    EXPECT_EQ(Steps(30), 3);  // at once, at 0.3 s and at 0.42 s
+    backend.SetFrameSeconds(PlayerActions::kRepeatInterval * 2.5);
+    EXPECT_EQ(Steps(1), 1) << "three repeats fell in the long frame";
+    backend.SetFrameSeconds(1.0 / 60);
+    EXPECT_EQ(Steps(3), 0) << "the next repeat is the next one due, not a missed one";
+    EXPECT_EQ(Steps(7), 1);
+}
+
 TEST_F(PlayerActionsTest, AQuickPressIsOneStepAndPressesOneFrameApartAreTwo) {
     backend.PressKey(KeyCode::Right);
     EXPECT_EQ(Steps(10), 1);
