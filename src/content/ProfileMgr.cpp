@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "content/SongMgr.h"
 #include "platform/engine/Engine.h"
@@ -48,18 +51,22 @@ void ProfileMgr::Load() {
     const SongListRef& catalogue = SongMgr->GetSongs();
     for (SongInfo& song : stored->Songs)
         MoveProgressToEasy(song);
-    SongVector storedSongs;
+    // Looked up by id, so that a catalogue of thousands of songs loads in one pass; a stored
+    // profile that repeats an id counts its first record.
+    std::unordered_map<std::string_view, const SongInfo*> storedById;
     for (const SongInfo& song : stored->Songs)
-        storedSongs.push_back(std::make_shared<SongInfo>(song));
+        storedById.try_emplace(song.Id, &song);
+    std::unordered_set<std::string_view> offered;
     for (size_t i = 0; i < catalogue->size(); ++i) {
-        if (SongRef saved = GetSongById(storedSongs, (*catalogue)[i]->Id)) {
-            SongMgr->SetSong(static_cast<int>(i), *saved);
-        }
+        const std::string& id = (*catalogue)[i]->Id;
+        offered.insert(id);
+        if (const auto saved = storedById.find(id); saved != storedById.end())
+            SongMgr->SetSong(static_cast<int>(i), *saved->second);
     }
     // A song this catalogue lacks (a server that left it out for a while) keeps its record.
     mProfiles.Absent.clear();
     for (const SongInfo& song : stored->Songs) {
-        if (!GetSongById(*catalogue, song.Id) && !Kept(song.Id))
+        if (!offered.contains(song.Id) && storedById.at(song.Id) == &song)
             mProfiles.Absent.push_back(song);
     }
     mProfiles.Songs = catalogue;
@@ -79,11 +86,6 @@ SongRef ProfileMgr::GetSongById(const SongVector& songs, const std::string& id) 
             return song;
     }
     return nullptr;
-}
-
-bool ProfileMgr::Kept(const std::string& id) const {
-    return std::any_of(mProfiles.Absent.begin(), mProfiles.Absent.end(),
-                       [&id](const SongInfo& song) { return song.Id == id; });
 }
 
 bool ProfileMgr::Contains(const SongRef& songInfo) const {

@@ -64,7 +64,6 @@ public:
 
 private:
     bool Contains(const SongRef& songInfo) const;
-    bool Kept(const std::string& id) const;
     void StartFresh();
     // An old record's progress becomes its Easy tab's.
     static void MoveProgressToEasy(SongInfo& song);
