@@ -55,4 +55,11 @@ void GiveToPlayer(const std::filesystem::path& path) {
         (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
 }
 
+void ReadOnlyForEveryone(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    const perms enter =
+        std::filesystem::is_directory(path) ? perms::owner_exec | perms::others_exec : perms::none;
+    std::filesystem::permissions(path, perms::owner_read | perms::others_read | enter);
+}
+
 }  // namespace vt::test

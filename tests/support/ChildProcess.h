@@ -19,4 +19,7 @@ bool DropRoot();
 // so that what its owner may do there is what the child may do. Nothing otherwise.
 void GiveToPlayer(const std::filesystem::path& path);
 
+// Anyone may read (and enter) it, no one but root may change it.
+void ReadOnlyForEveryone(const std::filesystem::path& path);
+
 }  // namespace vt::test
