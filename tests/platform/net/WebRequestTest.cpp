@@ -153,10 +153,11 @@ TEST_F(WebRequestTest, HeadAsksForTheHeadersOnly) {
 TEST_F(WebRequestTest, LowSpeedLimitEndsAStalledTransfer) {
     WebRequest request = WebRequest::Get(*engine, server.Url("/stall"));
     request.SetLowSpeedLimit(1, 1s);
+    // libcurl ends a stall with the same code as the overall limit; a stall is not that limit.
+    request.SetTimeout(60s);
     request.SendWebRequest();
     Finish(request);
     EXPECT_TRUE(request.isNetworkError());
-    // A stall is not the overall limit.
     EXPECT_FALSE(request.isTimedOut()) << request.error();
 }
 
