@@ -425,6 +425,21 @@ TEST_F(KeyValueStoreTest, AfterAFailedSaveTheSameValueSetAgainIsSaved) {
     EXPECT_EQ(KeyValueStore(path).GetString("profiles"), "new");
 }
 
+// The game's exit tries a failed save once more: the disk may have room again by then.
+TEST_F(KeyValueStoreTest, TheEndTriesAFailedSaveOnceMore) {
+    {
+        KeyValueStore store(path);
+        store.SetString("profiles", "old");
+        store.Flush();
+        fs::create_symlink("/dev/full", temporary);
+        store.SetString("profiles", "new");
+        store.Flush();
+        ASSERT_EQ(store.saveStatus(), SaveStatus::Full);
+        fs::remove(temporary);
+    }
+    EXPECT_EQ(KeyValueStore(path).GetString("profiles"), "new");
+}
+
 TEST_F(KeyValueStoreTest, AFailedRenameIsAFailedSaveAndLeavesNoTemporaryFile) {
     KeyValueStore store(path);
     fs::create_directories(path + "/in-the-way");  // a file cannot be renamed over a folder
