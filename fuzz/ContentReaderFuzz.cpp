@@ -2,9 +2,8 @@
 // The first byte chooses the road in: odd, the input goes to the reader as it is (the envelope
 // must turn it away unless it is a signed, sealed file); even, the rest of the input is sealed
 // and signed first, so that the MIDI reader and the chart behind the envelope get the fuzzer's
-// bytes. Every call
-// must keep the reader's promise: exactly one callback, and a success is a list of at least two
-// notes in time order numbered 0, 1, 2, ...
+// bytes. Every call must keep the reader's promise: exactly one callback, and a success is a
+// list of at least two notes in time order numbered 0, 1, 2, ...
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

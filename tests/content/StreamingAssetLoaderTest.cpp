@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -61,50 +60,16 @@ protected:
                                return true;
                            });
                    });
-        // One byte a second, for a minute: never slow enough for the stall limit.
-        routes.Get("/drip/.*", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [this](size_t offset, httplib::DataSink& sink) {
-                                                      if (offset >= 60)
-                                                          sink.done();
-                                                      else
-                                                          sink.write("d", 1);
-                                                      return server.Pause(1s);
-                                                  });
-        });
+        server.AddDrip("/drip/.*");
         // 256 MiB with no length announced, and 90 MB with its length announced.
-        routes.Get("/huge/.*", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider(
-                "application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
-                    return SendBlock(offset, size_t{256} << 20, sink);
-                });
-        });
-        routes.Get("/announced/.*", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(kAnnouncedBytes, "application/octet-stream",
-                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                              return SendBlock(offset, kAnnouncedBytes, sink);
-                                          });
-        });
+        server.AddFlood("/huge/.*", size_t{256} << 20, false);
+        server.AddFlood("/announced/.*", kAnnouncedBytes, true);
         // Every other address (the hostile names) answers with the song.
         routes.Get(".*", serve(mp3));
         server.Start();
     }
 
     static constexpr size_t kAnnouncedBytes = 90'000'000;
-
-    // The next block of a large body of zeros; sent counts what reached the connection.
-    bool SendBlock(size_t offset, size_t total, httplib::DataSink& sink) {
-        if (offset >= total) {
-            sink.done();
-            return true;
-        }
-        static const std::string block(size_t{64} << 10, '\0');
-        const size_t length = std::min(block.size(), total - offset);
-        if (!sink.write(block.data(), length))
-            return false;
-        sent += length;
-        return true;
-    }
 
     // Nothing of a failed download may be left in the cache, not even a temporary file.
     bool CacheIsEmpty() {
@@ -113,7 +78,6 @@ protected:
     }
 
     const std::vector<uint8_t> sealedContent = Content();  // sealing picks a new nonce each time
-    std::atomic<uint64_t> sent{0};
     test::LocalHttpServer server;
 };
 
@@ -224,7 +188,7 @@ TEST_P(StreamingAssetLoaderKinds, AHugeBodyStopsAtTheSizeLimitAndNothingIsCached
     EXPECT_NE(Loader().lastFailure().reason.find("larger than the limit of 1048576 bytes"),
               std::string::npos)
         << Loader().lastFailure().reason;
-    EXPECT_LT(sent.load(), uint64_t{64} << 20);
+    EXPECT_LT(server.floodedBytes(), uint64_t{64} << 20);
     EXPECT_EQ(log.CountContaining(FileName() + " could not be loaded: "), 1);
     EXPECT_TRUE(CacheIsEmpty());
 }
@@ -348,7 +312,7 @@ TEST_F(StreamingAssetLoaderWebTest, ContentOverTheToolsLimitIsRefusedBeforeItCom
     EXPECT_NE(Loader().lastFailure().reason.find(std::to_string(ContentLimits::MaxFileBytes)),
               std::string::npos)
         << Loader().lastFailure().reason;
-    EXPECT_LT(sent.load(), uint64_t{32} << 20);
+    EXPECT_LT(server.floodedBytes(), uint64_t{32} << 20);
     EXPECT_TRUE(CacheIsEmpty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 namespace vt::test {
@@ -13,5 +14,12 @@ int RunInChild(const std::function<int()>& body);
 // In a child: gives up root, so that file permissions apply to it as to a player; true when they
 // do (a process that is not root already is).
 bool DropRoot();
+
+// When the tests run as root: gives path, and all that is in it, to the user DropRoot becomes,
+// so that what its owner may do there is what the child may do. Nothing otherwise.
+void GiveToPlayer(const std::filesystem::path& path);
+
+// Anyone may read (and enter) it, no one but root may change it.
+void ReadOnlyForEveryone(const std::filesystem::path& path);
 
 }  // namespace vt::test

@@ -27,14 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Outcome = AtomicFile::Outcome;
 
-bool LogHas(const LogCapture& log, const std::string& part) {
-    for (const std::string& line : log.Texts()) {
-        if (line.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 class AtomicFileTest : public ::testing::Test {
 protected:
     ~AtomicFileTest() override {
@@ -72,14 +64,6 @@ TEST_F(AtomicFileTest, ALeftoverIsRemovedAndNothingElse) {
     EXPECT_EQ(test::ReadText(path), "kept");
 }
 
-// Anyone may read (and enter) it, no one but root may change it.
-void ReadOnlyForEveryone(const fs::path& path) {
-    using fs::perms;
-    const perms enter =
-        fs::is_directory(path) ? perms::owner_exec | perms::others_exec : perms::none;
-    fs::permissions(path, perms::owner_read | perms::others_read | enter);
-}
-
 // A way for a write to fail: what the test sets up, what the writing process does before each
 // write (false when it cannot), and how the writes end.
 struct FailureCase {
@@ -114,8 +98,8 @@ TEST_P(AtomicFileFailureTest, KeepsTheOldFileAndSaysWhyOnce) {
             return int{kSecondWrite};
         if (log.Count(Log::Level::Error) != 1)
             return int{kLogLines};  // the same cause twice is one line
-        if (!LogHas(log, path) || !LogHas(log, GetParam().because) ||
-            !LogHas(log, "keeps its previous content"))
+        if (log.CountContaining(path) == 0 || log.CountContaining(GetParam().because) == 0 ||
+            log.CountContaining("keeps its previous content") == 0)
             return int{kLogReason};
         return static_cast<int>(first);
     });
@@ -144,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::Full, "File too large"},
         FailureCase{"AFolderThatMayNotBeWritten",
                     [](const std::string& path) {
-                        ReadOnlyForEveryone(path);
-                        ReadOnlyForEveryone(fs::path(path).parent_path());
+                        test::ReadOnlyForEveryone(path);
+                        test::ReadOnlyForEveryone(fs::path(path).parent_path());
                     },
                     [](const std::string&) { return test::DropRoot(); }, Outcome::ReadOnly,
                     "Permission denied"},
@@ -162,7 +146,7 @@ TEST_F(AtomicFileTest, AWriteThatWorksAgainSaysSo) {
     EXPECT_EQ(file.Write("lost"), Outcome::Full);
     EXPECT_EQ(file.Write("kept"), Outcome::Written);  // the failed write took its link away
     EXPECT_EQ(test::ReadText(path), "kept");
-    EXPECT_TRUE(LogHas(log, path + " is written again"));
+    EXPECT_EQ(log.CountContaining(path + " is written again"), 1);
     fs::create_symlink("/dev/full", temporary);
     EXPECT_EQ(file.Write("lost again"), Outcome::Full);
     EXPECT_EQ(log.Count(Log::Level::Error), 2);  // a new run of failures is told again

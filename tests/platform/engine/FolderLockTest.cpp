@@ -1,7 +1,6 @@
 #include "platform/engine/FolderLock.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace vt {
@@ -28,10 +28,9 @@ struct Folder {
 class FolderLockTest : public ::testing::TestWithParam<Folder> {};
 
 // A read-only folder cannot be spoiled by a copy of the game, but one that another copy holds
-// is still refused: that copy may be writing into it.
+// is still refused: that copy may be writing into it. The lock is taken in a child that is no
+// root, so that the permissions hold for it as they do for a player.
 TEST_P(FolderLockTest, AReadOnlyFolderIsHeldThroughItsLockFileOrElseFoundUnwritable) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes whatever the permissions say";
     const Folder& folder = GetParam();
     test::TempDir dir;
     const fs::path data = dir.path() / "data";
@@ -44,11 +43,21 @@ TEST_P(FolderLockTest, AReadOnlyFolderIsHeldThroughItsLockFileOrElseFoundUnwrita
     if (folder.heldByOther)
         other.emplace(data.string());
     fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    test::GiveToPlayer(data);
 
-    const FolderLock lock(data.string());
-    EXPECT_EQ(lock.held(), folder.held) << lock.error();
-    EXPECT_EQ(lock.unwritable(), folder.unwritable) << lock.error();
-    EXPECT_EQ(fs::exists(data / FolderLock::kFileName), folder.lockFile);
+    enum Found { kHeld = 1, kUnwritable = 2, kLockFile = 4, kStillRoot = 8 };
+    const int found = test::RunInChild([&] {
+        if (!test::DropRoot())
+            return int{kStillRoot};
+        const FolderLock lock(data.string());
+        return (lock.held() ? kHeld : 0) | (lock.unwritable() ? kUnwritable : 0) |
+               (fs::exists(data / FolderLock::kFileName) ? kLockFile : 0);
+    });
+    ASSERT_GE(found, 0);
+    ASSERT_FALSE(found & kStillRoot);
+    EXPECT_EQ((found & kHeld) != 0, folder.held);
+    EXPECT_EQ((found & kUnwritable) != 0, folder.unwritable);
+    EXPECT_EQ((found & kLockFile) != 0, folder.lockFile);
     fs::permissions(data, fs::perms::owner_all);
 }
 

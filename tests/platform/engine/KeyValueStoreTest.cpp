@@ -65,14 +65,6 @@ bool LogHas(const LogCapture& log, const std::vector<std::string>& parts) {
     return false;
 }
 
-// Anyone may read (and enter) it, no one but root may change it.
-void ReadOnlyForEveryone(const fs::path& path) {
-    using fs::perms;
-    const perms enter =
-        fs::is_directory(path) ? perms::owner_exec | perms::others_exec : perms::none;
-    fs::permissions(path, perms::owner_read | perms::others_read | enter);
-}
-
 class KeyValueStoreTest : public ::testing::Test {
 protected:
     // The folder goes back to its owner, who removes it.
@@ -349,8 +341,8 @@ TEST_F(KeyValueStoreTest, AFileThatMayNotBeReadIsLeftAloneAndNeverSavedOver) {
 // saved over either.
 TEST_F(KeyValueStoreTest, ADamagedFileThatCannotBeMovedAsideIsLeftAlone) {
     WriteFile(path, "{\"profiles\": \"cut sh");
-    ReadOnlyForEveryone(path);
-    ReadOnlyForEveryone(dir.path());
+    test::ReadOnlyForEveryone(path);
+    test::ReadOnlyForEveryone(dir.path());
     const int failed = test::RunInChild([&] {
         if (!test::DropRoot())
             return 1;
@@ -368,8 +360,8 @@ TEST_F(KeyValueStoreTest, ADamagedFileThatCannotBeMovedAsideIsLeftAlone) {
 TEST_F(KeyValueStoreTest, AFolderThatMayNotBeWrittenFailsSavesOnceInTheLogAndKeepsTheFile) {
     KeyValueStore(path).SetString("profiles", "old");
     const std::string before = test::ReadText(path);
-    ReadOnlyForEveryone(path);
-    ReadOnlyForEveryone(dir.path());
+    test::ReadOnlyForEveryone(path);
+    test::ReadOnlyForEveryone(dir.path());
     const int failed = test::RunInChild([&] {
         if (!test::DropRoot())
             return 1;
@@ -430,6 +422,21 @@ TEST_F(KeyValueStoreTest, AfterAFailedSaveTheSameValueSetAgainIsSaved) {
     store.SetString("profiles", "new");
     store.Flush();
     EXPECT_TRUE(store.lastSaveSucceeded());
+    EXPECT_EQ(KeyValueStore(path).GetString("profiles"), "new");
+}
+
+// The game's exit tries a failed save once more: the disk may have room again by then.
+TEST_F(KeyValueStoreTest, TheEndTriesAFailedSaveOnceMore) {
+    {
+        KeyValueStore store(path);
+        store.SetString("profiles", "old");
+        store.Flush();
+        fs::create_symlink("/dev/full", temporary);
+        store.SetString("profiles", "new");
+        store.Flush();
+        ASSERT_EQ(store.saveStatus(), SaveStatus::Full);
+        fs::remove(temporary);
+    }
     EXPECT_EQ(KeyValueStore(path).GetString("profiles"), "new");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -78,31 +77,10 @@ protected:
                                               return true;
                                           });
         });
-        // One byte a second, for a minute: never slow enough for the stall limit.
-        routes.Get("/drip", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [this](size_t offset, httplib::DataSink& sink) {
-                                                      if (offset >= 60)
-                                                          sink.done();
-                                                      else
-                                                          sink.write("d", 1);
-                                                      return server.Pause(1s);
-                                                  });
-        });
-        // 256 MiB in blocks of 64 KiB, without and with its length announced; sent counts
-        // what the server managed to hand to the connection.
-        routes.Get("/huge", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_chunked_content_provider("application/octet-stream",
-                                                  [this](size_t offset, httplib::DataSink& sink) {
-                                                      return SendHugeBlock(offset, sink);
-                                                  });
-        });
-        routes.Get("/huge-announced", [this](const httplib::Request&, httplib::Response& response) {
-            response.set_content_provider(kHugeBytes, "application/octet-stream",
-                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
-                                              return SendHugeBlock(offset, sink);
-                                          });
-        });
+        server.AddDrip("/drip");
+        // 256 MiB, without and with its length announced.
+        server.AddFlood("/huge", kHugeBytes, false);
+        server.AddFlood("/huge-announced", kHugeBytes, true);
         // Promises 1000 bytes and sends none of them.
         routes.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
             response.set_content_provider(1000, "application/octet-stream",
@@ -120,21 +98,7 @@ protected:
     }
 
     static constexpr size_t kHugeBytes = size_t{256} << 20;
-    static constexpr size_t kHugeBlock = size_t{64} << 10;
 
-    bool SendHugeBlock(size_t offset, httplib::DataSink& sink) {
-        if (offset >= kHugeBytes) {
-            sink.done();
-            return true;
-        }
-        static const std::string block(kHugeBlock, 'h');
-        if (!sink.write(block.data(), block.size()))
-            return false;
-        sent += block.size();
-        return true;
-    }
-
-    std::atomic<uint64_t> sent{0};
     test::LocalHttpServer server;
 };
 
@@ -189,10 +153,11 @@ TEST_F(WebRequestTest, HeadAsksForTheHeadersOnly) {
 TEST_F(WebRequestTest, LowSpeedLimitEndsAStalledTransfer) {
     WebRequest request = WebRequest::Get(*engine, server.Url("/stall"));
     request.SetLowSpeedLimit(1, 1s);
+    // libcurl ends a stall with the same code as the overall limit; a stall is not that limit.
+    request.SetTimeout(60s);
     request.SendWebRequest();
     Finish(request);
     EXPECT_TRUE(request.isNetworkError());
-    // A stall is not the overall limit.
     EXPECT_FALSE(request.isTimedOut()) << request.error();
 }
 
@@ -234,7 +199,7 @@ TEST_P(WebRequestHugeBodies, StopAtTheLimit) {
     EXPECT_LE(request.downloadedBytes(), GetParam().mostReceived);
     // What the server got rid of before the connection closed: the limit and what the sockets'
     // buffers on both sides hold, far from the whole body.
-    EXPECT_LT(sent.load(), uint64_t{64} << 20);
+    EXPECT_LT(server.floodedBytes(), uint64_t{64} << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, WebRequestHugeBodies,

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -24,11 +23,6 @@ namespace {
 
 using Status = RemoteConfigService::LastFetchStatus;
 using Reason = RemoteConfigService::FetchFailureReason;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Makes the disk full for this process: a file may not grow past a few kilobytes.
 bool FillTheDisk() {
@@ -51,7 +45,7 @@ TEST(CrashReportServiceTest, AppendsErrorLinesOnly) {
     Log::Info("just information");
     Log::Error("Exception in Update of Tester: test exception please ignore");
     Log::SetQuiet(false);
-    const std::string text = ReadFile(dir.File("crashes.log"));
+    const std::string text = test::ReadText(dir.File("crashes.log"));
     EXPECT_NE(text.find("test exception please ignore"), std::string::npos);
     EXPECT_EQ(text.find("just information"), std::string::npos);
     EXPECT_EQ(reports.reportCount(), 1);
@@ -103,7 +97,7 @@ TEST(NotificationServiceTest, AFullDiskKeepsTheScheduleThatWasThereAndSaysSo) {
     const NotificationService::Notification reminder{"Music time!!!", "Play now", "",
                                                      "icon_notification", std::nullopt};
     NotificationService(path).Schedule(reminder, "trelmix");
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
     const int failed = test::RunInChild([&] {
         LogCapture log;
         if (!FillTheDisk())
@@ -117,7 +111,7 @@ TEST(NotificationServiceTest, AFullDiskKeepsTheScheduleThatWasThereAndSaysSo) {
         return LoggedOnce(log, path) ? 0 : 2;
     });
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(test::ReadText(path), before);
     EXPECT_EQ(NotificationService(path).scheduled().size(), 1u);
 }
 
@@ -206,7 +200,7 @@ TEST(RemoteConfigServiceTest, AFullDiskKeepsTheValuesKeptBeforeAndSaysSo) {
         return service.ActivateFetched();
     };
     ASSERT_TRUE(activate(R"({"GameConfig":"{}"})"));
-    const std::string before = ReadFile(path);
+    const std::string before = test::ReadText(path);
     const int failed = test::RunInChild([&] {
         LogCapture log;
         if (!FillTheDisk())
@@ -216,7 +210,7 @@ TEST(RemoteConfigServiceTest, AFullDiskKeepsTheValuesKeptBeforeAndSaysSo) {
         return LoggedOnce(log, path) ? 0 : 3;
     });
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(test::ReadText(path), before);
     RemoteConfigService restarted("", path, queue, {});
     EXPECT_EQ(restarted.GetString("GameConfig"), "{}");
 }
