@@ -514,6 +514,24 @@ TEST_F(LoadingCancelTest, TheBackKeyOnAFailedLoadReturnsToTheMenu) {
     EXPECT_EQ(game->state(), State::TAP_TO_PLAY);
 }
 
+// With a popup over the loading view the back key is the popup's: it closes, and the song stays
+// until the next press.
+TEST_F(LoadingCancelTest, TheBackKeyClosesAPopupOverTheLoadingViewFirst) {
+    game->SetSong(Song(1));  // no files
+    game->GameInit();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
+    popups().Show(PopupLoading::kPopupName);
+    Frames(1);
+    PressBack();
+    Seconds(0.5);  // the popup's own animation runs out
+    EXPECT_FALSE(popups().Find(PopupLoading::kPopupName)->isVisible());
+    EXPECT_EQ(game->state(), State::LOADING_FAILED);
+    EXPECT_EQ(Count("home_finish"), 0);
+    PressBack();
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(Count("home_finish"), 1);
+}
+
 // Leaving the reload of a continue keeps how far the run got, as its result would have.
 TEST_F(ContinueTest, LeavingTheReloadOfAContinueKeepsTheRunsProgress) {
     WriteSong("song0", 20, 1.0, 0.3);
