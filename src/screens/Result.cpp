@@ -31,10 +31,7 @@ void Result::SetInfo(const std::string& title, int score, int star, int /*diamon
 }
 
 void Result::SetBest(int best, bool isNewBest) {
-    if (TextBest) {
-        ViewKit::Show(&TextBest->gameObject(), best > 0);
-        TextBest->SetText(best > 0 ? SelectSong::BestText(best) : "");
-    }
+    SelectSong::ShowBest(TextBest, best);
     ViewKit::Show(ObjectNewBest, isNewBest);
 }
 
