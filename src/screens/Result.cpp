@@ -4,7 +4,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
