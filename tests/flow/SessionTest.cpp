@@ -251,6 +251,20 @@ TEST_F(SessionTest, ResumingARunCountsDownAndPlaysTheMusicOnInStep) {
     EXPECT_NEAR(mainAudio->time() - obstacles.currentTime(), lead, 1.0 / 44100);
 }
 
+// A second resume while the countdown runs (the popup's button pressed twice) does not start it
+// over.
+TEST_F(SessionTest, ASecondResumeWhileCountingDoesNotCountAgain) {
+    Play();
+    game->Pause();
+    game->Resume();
+    Frames(90);
+    game->Resume();
+    EXPECT_EQ(game->ResumeCountdown(), 2);
+    Frames(90);
+    EXPECT_EQ(game->ResumeCountdown(), 0);
+    EXPECT_FALSE(game->IsGamePause());
+}
+
 // Giving up from the pause popup, which resumes first, lets the lose delay run at once.
 TEST_F(SessionTest, GivingUpDuringTheCountdownRunsTheLoseDelayAtOnce) {
     Play();
