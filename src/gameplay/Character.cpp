@@ -174,11 +174,9 @@ void Character::Flash(Color colour) {
     const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
     // Reduced flashing: fewer colour flashes, and those nearer the rider's own colour.
     FlashGate& gate = engine().Service<FlashGate>();
-    const float k = gate.contrast();
-    colour = {mColor.r + (colour.r - mColor.r) * k, mColor.g + (colour.g - mColor.g) * k,
-              mColor.b + (colour.b - mColor.b) * k, colour.a};
     if (mMaterial && gate.TryFlash(time().unscaledTime())) {
-        mMaterial->SetColor(Material::kMainColor, {colour.r, colour.g, colour.b, alpha});
+        const Color shown = Lerp(mColor, colour, gate.contrast());
+        mMaterial->SetColor(Material::kMainColor, {shown.r, shown.g, shown.b, alpha});
         KillColorTweens();
         engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
                                                  Material::kMainColor, kFlashSeconds);

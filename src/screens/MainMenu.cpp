@@ -131,9 +131,7 @@ void MainMenu::BindCell(GameObject& object, int index) {
         return;
     }
     cell->SetSongInfo(song);
-    ShowProgress(*cell, *song);
-    if (mTagCleared[static_cast<size_t>(index)])
-        cell->SetTag("hidden");
+    ShowProgress(*cell, index);
     if (IsLockedAt(index))
         cell->Lock();
     else
@@ -258,17 +256,16 @@ void MainMenu::TagSelected(int index) {
         cell->SetTag("hidden");
 }
 
-void MainMenu::ShowProgress(SelectSong& cell, const SongInfo& song) const {
+void MainMenu::ShowProgress(SelectSong& cell, int index) const {
+    const SongInfo& song = *mSongs[static_cast<size_t>(index)];
     const TabProgress progress = song.ProgressOn(static_cast<int>(mTab));
     cell.SetProgress(progress.Star, progress.Best);
+    cell.SetTag(mTagCleared[static_cast<size_t>(index)] ? "hidden" : song.Tag);
 }
 
 void MainMenu::RefreshSongProgressInfo(int index) {
-    SelectSong* cell = GetCell(index);
-    if (!cell || !cell->GetSongInfo())
-        return;
-    ShowProgress(*cell, *cell->GetSongInfo());
-    cell->SetTag(mTagCleared[static_cast<size_t>(index)] ? "hidden" : cell->GetSongInfo()->Tag);
+    if (SelectSong* cell = GetCell(index))
+        ShowProgress(*cell, index);
 }
 
 void MainMenu::LoadTab() {

@@ -122,7 +122,9 @@ private:
     GameObject& MakeCell(Transform& content);
     ScrollList::Rows SongRows();
     void BindCell(GameObject& object, int index);
-    void ShowProgress(SelectSong& cell, const SongInfo& song) const;
+    // The chosen tab's stars and best score of song index on cell, and its badge unless the menu
+    // took it off.
+    void ShowProgress(SelectSong& cell, int index) const;
     void LoadTab();
     void ShowTabMarks();
     bool IsLockedAt(int index) const;

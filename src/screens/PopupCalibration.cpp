@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PopupManager.h"
 #include "platform/ui/Text.h"
+#include "screens/PopupSettings.h"
 #include "screens/ViewKit.h"
 
 namespace vt {
@@ -77,10 +78,10 @@ void PopupCalibration::Finish() {
     }
     PlayerSettings& settings = engine().Service<PlayerSettings>();
     settings.SetAudioOffsetMs(*mResult);
-    const std::string text = "Your audio offset: " + std::string(*mResult > 0 ? "+" : "") +
-                             std::to_string(settings.audioOffsetMs()) + " ms\n(" +
-                             std::to_string(mCalibration.keptCount()) + " of " +
-                             std::to_string(mCalibration.tapCount()) + " taps counted)";
+    const std::string text =
+        "Your audio offset: " + PopupSettings::OffsetText(settings.audioOffsetMs()) + "\n(" +
+        std::to_string(mCalibration.keptCount()) + " of " +
+        std::to_string(mCalibration.tapCount()) + " taps counted)";
     if (TextStatus)
         TextStatus->SetText(text);
 }

@@ -4,7 +4,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Input.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
@@ -31,10 +30,7 @@ void Result::SetInfo(const std::string& title, int score, int star, int /*diamon
 }
 
 void Result::SetBest(int best, bool isNewBest) {
-    if (TextBest) {
-        ViewKit::Show(&TextBest->gameObject(), best > 0);
-        TextBest->SetText(best > 0 ? SelectSong::BestText(best) : "");
-    }
+    SelectSong::ShowBest(TextBest, best);
     ViewKit::Show(ObjectNewBest, isNewBest);
 }
 

@@ -42,12 +42,16 @@ std::string SelectSong::BestText(int best) {
     return "BEST " + std::to_string(best);
 }
 
+void SelectSong::ShowBest(Text* caption, int best) {
+    if (!caption)
+        return;
+    ViewKit::Show(&caption->gameObject(), best > 0);
+    caption->SetText(best > 0 ? BestText(best) : "");
+}
+
 void SelectSong::SetProgress(int star, int best) {
     SetStar(star);
-    if (!TextBest)
-        return;
-    ViewKit::Show(&TextBest->gameObject(), best > 0);
-    TextBest->SetText(best > 0 ? BestText(best) : "");
+    ShowBest(TextBest, best);
 }
 
 void SelectSong::Lock() {

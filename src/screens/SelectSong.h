@@ -23,6 +23,9 @@ public:
     static constexpr const char* kWatchAdsText = "WATCH A VIDEO";
     // What the best-score caption says of a best score ("BEST 1234").
     static std::string BestText(int best);
+    // Shows BestText on a best-score caption, or hides it while there is no best (0); nothing
+    // without a caption. The cells and the result show a best alike.
+    static void ShowBest(Text* caption, int best);
 
     // A play was asked for (the cell's play button).
     static inline Event<SelectSong&> onPlay;

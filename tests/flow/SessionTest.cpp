@@ -251,6 +251,20 @@ TEST_F(SessionTest, ResumingARunCountsDownAndPlaysTheMusicOnInStep) {
     EXPECT_NEAR(mainAudio->time() - obstacles.currentTime(), lead, 1.0 / 44100);
 }
 
+// A second resume while the countdown runs (the popup's button pressed twice) does not start it
+// over.
+TEST_F(SessionTest, ASecondResumeWhileCountingDoesNotCountAgain) {
+    Play();
+    game->Pause();
+    game->Resume();
+    Frames(90);
+    game->Resume();
+    EXPECT_EQ(game->ResumeCountdown(), 2);
+    Frames(90);
+    EXPECT_EQ(game->ResumeCountdown(), 0);
+    EXPECT_FALSE(game->IsGamePause());
+}
+
 // Giving up from the pause popup, which resumes first, lets the lose delay run at once.
 TEST_F(SessionTest, GivingUpDuringTheCountdownRunsTheLoseDelayAtOnce) {
     Play();
@@ -512,6 +526,24 @@ TEST_F(LoadingCancelTest, TheBackKeyOnAFailedLoadReturnsToTheMenu) {
     // A later song loads as usual.
     StartSong(2);
     EXPECT_EQ(game->state(), State::TAP_TO_PLAY);
+}
+
+// With a popup over the loading view the back key is the popup's: it closes, and the song stays
+// until the next press.
+TEST_F(LoadingCancelTest, TheBackKeyClosesAPopupOverTheLoadingViewFirst) {
+    game->SetSong(Song(1));  // no files
+    game->GameInit();
+    ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
+    popups().Show(PopupLoading::kPopupName);
+    Frames(1);
+    PressBack();
+    Seconds(0.5);  // the popup's own animation runs out
+    EXPECT_FALSE(popups().Find(PopupLoading::kPopupName)->isVisible());
+    EXPECT_EQ(game->state(), State::LOADING_FAILED);
+    EXPECT_EQ(Count("home_finish"), 0);
+    PressBack();
+    EXPECT_EQ(game->state(), State::NONE);
+    EXPECT_EQ(Count("home_finish"), 1);
 }
 
 // Leaving the reload of a continue keeps how far the run got, as its result would have.

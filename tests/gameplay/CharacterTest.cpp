@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/Config.h"
+#include "gameplay/FlashGate.h"
 #include "gameplay/GameplayRig.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/LogCapture.h"
@@ -217,6 +218,27 @@ TEST_F(CharacterTest, FlashKeepsTheShieldAndRestoresOpacityAfterIt) {
     Seconds(0.2);
     EXPECT_EQ(rider.material()->color(), base);
     EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 2);
+}
+
+// Reduced flashing: the rider's flash is nearer its own colour, and one that comes within a third
+// of a second of the last does not start; the sparkles of a perfect pass still play.
+TEST_F(CharacterTest, ReducedFlashingFlashesTheRiderLessOftenAndNearerItsOwnColour) {
+    engine->Service<FlashGate>().SetReduced(true);
+    const Color base = rider.material()->color();
+    const Color green = Color::Green();
+    rider.Flash(green);
+    const float k = FlashGate::kReducedContrast;
+    EXPECT_NEAR(rider.material()->color().r, base.r + (green.r - base.r) * k, 1e-5);
+    EXPECT_NEAR(rider.material()->color().g, base.g + (green.g - base.g) * k, 1e-5);
+    EXPECT_NEAR(rider.material()->color().b, base.b + (green.b - base.b) * k, 1e-5);
+    Seconds(0.3);
+    ASSERT_EQ(rider.material()->color(), base);
+    rider.Flash(green);
+    EXPECT_EQ(rider.material()->color(), base) << "too soon after the last flash";
+    Seconds(0.1);
+    rider.Flash(green);
+    EXPECT_NE(rider.material()->color(), base);
+    EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 3);
 }
 
 TEST_F(CharacterTest, FatalHitLeavesTheRiderOpaque) {

@@ -21,8 +21,10 @@ public:
     void ShowRewardVideoForUnlock(const SongRef& song) override { unlockAsked.push_back(song); }
     bool CanPause() const override { return pausable; }
     bool IsGamePause() const override { return paused; }
+    int ResumeCountdown() const override { return countdown; }
     void Pause() override {
         paused = true;
+        countdown = 0;  // a pause stops a resume's countdown
         calls.push_back("Pause");
     }
     void Resume() override {
@@ -49,6 +51,8 @@ public:
     std::vector<SongRef> unlockAsked;
     bool pausable = true;
     bool paused = false;
+    // The whole seconds a resume has left to count (the run still paused meanwhile); 0: none.
+    int countdown = 0;
     // Pause, Resume, GiveUp, GameReload, CancelLoading and ShowInterstitial, in the order they
     // came.
     std::vector<std::string> calls;

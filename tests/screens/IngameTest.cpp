@@ -191,6 +191,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, IngameBackKeyTest,
                                            BackKeyCase{"OffWhilePaused", false, true, true, true}),
                          [](const auto& info) { return info.param.name; });
 
+// While a resume counts down the run is still paused, and not ready: the back key takes the
+// player back to the pause, as the HUD shows the seconds left.
+TEST_F(IngameTest, TheBackKeyDuringTheResumeCountdownGoesBackToThePause) {
+    Config::Remote.General.UsePauseBackKey = true;
+    session.paused = true;
+    session.countdown = 2;
+    Frames(1);
+    EXPECT_EQ(hud.TextCountdown->text(), "2");
+    backend.PressBack();
+    Frames(1);
+    Seconds(0.3);
+    EXPECT_EQ(session.calls, std::vector<std::string>{"Pause"});
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(GiveUpShown());
+    EXPECT_EQ(hud.TextCountdown->text(), "");
+}
+
+// After its last note or its last life a run cannot be paused: neither the back key, nor going
+// away, nor the pause button pauses it.
+TEST_F(IngameTest, NothingPausesARunThatCannotBePaused) {
+    Config::Remote.General.UsePauseBackKey = true;
+    Config::Remote.General.UsePauseButton = true;
+    session.pausable = false;
+    backend.PressBack();
+    Frames(1);
+    engine->SetApplicationPaused(true);
+    engine->SetApplicationPaused(false);
+    hud.ButtonGiveUp->Click();
+    Seconds(0.3);
+    EXPECT_TRUE(session.calls.empty());
+    EXPECT_FALSE(GiveUpShown());
+}
+
 struct BackgroundCase {
     std::string name;
     bool usePauseButton;

@@ -404,6 +404,28 @@ TEST_F(MainMenuTest, WhatTheMenuChangesOnASongOffScreenShowsWhenItsCellDoes) {
     ExpectEveryCellShowsItsSong();
 }
 
+// The page keys scroll the songs while the menu is on top, and leave them where they are under a
+// popup.
+TEST_F(MainMenuTest, ThePageKeysScrollTheSongsButNotUnderAPopup) {
+    StartMenu(ManySongs());
+    MakeLoadingPopup();
+    List().SetScrollOffset(0);
+    backend.PressKey(KeyCode::PageDown);
+    Frames(1);
+    const float page = List().scrollOffset();
+    EXPECT_GT(page, 0);
+    popups().Show(PopupLoading::kPopupName);
+    Frames(1);
+    backend.PressKey(KeyCode::PageDown);
+    Frames(1);
+    EXPECT_EQ(List().scrollOffset(), page);
+    popups().Hide(PopupLoading::kPopupName);
+    Seconds(0.5);  // the popup's own animation runs out
+    backend.PressKey(KeyCode::PageDown);
+    Frames(1);
+    EXPECT_GT(List().scrollOffset(), page);
+}
+
 // The tab selector: Easy until chosen, the choice kept in the store and handed to the session,
 // and each cell showing the chosen tab's stars and best score.
 TEST_F(MainMenuTest, TheChosenTabIsKeptHandedOnAndShownOnEveryCell) {
