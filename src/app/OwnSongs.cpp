@@ -1,7 +1,5 @@
 #include "app/OwnSongs.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -23,15 +21,6 @@ bool IsMidiName(const std::filesystem::path& file) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension == ".mid" || extension == ".midi";
-}
-
-// The file's size and time: what tells a changed file without reading it.
-std::string QuickStamp(const std::filesystem::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return {};
-    return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
 }
 
 }  // namespace
@@ -122,13 +111,13 @@ std::optional<float> OwnSongs::Preparing(const std::string& url) const {
 }
 
 bool OwnSongs::Rescan() {
-    std::map<std::string, std::string> files;  // file name: quick stamp
+    std::map<std::string, std::string> files;  // file name: its stamp
     std::error_code code;
     for (std::filesystem::directory_iterator it(folder(), code), end; !code && it != end;
          it.increment(code)) {
         const std::filesystem::path& path = it->path();
         if (IsMidiName(path) && it->is_regular_file(code))
-            files[path.filename().string()] = QuickStamp(path);
+            files[path.filename().string()] = OwnSongImport::FileStamp(path);
     }
     bool changed = false;
     std::erase_if(mEntries, [&](Entry& entry) {
