@@ -33,16 +33,10 @@ OwnSongs::~OwnSongs() {
 }
 
 // Whole paths, since they become file addresses.
-std::string OwnSongs::folder() const {
+std::string OwnSongs::InDataFolder(const char* name) const {
     std::error_code code;
     return std::filesystem::absolute(application().persistentDataPath(), code).string() + "/" +
-           FolderName;
-}
-
-std::string OwnSongs::cacheFolder() const {
-    std::error_code code;
-    return std::filesystem::absolute(application().persistentDataPath(), code).string() + "/" +
-           CacheFolderName;
+           name;
 }
 
 void OwnSongs::Awake() {
@@ -95,11 +89,6 @@ SongVector OwnSongs::songs() const {
     for (const Entry& entry : mEntries)
         list.push_back(entry.song);
     return list;
-}
-
-int OwnSongs::pending() const {
-    return static_cast<int>(std::count_if(mEntries.begin(), mEntries.end(),
-                                          [](const Entry& entry) { return entry.progress; }));
 }
 
 std::optional<float> OwnSongs::Preparing(const std::string& url) const {
