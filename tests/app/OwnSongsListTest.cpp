@@ -8,6 +8,7 @@
 
 #include "app/MainScene.h"
 #include "app/OwnSongs.h"
+#include "app/SceneTestData.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/SplashScene.h"
@@ -45,15 +46,9 @@ protected:
     std::filesystem::path songs() const { return dataDir.path() / OwnSongs::FolderName; }
 
     bool ReachMenu() {
-        engine->prefs().SetString(ProfileMgr::KEY_PROFILES,
-                                  R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})");
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, kReturningProfile);
         engine->scenes().LoadScene(SplashScene::kName);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; !mStarted && std::chrono::steady_clock::now() < deadline; ++frame) {
-            engine->RunFrame();
-            if (frame > 600)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        RunUntil(*engine, [this] { return mStarted; });
         Frames(2);
         return mStarted;
     }
