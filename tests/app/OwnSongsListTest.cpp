@@ -109,5 +109,28 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     EXPECT_EQ(bad->Name, "notes - can't be played: not a MIDI file");
 }
 
+// A file the player edits while the menu is up is made again: a damaged one mended becomes the
+// song it now holds, under the same entry of the list.
+TEST_F(OwnSongsListTest, AFileChangedWhileTheMenuIsUpIsMadeAgain) {
+    if (!std::filesystem::exists(OwnSongImport::Options{}.soundFont))
+        GTEST_SKIP() << "no sound font";
+    WriteBytes(songs() / "tune.mid", {'h', 'i'});
+    ASSERT_TRUE(ReachMenu());
+    const SongRef song = Listed("own:tune.mid");
+    ASSERT_TRUE(song);
+    const auto madeAs = [this, &song](const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (song->Name != name && std::chrono::steady_clock::now() < deadline)
+            Frames(1);
+        return song->Name == name;
+    };
+    ASSERT_TRUE(madeAs("tune - can't be played: not a MIDI file")) << song->Name;
+
+    WriteBytes(songs() / "tune.mid", OwnTune(6, "Mended"));
+    Seconds(OwnSongs::RescanSeconds + 1);
+    EXPECT_TRUE(madeAs("Mended")) << song->Name;
+    EXPECT_EQ(Listed("own:tune.mid"), song);
+}
+
 }  // namespace
 }  // namespace vt::test
