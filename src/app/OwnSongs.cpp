@@ -46,8 +46,7 @@ void OwnSongs::Awake() {
         Log::Error("OwnSongs: cannot make the songs folder " + folder() + ": " + code.message());
     const auto key = ContentEnvelope::ParseKeyHex(mContentKeyHex);
     std::string error;
-    const auto signer =
-        SigningKeyFile::LoadOrCreate(application().persistentDataPath() + "/" + KeyFileName, error);
+    const auto signer = SigningKeyFile::LoadOrCreate(InDataFolder(KeyFileName), error);
     if (!key || !signer) {
         Log::Error("OwnSongs: the player's own songs cannot be made: " +
                    (key ? error : std::string("no content key")));
