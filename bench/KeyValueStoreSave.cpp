@@ -1,37 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "platform/engine/KeyValueStore.h"
+#include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of its own under the system's temporary folder, removed at the end.
-class Folder {
-public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "vromtune-bench-XXXXXX").string();
-        mPath = ::mkdtemp(name.data()) ? name : fs::temp_directory_path().string();
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(mPath, error);
-    }
-    std::string File(const std::string& name) const { return mPath + "/" + name; }
-
-private:
-    std::string mPath;
-};
+using vt::test::TempDir;
 
 // What a change costs the frame that makes it, with a profile of range(0) bytes in the store:
 // the save itself goes to the writer thread.
 void BM_ChangeOnTheGamesThread(benchmark::State& state) {
-    const Folder folder;
+    const TempDir folder;
     vt::KeyValueStore store(folder.File("prefs.json"));
     store.SetString("profiles", std::string(static_cast<size_t>(state.range(0)), 'p'));
     store.Flush();
@@ -44,7 +25,7 @@ BENCHMARK(BM_ChangeOnTheGamesThread)->Arg(4 * 1024)->Arg(256 * 1024);
 
 // What one save costs the writer thread, from the change to the folder's flush.
 void BM_SaveToTheDisk(benchmark::State& state) {
-    const Folder folder;
+    const TempDir folder;
     vt::KeyValueStore store(folder.File("prefs.json"));
     store.SetString("profiles", std::string(static_cast<size_t>(state.range(0)), 'p'));
     int n = 0;

@@ -30,17 +30,6 @@ std::string RulesStamp(const OwnSongImport::Options& options) {
                               std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
 }
 
-// The file's size and modification time, as stat tells them.
-std::string FileStamp(const std::filesystem::path& file, std::uint64_t& size) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        return {};
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
-}
-
 std::string TrackName(const BinaryContentFile& song) {
     for (const BinaryContentTrack& track : song.Tracks()) {
         if (!track.trackName.empty()) {
@@ -135,6 +124,18 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
 
 }  // namespace
 
+std::string OwnSongImport::FileStamp(const std::filesystem::path& file, std::uint64_t* size) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return {};
+    }
+    if (size != nullptr) {
+        *size = static_cast<std::uint64_t>(info.st_size);
+    }
+    return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
 std::string OwnSongImport::BaseName(const std::string& fileName) {
     return "own-" + BuildStamps::Hash({BuildStamps::Bytes(fileName)}).substr(0, 24);
 }
@@ -147,7 +148,7 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     result.name = midi.stem().string();
     result.base = (options.cache / BaseName(fileName)).string();
     std::uint64_t size = 0;
-    const std::string fileStamp = FileStamp(midi, size);
+    const std::string fileStamp = FileStamp(midi, &size);
     if (fileStamp.empty()) {
         result.reason = "file is gone";
         return result;

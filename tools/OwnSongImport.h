@@ -37,6 +37,9 @@ public:
         bool playable() const { return reason.empty(); }
     };
 
+    // The file's size and modification time, as stat tells them: what tells a changed file
+    // without reading it. Empty when there is no file; size, when given, receives the size.
+    static std::string FileStamp(const std::filesystem::path& file, std::uint64_t* size = nullptr);
     // The cache name of a file name: the same for the same name, plain letters and digits.
     static std::string BaseName(const std::string& fileName);
     // The song made from the file, from the cache when the file has not changed. progress, when

@@ -40,12 +40,15 @@ std::string JsonProblem(const fs::path& file, const char* member = nullptr) {
     return {};
 }
 
-// A TrueType or OpenType font starts with its version tag.
+// A TrueType or OpenType font starts with its version tag: only that is read, since the font is
+// most of a megabyte and the renderer reads it anyway.
 std::string FontProblem(const fs::path& file) {
-    const auto bytes = ReadText(file);
-    if (!bytes)
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
         return file.string() + " is missing";
-    const std::string tag = bytes->substr(0, 4);
+    std::string tag(4, '\0');
+    in.read(tag.data(), static_cast<std::streamsize>(tag.size()));
+    tag.resize(static_cast<size_t>(in.gcount()));
     if (tag != std::string("\0\1\0\0", 4) && tag != "true" && tag != "OTTO")
         return file.string() + " is damaged (not a font)";
     return {};

@@ -1,7 +1,5 @@
 #include "app/OwnSongs.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -25,15 +23,6 @@ bool IsMidiName(const std::filesystem::path& file) {
     return extension == ".mid" || extension == ".midi";
 }
 
-// The file's size and time: what tells a changed file without reading it.
-std::string QuickStamp(const std::filesystem::path& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return {};
-    return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
-}
-
 }  // namespace
 
 OwnSongs::OwnSongs(std::string soundFont, std::string contentKeyHex, StreamingAssetLoader* loader)
@@ -44,16 +33,10 @@ OwnSongs::~OwnSongs() {
 }
 
 // Whole paths, since they become file addresses.
-std::string OwnSongs::folder() const {
+std::string OwnSongs::InDataFolder(const char* name) const {
     std::error_code code;
     return std::filesystem::absolute(application().persistentDataPath(), code).string() + "/" +
-           FolderName;
-}
-
-std::string OwnSongs::cacheFolder() const {
-    std::error_code code;
-    return std::filesystem::absolute(application().persistentDataPath(), code).string() + "/" +
-           CacheFolderName;
+           name;
 }
 
 void OwnSongs::Awake() {
@@ -63,8 +46,7 @@ void OwnSongs::Awake() {
         Log::Error("OwnSongs: cannot make the songs folder " + folder() + ": " + code.message());
     const auto key = ContentEnvelope::ParseKeyHex(mContentKeyHex);
     std::string error;
-    const auto signer =
-        SigningKeyFile::LoadOrCreate(application().persistentDataPath() + "/" + KeyFileName, error);
+    const auto signer = SigningKeyFile::LoadOrCreate(InDataFolder(KeyFileName), error);
     if (!key || !signer) {
         Log::Error("OwnSongs: the player's own songs cannot be made: " +
                    (key ? error : std::string("no content key")));
@@ -108,11 +90,6 @@ SongVector OwnSongs::songs() const {
     return list;
 }
 
-int OwnSongs::pending() const {
-    return static_cast<int>(std::count_if(mEntries.begin(), mEntries.end(),
-                                          [](const Entry& entry) { return entry.progress; }));
-}
-
 std::optional<float> OwnSongs::Preparing(const std::string& url) const {
     for (const Entry& entry : mEntries) {
         if (entry.progress && url.starts_with(entry.song->Path + "."))
@@ -122,13 +99,13 @@ std::optional<float> OwnSongs::Preparing(const std::string& url) const {
 }
 
 bool OwnSongs::Rescan() {
-    std::map<std::string, std::string> files;  // file name: quick stamp
+    std::map<std::string, std::string> files;  // file name: its stamp
     std::error_code code;
     for (std::filesystem::directory_iterator it(folder(), code), end; !code && it != end;
          it.increment(code)) {
         const std::filesystem::path& path = it->path();
         if (IsMidiName(path) && it->is_regular_file(code))
-            files[path.filename().string()] = QuickStamp(path);
+            files[path.filename().string()] = OwnSongImport::FileStamp(path);
     }
     bool changed = false;
     std::erase_if(mEntries, [&](Entry& entry) {

@@ -44,19 +44,16 @@ public:
     OwnSongs(const OwnSongs&) = delete;
     OwnSongs& operator=(const OwnSongs&) = delete;
 
-    // The folder the player puts songs in, and its file address.
-    std::string folder() const;
-    std::string folderUrl() const { return "file://" + folder(); }
+    // The folder the player puts songs in.
+    std::string folder() const { return InDataFolder(FolderName); }
     // Where the songs made of them are kept.
-    std::string cacheFolder() const;
+    std::string cacheFolder() const { return InDataFolder(CacheFolderName); }
     // The songs as last seen, in file-name order.
     SongVector songs() const;
     // Looks at the folder now; true when the list of files changed.
     bool Rescan();
     // How far the making of the song of that file address has come, while it is being made.
     std::optional<float> Preparing(const std::string& url) const;
-    // Songs being made or waiting to be.
-    int pending() const;
 
     // Whoever shows the list hears of every change of it (on the main thread).
     std::function<void()> onChanged;
@@ -81,6 +78,7 @@ private:
         PendingWork promise;
     };
 
+    std::string InDataFolder(const char* name) const;
     void Queue(Entry& entry);
     void Work(Engine& game, const std::weak_ptr<void>& alive);
     void Made(const std::string& file, const std::shared_ptr<std::atomic<float>>& progress,

@@ -75,15 +75,7 @@ protected:
     // Frames until the condition holds; the services' check answers from a worker thread, so
     // the wait is bounded in real time as well.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = 1200) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; frame < maxFrames && !condition(); ++frame) {
-            engine->RunFrame();
-            if (std::chrono::steady_clock::now() > deadline)
-                return condition();
-            if (frame > 600)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return condition();
+        return test::RunUntil(*engine, condition, maxFrames);
     }
     // Start-up done, the menu up with its song list: the session, else none.
     GameMgr* ReachMenu() {

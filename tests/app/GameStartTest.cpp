@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NoCatalogue", [](const fs::path& a) { fs::remove(a / "Songs.json"); },
                "Songs.json is missing"},
         Damage{"CatalogueNotACatalogue", [](const fs::path& a) { Write(a / "Songs.json", "[]"); },
-               "Songs.json is damaged"}),
+               "Songs.json is damaged"},
+        Damage{"CatalogueWithoutList",
+               [](const fs::path& a) { Write(a / "Songs.json", R"({"Songs":[]})"); },
+               "Songs.json is damaged (no \"List\")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program on a headless backend, as main() starts it, with what the window would show.

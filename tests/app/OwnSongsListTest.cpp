@@ -8,6 +8,7 @@
 
 #include "app/MainScene.h"
 #include "app/OwnSongs.h"
+#include "app/SceneTestData.h"
 #include "app/Services.h"
 #include "app/Settings.h"
 #include "app/SplashScene.h"
@@ -45,15 +46,9 @@ protected:
     std::filesystem::path songs() const { return dataDir.path() / OwnSongs::FolderName; }
 
     bool ReachMenu() {
-        engine->prefs().SetString(ProfileMgr::KEY_PROFILES,
-                                  R"({"LastSongId": "", "IsFirstLaunch": false, "Songs": []})");
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, kReturningProfile);
         engine->scenes().LoadScene(SplashScene::kName);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; !mStarted && std::chrono::steady_clock::now() < deadline; ++frame) {
-            engine->RunFrame();
-            if (frame > 600)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        RunUntil(*engine, [this] { return mStarted; });
         Frames(2);
         return mStarted;
     }
@@ -112,6 +107,29 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     while (bad->Name == "notes" && std::chrono::steady_clock::now() < deadline)
         Frames(1);
     EXPECT_EQ(bad->Name, "notes - can't be played: not a MIDI file");
+}
+
+// A file the player edits while the menu is up is made again: a damaged one mended becomes the
+// song it now holds, under the same entry of the list.
+TEST_F(OwnSongsListTest, AFileChangedWhileTheMenuIsUpIsMadeAgain) {
+    if (!std::filesystem::exists(OwnSongImport::Options{}.soundFont))
+        GTEST_SKIP() << "no sound font";
+    WriteBytes(songs() / "tune.mid", {'h', 'i'});
+    ASSERT_TRUE(ReachMenu());
+    const SongRef song = Listed("own:tune.mid");
+    ASSERT_TRUE(song);
+    const auto madeAs = [this, &song](const std::string& name) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (song->Name != name && std::chrono::steady_clock::now() < deadline)
+            Frames(1);
+        return song->Name == name;
+    };
+    ASSERT_TRUE(madeAs("tune - can't be played: not a MIDI file")) << song->Name;
+
+    WriteBytes(songs() / "tune.mid", OwnTune(6, "Mended"));
+    Seconds(OwnSongs::RescanSeconds + 1);
+    EXPECT_TRUE(madeAs("Mended")) << song->Name;
+    EXPECT_EQ(Listed("own:tune.mid"), song);
 }
 
 }  // namespace

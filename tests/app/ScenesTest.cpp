@@ -141,12 +141,7 @@ protected:
             engine->prefs().SetString(ProfileMgr::KEY_PROFILES, test::kReturningProfile);
         if (!ReachMain())
             return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; !mViewAtInit && std::chrono::steady_clock::now() < deadline; ++frame) {
-            engine->RunFrame();
-            if (frame > 600)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        RunUntil(*engine, [this] { return mViewAtInit.has_value(); });
         Frames(2);
         return mViewAtInit.has_value();
     }

@@ -145,5 +145,22 @@ TEST_F(SettingsScreensTest, ThePreviewPausesWhileThePlayerIsAway) {
     EXPECT_NEAR(preview.time(), at + 0.5, 1.0 / 44100);
 }
 
+// A preview the menu starts while the player is away waits for them as well.
+TEST_F(SettingsScreensTest, APreviewStartedWhileThePlayerIsAwayWaitsForThem) {
+    GameObject& object = Create("Preview");
+    AudioSource& preview = object.AddComponent<AudioSource>();
+    preview.SetClip(SoundBank::CalibrationClicks());
+    object.AddComponent<AwayPause>().Source = &preview;
+    engine->SetApplicationPaused(true);
+    Frames(1);
+    preview.Play();
+    Frames(30);
+    EXPECT_FALSE(preview.isPlaying());
+    // Held in the frame it started in, not half a second on.
+    EXPECT_LT(preview.time(), 0.05);
+    engine->SetApplicationPaused(false);
+    EXPECT_TRUE(preview.isPlaying());
+}
+
 }  // namespace
 }  // namespace vt::test

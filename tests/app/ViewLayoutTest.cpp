@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -79,12 +77,7 @@ protected:
     bool ReachMenu() {
         engine->prefs().SetString(ProfileMgr::KEY_PROFILES, test::kReturningProfile);
         engine->scenes().LoadScene(SplashScene::kName);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int frame = 0; !reachedMenu && std::chrono::steady_clock::now() < deadline; ++frame) {
-            engine->RunFrame();
-            if (frame > 600)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        test::RunUntil(*engine, [this] { return reachedMenu; });
         Frames(2);
         return reachedMenu;
     }

@@ -75,5 +75,23 @@ TEST(MidiChunks, RemovesAndAddsTracksAmongOtherChunks) {
     EXPECT_FALSE(MidiChunks::Split(cut, error));
 }
 
+// A track put at a position among the tracks goes before the track that held it, past any other
+// chunk; past the last track it goes last.
+TEST(MidiChunks, InsertsATrackAtItsPlaceAmongTheTracks) {
+    MidiChunks song;
+    song.AddTrack({1});
+    song.chunks.push_back({"XTRA", {9}});
+    song.AddTrack({2});
+    song.InsertTrack(1, {3});
+    song.InsertTrack(0, {4});
+    song.InsertTrack(7, {5});
+    std::vector<std::string> order;
+    for (const MidiChunks::Chunk& chunk : song.chunks) {
+        order.push_back(chunk.tag + " " + std::to_string(chunk.body.front()));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"MTrk 4", "MTrk 1", "XTRA 9", "MTrk 3", "MTrk 2",
+                                               "MTrk 5"}));
+}
+
 }  // namespace
 }  // namespace vt

@@ -10,6 +10,7 @@
 
 #include "content/NoteGeneration.h"
 #include "tools/SongFiles.h"
+#include "tools/ToolSettings.h"
 
 namespace vt {
 namespace {
@@ -206,16 +207,23 @@ TEST_F(SongBuilderTest, SettingsThatTrustAnotherKeyStopTheBuildBeforeAnythingIsW
 }
 
 // An older build folder links the source's settings in: the build puts a file in the link's
-// place and leaves the source as it was.
+// place and leaves the source as it was, also when the source reads as the game's settings
+// already (the link would then show the game every later edit of the source).
 TEST_F(SongBuilderTest, ALinkToTheSourceSettingsIsReplacedNotWrittenThrough) {
     std::string error;
-    const auto source = ToolFiles::ReadText(settingsFile, error);
-    ASSERT_TRUE(source) << error;
-    std::filesystem::create_symlink(settingsFile, assets.path() / "settings.json");
-    BuildOk();
-    EXPECT_FALSE(std::filesystem::is_symlink(assets.path() / "settings.json"));
-    EXPECT_EQ(GameSettings()["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
-    EXPECT_EQ(ToolFiles::ReadText(settingsFile, error), source);
+    const auto loaded = ToolSettings::Load(settingsFile, error);
+    ASSERT_TRUE(loaded) << error;
+    const auto plain = ToolFiles::ReadText(settingsFile, error);
+    ASSERT_TRUE(plain) << error;
+    for (const std::string& source : {*plain, loaded->TextWith(PublicKey())}) {
+        ASSERT_TRUE(ToolFiles::WriteText(settingsFile, source, error)) << error;
+        std::filesystem::remove(assets.path() / "settings.json");
+        std::filesystem::create_symlink(settingsFile, assets.path() / "settings.json");
+        BuildOk();
+        EXPECT_FALSE(std::filesystem::is_symlink(assets.path() / "settings.json")) << source;
+        EXPECT_EQ(GameSettings()["contentPublicKey"], ContentEnvelope::Hex(PublicKey()));
+        EXPECT_EQ(ToolFiles::ReadText(settingsFile, error), source);
+    }
 }
 
 // Built into the folder of its own settings, the build never edits them: it asks for the key.
