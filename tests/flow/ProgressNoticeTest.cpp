@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,7 +34,8 @@ using State = GameMgr::STATE;
 // with the number of the first check that failed (0 when none did).
 class ChildChecks {
 public:
-    static constexpr int kMost = 250;  // the numbers above are the child's own ways of ending
+    // The highest number a check ends the child with; those above say how else it ended.
+    static constexpr int kMost = 250;
 
     bool operator()(bool holds, std::string_view found = {},
                     std::source_location where = std::source_location::current()) {
@@ -106,15 +108,19 @@ protected:
     // root too). The test fails with the first check that failed there.
     void AsPlayer(const std::function<void(ChildChecks&)>& body) {
         constexpr int kStillRoot = ChildChecks::kMost + 1;
-        constexpr int kThrew = 254;  // RunInChild's number for an exception
+        constexpr int kThrew = ChildChecks::kMost + 2;
         test::GiveToPlayer(dataDir.path());
         test::GiveToPlayer(assets.path());
         const int failed = test::RunInChild([&] {
             if (!test::DropRoot())
                 return kStillRoot;
             ChildChecks check;
-            body(check);
-            std::fflush(stderr);
+            try {
+                body(check);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "the child ended on an exception: %s\n", error.what());
+                return kThrew;
+            }
             return check.firstFailed();
         });
         ASSERT_NE(failed, -1) << "the child did not end by itself";
