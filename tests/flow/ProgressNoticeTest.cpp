@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
+#include <source_location>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/ui/SaveNoticeView.h"
 #include "content/Profiles.h"
@@ -16,6 +20,8 @@
 #include "platform/engine/LogCapture.h"
 #include "platform/ui/Text.h"
 #include "screens/SaveNotice.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 namespace vt {
 namespace {
@@ -23,20 +29,49 @@ namespace {
 namespace fs = std::filesystem;
 using State = GameMgr::STATE;
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The checks of a test played in a child process. gtest's assertions do not report from there, so
+// a check that fails writes its line and what it found to the error output, and the child ends
+// with the number of the first check that failed (0 when none did).
+class ChildChecks {
+public:
+    // The highest number a check ends the child with; those above say how else it ended.
+    static constexpr int kMost = 250;
+
+    bool operator()(bool holds, std::string_view found = {},
+                    std::source_location where = std::source_location::current()) {
+        ++mCount;
+        if (holds)
+            return true;
+        std::fprintf(stderr, "%s:%u: check %d failed in the child%s%.*s\n", where.file_name(),
+                     static_cast<unsigned>(where.line()), mCount, found.empty() ? "" : ": ",
+                     static_cast<int>(found.size()), found.data());
+        if (mFirstFailed == 0)
+            mFirstFailed = std::min(mCount, kMost);
+        return false;
+    }
+    template <typename T, typename U>
+    bool Equal(const T& value, const U& expected,
+               std::source_location where = std::source_location::current()) {
+        std::ostringstream found;
+        found << value << ", not " << expected;
+        return (*this)(value == expected, found.str(), where);
+    }
+    int firstFailed() const { return mFirstFailed; }
+
+private:
+    int mCount = 0;
+    int mFirstFailed = 0;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 // The session with the notice that progress cannot be saved, built as the main scene has it: the
 // watch on the store and the notice over the views, waiting while a run is played.
 class ProgressNoticeTest : public test::SessionFixture {
 protected:
-    void SetUp() override {
-        if (::geteuid() == 0)
-            GTEST_SKIP() << "root reads and writes whatever the permissions say";
-        WriteSong("song0", 12);
-    }
+    void SetUp() override { WriteSong("song0", 12); }
     void TearDown() override {
         // The temporary folders are removed whatever a test left.
         std::error_code error;
@@ -57,13 +92,41 @@ protected:
         engine->prefs().Flush();
         Frames(2);
     }
-    void Win() {
+    // Plays the first song to its result; false when it did not get there.
+    bool Win() {
         StartSong(0);
-        ASSERT_EQ(game->state(), State::TAP_TO_PLAY);
+        if (game->state() != State::TAP_TO_PLAY)
+            return false;
         Show(*game->UIViewIngame);
         Tap();
-        ASSERT_TRUE(RunUntil([this] { return game->state() == State::RESULT; }));
+        const bool won = RunUntil([this] { return game->state() == State::RESULT; });
         Hide(*game->UIViewIngame);
+        return won;
+    }
+    // Plays the whole game of body in a child that has given root up and owns the data folder and
+    // the songs, so that file permissions hold for it as they do for a player (the tests run as
+    // root too). The test fails with the first check that failed there.
+    void AsPlayer(const std::function<void(ChildChecks&)>& body) {
+        constexpr int kStillRoot = ChildChecks::kMost + 1;
+        constexpr int kThrew = ChildChecks::kMost + 2;
+        test::GiveToPlayer(dataDir.path());
+        test::GiveToPlayer(assets.path());
+        const int failed = test::RunInChild([&] {
+            if (!test::DropRoot())
+                return kStillRoot;
+            ChildChecks check;
+            try {
+                body(check);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "the child ended on an exception: %s\n", error.what());
+                return kThrew;
+            }
+            return check.firstFailed();
+        });
+        ASSERT_NE(failed, -1) << "the child did not end by itself";
+        ASSERT_NE(failed, kStillRoot) << "the child could not give root up";
+        ASSERT_NE(failed, kThrew) << "the child ended on an exception";
+        EXPECT_EQ(failed, 0) << "check " << failed << " failed in the child (its line is above)";
     }
     fs::path prefsFile() const { return dataDir.path() / "prefs.json"; }
     std::string caption() const { return notice->Caption->text(); }
@@ -79,71 +142,78 @@ TEST_F(ProgressNoticeTest, AProgressFileThatCannotBeReadIsLeftAloneAndToldOnce) 
     const std::string kept = R"({"profiles":"progress of another day"})";
     std::ofstream(prefsFile()) << kept;
     fs::permissions(prefsFile(), fs::perms::none);
-    MakeGame();
-    EXPECT_EQ(engine->prefs().loadStatus(), KeyValueStore::LoadStatus::Unreadable);
-    EXPECT_TRUE(notice->isShowing());
-    EXPECT_EQ(notice->shownCount(), 1);
-    EXPECT_NE(caption().find(dataDir.path().string()), std::string::npos) << caption();
-    EXPECT_NE(caption().find("can't be read"), std::string::npos) << caption();
+    AsPlayer([&](ChildChecks& check) {
+        MakeGame();
+        check(engine->prefs().loadStatus() == KeyValueStore::LoadStatus::Unreadable,
+              "the progress file is not found unreadable");
+        check(notice->isShowing(), "no notice");
+        check.Equal(notice->shownCount(), 1);
+        check(Contains(caption(), dataDir.path().string()), caption());
+        check(Contains(caption(), "can't be read"), caption());
 
-    Win();
-    EXPECT_TRUE(Song(0)->Completed);  // the run counts in memory
-    Seconds(SaveNotice::kSeconds + 1);
-    Saved();
-    EXPECT_FALSE(notice->isShowing());
-    EXPECT_EQ(notice->shownCount(), 1);
-    EXPECT_EQ(logs.CountContaining("progress: the player is told"), 1);
+        check(Win(), "the run did not reach its result");
+        check(Song(0)->Completed, "the run does not count in memory");
+        Seconds(SaveNotice::kSeconds + 1);
+        Saved();
+        check(!notice->isShowing(), "the notice stays");
+        check.Equal(notice->shownCount(), 1);
+        check.Equal(logs.CountContaining("progress: the player is told"), 1);
+    });
     fs::permissions(prefsFile(), fs::perms::owner_read);
-    EXPECT_EQ(Read(prefsFile()), kept);
+    EXPECT_EQ(test::ReadText(prefsFile()), kept);
     EXPECT_FALSE(fs::exists(AtomicFile::TemporaryPathOf(prefsFile().string())));
 }
 
 // A data folder that stops taking writes: the first failed save is told once, the later ones are
 // tried again quietly, and once the folder takes writes the next save holds everything.
 TEST_F(ProgressNoticeTest, AReadOnlyFolderIsToldOnceAndTheNextSaveAfterItLands) {
-    MakeGame();
-    EXPECT_EQ(notice->shownCount(), 0);
-    EXPECT_FALSE(notice->isShowing());
-    const std::string before = Read(prefsFile());
-    ASSERT_FALSE(before.empty());
+    AsPlayer([&](ChildChecks& check) {
+        MakeGame();
+        check.Equal(notice->shownCount(), 0);
+        check(!notice->isShowing(), "a notice with nothing to tell");
+        const std::string before = test::ReadText(prefsFile());
+        if (!check(!before.empty(), "nothing saved at the start"))
+            return;
 
-    fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    profile->UnlockSong(Song(1));
-    Saved();
-    EXPECT_EQ(notice->shownCount(), 1);
-    EXPECT_TRUE(notice->isShowing());
-    EXPECT_NE(caption().find(dataDir.path().string() + " is read-only"), std::string::npos)
-        << caption();
+        fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        profile->UnlockSong(Song(1));
+        Saved();
+        check.Equal(notice->shownCount(), 1);
+        check(notice->isShowing(), "no notice");
+        check(Contains(caption(), dataDir.path().string() + " is read-only"), caption());
 
-    Seconds(SaveNotice::kSeconds + 1);
-    EXPECT_FALSE(notice->isShowing());
-    Win();  // the game plays on, and the result's saves fail too
-    profile->SetLastSongId("id2");
-    Saved();
-    EXPECT_EQ(notice->shownCount(), 1);
-    EXPECT_FALSE(notice->isShowing());
-    EXPECT_EQ(Read(prefsFile()), before);  // nothing half-written
-    EXPECT_FALSE(fs::exists(AtomicFile::TemporaryPathOf(prefsFile().string())));
-    EXPECT_EQ(logs.CountContaining("progress: the player is told"), 1);
+        Seconds(SaveNotice::kSeconds + 1);
+        check(!notice->isShowing(), "the notice stays");
+        check(Win(), "the run did not reach its result");  // the result's saves fail too
+        profile->SetLastSongId("id2");
+        Saved();
+        check.Equal(notice->shownCount(), 1);
+        check(!notice->isShowing(), "the notice is back");
+        check(test::ReadText(prefsFile()) == before, "the progress file changed");
+        check(!fs::exists(AtomicFile::TemporaryPathOf(prefsFile().string())),
+              "a temporary file is left");
+        check.Equal(logs.CountContaining("progress: the player is told"), 1);
 
-    fs::permissions(dataDir.path(), fs::perms::owner_all);
-    profile->SetLastSongId("id2");  // the same value: still a save, since the last one failed
-    Saved();
-    EXPECT_TRUE(saving->problem().empty());
-    const auto landed =
-        Profiles::FromJsonText(KeyValueStore(prefsFile().string()).GetString("profiles"));
-    ASSERT_TRUE(landed);
-    EXPECT_EQ(landed->LastSongId, "id2");
-    ASSERT_EQ(landed->Songs.size(), 3u);
-    EXPECT_TRUE(landed->Songs[0].Completed);  // from the run whose saves failed
-    EXPECT_FALSE(landed->Songs[1].Locked);    // from the first save that failed
-    EXPECT_EQ(logs.CountContaining("progress: saved in"), 1);
+        fs::permissions(dataDir.path(), fs::perms::owner_all);
+        profile->SetLastSongId("id2");  // the same value: still a save, since the last one failed
+        Saved();
+        check(saving->problem().empty(), saving->problem());
+        const auto landed =
+            Profiles::FromJsonText(KeyValueStore(prefsFile().string()).GetString("profiles"));
+        if (!check(landed.has_value(), "no profiles in the file") ||
+            !check.Equal(landed->Songs.size(), 3u))
+            return;
+        check.Equal(landed->LastSongId, "id2");
+        check(landed->Songs[0].Completed, "the won run is lost");  // its saves failed
+        check(!landed->Songs[1].Locked, "the unlock is lost");     // the first save that failed
+        check.Equal(logs.CountContaining("progress: saved in"), 1);
 
-    // Saving works again, so a later problem is a new one, told anew.
-    fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    profile->SetLastSongId("id0");
-    Saved();
-    EXPECT_EQ(notice->shownCount(), 2);
+        // Saving works again, so a later problem is a new one, told anew.
+        fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        profile->SetLastSongId("id0");
+        Saved();
+        check.Equal(notice->shownCount(), 2);
+    });
 }
 
 // A save that fails whoever runs the game (root included): a folder stands where the save's
@@ -151,7 +221,6 @@ TEST_F(ProgressNoticeTest, AReadOnlyFolderIsToldOnceAndTheNextSaveAfterItLands) 
 // later failure is a new one, told anew.
 class BlockedSaveTest : public ProgressNoticeTest {
 protected:
-    void SetUp() override { WriteSong("song0", 12); }
     void Block(bool blocked) {
         const fs::path temporary = AtomicFile::TemporaryPathOf(prefsFile().string());
         if (blocked) {
@@ -194,29 +263,32 @@ TEST_F(BlockedSaveTest, AFailedSaveIsToldOnceAndTheNextAfterASaveLandsIsToldAnew
 
 // A save that fails during a run is told once the run's view is gone, not over the road.
 TEST_F(ProgressNoticeTest, ANoticeWaitsWhileARunIsPlayed) {
-    MakeGame();
-    Show(*game->UIViewIngame);
-    fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    profile->SetLastSongId("id2");
-    Saved();
-    EXPECT_FALSE(saving->problem().empty());
-    EXPECT_FALSE(notice->isShowing());
-    Hide(*game->UIViewIngame);
-    Frames(1);
-    EXPECT_TRUE(notice->isShowing());
-    EXPECT_EQ(notice->shownCount(), 1);
+    AsPlayer([&](ChildChecks& check) {
+        MakeGame();
+        Show(*game->UIViewIngame);
+        fs::permissions(dataDir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        profile->SetLastSongId("id2");
+        Saved();
+        check(!saving->problem().empty(), "the failed save is not seen");
+        check(!notice->isShowing(), "the notice covers the run");
+        Hide(*game->UIViewIngame);
+        Frames(1);
+        check(notice->isShowing(), "no notice after the run");
+        check.Equal(notice->shownCount(), 1);
 
-    // A notice on screen as a run begins steps aside for it and comes back for its seconds left.
-    Seconds(SaveNotice::kSeconds / 2);
-    Show(*game->UIViewIngame);
-    Seconds(SaveNotice::kSeconds);
-    EXPECT_FALSE(notice->isShowing());
-    Hide(*game->UIViewIngame);
-    Frames(1);
-    EXPECT_TRUE(notice->isShowing());
-    Seconds(SaveNotice::kSeconds / 2 + 0.5);
-    EXPECT_FALSE(notice->isShowing());
-    EXPECT_EQ(notice->shownCount(), 1);
+        // A notice on screen as a run begins steps aside for it and comes back for its seconds
+        // left.
+        Seconds(SaveNotice::kSeconds / 2);
+        Show(*game->UIViewIngame);
+        Seconds(SaveNotice::kSeconds);
+        check(!notice->isShowing(), "the notice covers the run");
+        Hide(*game->UIViewIngame);
+        Frames(1);
+        check(notice->isShowing(), "the notice does not come back after the run");
+        Seconds(SaveNotice::kSeconds / 2 + 0.5);
+        check(!notice->isShowing(), "the notice stays past its seconds");
+        check.Equal(notice->shownCount(), 1);
+    });
 }
 
 struct Told {
