@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <source_location>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -30,31 +29,29 @@ namespace fs = std::filesystem;
 using State = GameMgr::STATE;
 
 // The checks of a test played in a child process. gtest's assertions do not report from there, so
-// a check that fails writes its line and what it found to the error output, and the child ends
-// with the number of the first check that failed (0 when none did).
+// a check that fails writes its number (checks count from 1 in the order they run) and what it
+// found to the error output, and the child ends with the number of the first check that failed
+// (0 when none did).
 class ChildChecks {
 public:
     // The highest number a check ends the child with; those above say how else it ended.
     static constexpr int kMost = 250;
 
-    bool operator()(bool holds, std::string_view found = {},
-                    std::source_location where = std::source_location::current()) {
+    bool operator()(bool holds, std::string_view found = {}) {
         ++mCount;
         if (holds)
             return true;
-        std::fprintf(stderr, "%s:%u: check %d failed in the child%s%.*s\n", where.file_name(),
-                     static_cast<unsigned>(where.line()), mCount, found.empty() ? "" : ": ",
-                     static_cast<int>(found.size()), found.data());
+        std::fprintf(stderr, "check %d failed in the child%s%.*s\n", mCount,
+                     found.empty() ? "" : ": ", static_cast<int>(found.size()), found.data());
         if (mFirstFailed == 0)
             mFirstFailed = std::min(mCount, kMost);
         return false;
     }
     template <typename T, typename U>
-    bool Equal(const T& value, const U& expected,
-               std::source_location where = std::source_location::current()) {
+    bool Equal(const T& value, const U& expected) {
         std::ostringstream found;
         found << value << ", not " << expected;
-        return (*this)(value == expected, found.str(), where);
+        return (*this)(value == expected, found.str());
     }
     int firstFailed() const { return mFirstFailed; }
 
