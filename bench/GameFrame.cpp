@@ -83,6 +83,8 @@ public:
         mDrawing = Since(start);
         mDrawingCpu = ThreadCpu() - cpu;
     }
+    double Now() const override { return mWindow.Now(); }
+    double PresentedAt() const override { return mWindow.PresentedAt(); }
     void EndFrame(vt::Engine& engine) override {
         mWindow.EndFrame(engine);
         Frame frame;

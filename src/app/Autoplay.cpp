@@ -153,13 +153,11 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
 double Autoplay::HeardPosition(const AudioSource& audio) {
     // A source's position is what the mixer has rendered of it; what the output has not played
     // yet of that is still to be heard. Headless and in lockstep nothing is held back.
-    const double rendered = audio.time();
-    const AudioOutput* output = engine().FindService<AudioOutput>();
     const Mixer* mixer = engine().FindService<Mixer>();
-    if (!output || !mixer || output->frequency() <= 0)
-        return rendered;
-    const int64_t held = std::max<int64_t>(0, mixer->renderedFrames() - output->playedFrames());
-    return rendered - static_cast<double>(held) / output->frequency();
+    if (!mixer)
+        return audio.time();
+    return audio.TimeAtFrame(
+        mixer->HeardFrame(engine().FindService<AudioOutput>(), engine().backend().Now(), 0));
 }
 
 void Autoplay::SelectSong() {

@@ -107,6 +107,26 @@ double AudioSource::time() const {
            mClip->frequency();
 }
 
+double AudioSource::TimeAtFrame(double outputFrame) const {
+    if (!mClip)
+        return 0;
+    auto lock = LockVoice();
+    const double position = static_cast<double>(mVoice->position) /
+                            static_cast<double>(mVoice->unit) / mClip->frequency();
+    if (!mMixer || mVoice->state != MixerVoice::State::Playing)
+        return position;
+    // The position stands where the rendering stopped, or at the start while a delay runs.
+    const int64_t reached = std::max(mMixer->renderedFramesLocked(), mVoice->startFrame);
+    const double heard =
+        position - (static_cast<double>(reached) - outputFrame) / mMixer->outputRateLocked();
+    // A looping clip that came round since that frame was heard in its last lap.
+    const double length = static_cast<double>(mVoice->frames) / mClip->frequency();
+    if (mVoice->loop && heard < 0 && outputFrame >= static_cast<double>(mVoice->startFrame) &&
+        length > 0)
+        return heard + length * std::ceil(-heard / length);
+    return heard;
+}
+
 void AudioSource::SetTime(double seconds) {
     if (!mClip)
         return;

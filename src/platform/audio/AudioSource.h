@@ -49,6 +49,12 @@ public:
     void SetTime(double seconds);
     int64_t timeSamples() const;
     void SetTimeSamples(int64_t frame);
+    // The position, in seconds of the clip, that sounds at an output frame on the mixer's count
+    // (Mixer::HeardFrame: the one heard now): the position less the time from that frame to what
+    // is rendered, as the clip plays at its own speed; before a delayed start, the start position
+    // less the wait that is left (below it, negative before a start from 0). A paused or stopped
+    // source gives its position.
+    double TimeAtFrame(double outputFrame) const;
 
     float volume() const;
     void SetVolume(float volume);  // 0..1

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/MixerVoice.h"
 
 namespace vt {
@@ -50,6 +51,16 @@ void Mixer::SetOutputRate(int rate) {
 int64_t Mixer::renderedFrames() const {
     auto lock = Lock();
     return mRendered;
+}
+
+double Mixer::HeardFrame(const AudioOutput* output, double now, double assumedLatency) const {
+    const std::optional<AudioTimestamp> stamp = output ? output->timestamp() : std::nullopt;
+    const int64_t rendered = renderedFrames();
+    if (!stamp || output->frequency() <= 0)
+        return static_cast<double>(rendered) - assumedLatency * outputRate();
+    const double heard =
+        static_cast<double>(stamp->frame) + (now - stamp->seconds) * output->frequency();
+    return std::min(heard, static_cast<double>(rendered));
 }
 
 void Mixer::Add(MixerVoice& voice) {

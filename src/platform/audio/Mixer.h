@@ -11,6 +11,7 @@
 
 namespace vt {
 
+class AudioOutput;
 class Engine;
 class MixerVoice;
 
@@ -47,6 +48,10 @@ public:
     float busGain(AudioBus bus) const;
     // Frames rendered since the mixer was made.
     int64_t renderedFrames() const;
+    // The output frame the listener hears at time now of the backend's clock: the output's
+    // timestamp carried on to now, never past what is rendered; without a timestamp (no output,
+    // or one that tells nothing), what is rendered less assumedLatency seconds.
+    double HeardFrame(const AudioOutput* output, double now, double assumedLatency) const;
 
     // Device side: fills out (frames x kChannels samples) and moves the count on by frames.
     void Render(std::span<int16_t> out);

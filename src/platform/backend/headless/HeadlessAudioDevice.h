@@ -20,13 +20,12 @@ class Engine;
 class HeadlessAudioDevice : public AudioOutput {
 public:
     std::string name() const override { return "default"; }
-    // Everything taken is heard at once: nothing is held between the mixer and the listener.
-    int64_t playedFrames() const override { return mConsumed; }
     // The mixer's output rate while this device drives it.
     int frequency() const override { return mFrequency; }
     void SetFrequency(int frequency) { mFrequency = frequency; }
-    // Nothing stands between the mixer and the listener here.
-    double outputLatency() const { return 0; }
+    // It tells nothing of a delay: the game assumes its own, so that a headless run keeps the
+    // timing a real output with that delay would have.
+    std::optional<AudioTimestamp> timestamp() const override { return std::nullopt; }
 
     // Writes every sample taken from now on to a 16-bit stereo WAV file; false (and a log line)
     // if it cannot be created. The file is complete after StopWriting or when the device goes.

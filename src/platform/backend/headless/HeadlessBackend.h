@@ -55,6 +55,9 @@ public:
     void Attach(Engine& engine) override;
     double BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
+    // The virtual clock: the start of the frame that runs, and the end of the last one.
+    double Now() const override { return mClock; }
+    double PresentedAt() const override { return mClock; }
 
 private:
     struct Finger {

@@ -146,15 +146,17 @@ void SdlAudioDevice::RenderInStep(std::span<int16_t> out) {
     }
 }
 
-int64_t SdlAudioDevice::playedFrames() const {
+std::optional<AudioTimestamp> SdlAudioDevice::timestamp() const {
     // In lockstep the game hands out each frame's samples and waits until they are rendered:
     // what is rendered is what its clock has reached, even within a callback.
-    if (mLockstep)
-        return mMixer.renderedFrames();
-    const int64_t taken = mTaken.load();
-    if (mFrequency <= 0)
-        return taken;
+    if (mLockstep || mFrequency <= 0)
+        return std::nullopt;
     const int64_t now = NowNanoseconds();
+    return AudioTimestamp{PlayedFrames(now), static_cast<double>(now) / 1e9, false};
+}
+
+int64_t SdlAudioDevice::PlayedFrames(int64_t now) const {
+    const int64_t taken = mTaken.load();
     const double rate = mFrequency / 1e9;
     const double sinceCallback = static_cast<double>(now - mTakenAt.load()) * rate;
     const double sinceOpen = static_cast<double>(now - mOpenedAt) * rate;

@@ -50,7 +50,9 @@ public:
 
     bool isOpen() const { return mDevice != 0; }
     std::string name() const override { return mName; }
-    int64_t playedFrames() const override;
+    // Estimated from the last callback: what SDL took, less what its buffer still holds. None in
+    // lockstep, where the game's clock is the listener's.
+    std::optional<AudioTimestamp> timestamp() const override;
     int frequency() const override { return mFrequency; }
     int bufferFrames() const { return mBufferFrames; }
     double outputLatency() const;
@@ -63,6 +65,7 @@ public:
     bool WaitRendered(double timeoutSeconds);
 
 private:
+    int64_t PlayedFrames(int64_t now) const;
     static void Callback(void* user, uint8_t* stream, int bytes);
     void RenderInStep(std::span<int16_t> out);
 

@@ -57,7 +57,10 @@ SdlBackend::~SdlBackend() {
 }
 
 double SdlBackend::Now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+    // The steady clock is CLOCK_MONOTONIC, which a recording made by another program can be held
+    // against.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void SdlBackend::Attach(Engine& engine) {
@@ -189,6 +192,7 @@ void SdlBackend::Render(Engine& engine) {
         engine.application().Quit();
     }
     mWindow->Swap();
+    mPresentedAt = Now();
 }
 
 void SdlBackend::Wait(double seconds) const {

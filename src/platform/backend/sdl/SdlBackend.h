@@ -57,6 +57,8 @@ public:
     double BeginFrame(Engine& engine) override;
     void Render(Engine& engine) override;
     void EndFrame(Engine& engine) override;
+    double Now() const override;
+    double PresentedAt() const override { return mPresentedAt; }
 
     SdlWindow& window() { return *mWindow; }
     // Exists once the backend is attached to an engine.
@@ -72,7 +74,6 @@ private:
     void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event);
     void UpdateSizes(Engine& engine);
     double PacingRate(Engine& engine) const;
-    double Now() const;
     void Wait(double seconds) const;
     void StepAudio(double seconds);
 
@@ -85,8 +86,8 @@ private:
     std::unique_ptr<SdlAudioDevice> mAudio;
     SdlInput mInput;
     FramePacer mPacer;
-    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
     double mLastBegin = -1;
+    double mPresentedAt = 0;
     double mAudioOwed = 0;  // output frames the fixed frames have covered, unrounded
     int64_t mAudioReleased = 0;
     int mPixelWidth = 1, mPixelHeight = 1;
