@@ -115,6 +115,11 @@ void GameMgr::Awake() {
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { GameWin(); });
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
+    // A new offset (calibrated, stepped, or another sound output's) moves the obstacles at once.
+    mOnSettings = Subscription(engine().Service<PlayerSettings>().onChanged,
+                               [this](const PlayerSettings& settings) {
+                                   ObstacleMgr->SetAudioOffset(settings.audioOffsetSeconds());
+                               });
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).

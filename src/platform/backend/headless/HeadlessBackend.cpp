@@ -1,5 +1,6 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/engine/Engine.h"
@@ -26,6 +27,11 @@ void HeadlessBackend::PressKey(KeyCode key) {
     mPresses.push_back(key);
 }
 
+void HeadlessBackend::PressKeyAt(KeyCode key, double atSeconds) {
+    mPresses.push_back(key);
+    mPressAt = mPressAt ? std::min(*mPressAt, atSeconds) : atSeconds;
+}
+
 void HeadlessBackend::PressPadButton(PadButton button) {
     mPadPresses.push_back(button);
 }
@@ -48,6 +54,9 @@ double HeadlessBackend::BeginFrame(Engine& engine) {
     }
     for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i)
         input.FeedKey(static_cast<KeyCode>(i), mKeys[i]);
+    if (!mPresses.empty() || !mPadPresses.empty())
+        input.FeedPressTime(mPressAt.value_or(mNow));
+    mPressAt.reset();
     for (KeyCode key : mPresses)
         input.FeedKeyPress(key);
     mPresses.clear();
