@@ -21,11 +21,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app_sound/MonitorRecorder.h"
-#include "app_sound/PrivateSoundServer.h"
 #include "app_sound/SongFinder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/PcmSource.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TempDir.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "app_sound/PrivateSoundServer.h"
+#include "support/PrivateSoundServer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -41,9 +41,11 @@ bool PrivateSoundServer::Start(std::string& error) {
         "--high-priority=no",
         "--disable-shm=yes",
         "--log-target=stderr",
-        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket().string(),
-        std::string("--load=module-null-sink sink_name=") + kSink +
-            " rate=" + std::to_string(kRate) + " sink_properties=device.description=Vromtune-Null"};
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket().string()};
+    for (const Sink& sink : mSinks)
+        words.push_back("--load=module-null-sink sink_name=" + sink.name + " rate=" +
+                        std::to_string(kRate) +
+                        " sink_properties=device.description=" + sink.description);
     std::vector<std::string> environment = {
         "HOME=" + home, "XDG_CONFIG_HOME=" + (mFolder / "config").string(),
         "XDG_RUNTIME_DIR=" + (mFolder / "runtime").string(),
