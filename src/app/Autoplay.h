@@ -73,8 +73,6 @@ private:
     // The vehicles that come alongside the rider before the target's beat is safely over.
     std::vector<Danger> Upcoming(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
-    // The song's position as the listener hears it now, in seconds of the song.
-    double HeardPosition(const AudioSource& audio);
     void WriteReport();
     // After each drawn frame: the timeline and the frames' times.
     Routine WatchFrames();
