@@ -113,9 +113,14 @@ void MonitorRecorder::Read() {
     }
     // The server's time of the recording counts the samples it has taken from the monitor and
     // those on their way, from the first: the one heard now.
+    // A reading the thread was put aside in the middle of is not known to the millisecond.
     pa_usec_t heard = 0;
-    if (pa_stream_get_time(mStream, &heard) == 0)
-        mStamps.push_back({static_cast<double>(heard) * kRate / PA_USEC_PER_SEC, Now()});
+    const double before = Now();
+    const bool timed = pa_stream_get_time(mStream, &heard) == 0;
+    const double after = Now();
+    if (timed && after - before < 0.0005)
+        mStamps.push_back(
+            {static_cast<double>(heard) * kRate / PA_USEC_PER_SEC, (before + after) / 2});
 }
 
 std::vector<float> MonitorRecorder::samples() const {

@@ -14,6 +14,8 @@ namespace vt {
 namespace {
 
 constexpr size_t kFrameBytes = sizeof(int16_t) * Mixer::kChannels;
+// A reading of the server's timing that took longer than this is not known to the millisecond.
+constexpr double kLongestReading = 0.001;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -207,21 +209,24 @@ void PulseAudioOutput::Write(size_t bytes) {
 
     // Where the sound is: the server's time of the stream (what has been played of it, with the
     // sink's latency taken off, carried on since its last update) counts from the first sample.
-    const double now = Now();
+    // It is read between two looks at the clock; a thread put aside between them cannot tell
+    // when the reading was true, and that reading is not used.
+    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(mStream);
+    const int64_t held = attr ? static_cast<int64_t>(attr->tlength / kFrameBytes) : 0;
+    const double before = Now();
+    mClock.Callback(mMixer.renderedFrames(), held, before);
     pa_usec_t played = 0;
     pa_usec_t latency = 0;
     int negative = 0;
-    const pa_buffer_attr* attr = pa_stream_get_buffer_attr(mStream);
-    const int64_t held = attr ? static_cast<int64_t>(attr->tlength / kFrameBytes) : 0;
-    mClock.Callback(mMixer.renderedFrames(), held, now);
-    if (pa_stream_get_time(mStream, &played) == 0 &&
-        pa_stream_get_latency(mStream, &latency, &negative) == 0) {
-        const double frame = static_cast<double>(mFirstFrame) +
-                             static_cast<double>(played) * mFrequency / PA_USEC_PER_SEC;
-        mClock.Measured(frame, now,
-                        negative ? -static_cast<double>(latency) / PA_USEC_PER_SEC
-                                 : static_cast<double>(latency) / PA_USEC_PER_SEC);
-    }
+    const bool timed = pa_stream_get_time(mStream, &played) == 0 &&
+                       pa_stream_get_latency(mStream, &latency, &negative) == 0;
+    const double after = Now();
+    if (!timed || after - before > kLongestReading)
+        return;
+    const double frame = static_cast<double>(mFirstFrame) +
+                         static_cast<double>(played) * mFrequency / PA_USEC_PER_SEC;
+    const double seconds = static_cast<double>(latency) / PA_USEC_PER_SEC;
+    mClock.Measured(frame, (before + after) / 2, negative ? -seconds : seconds);
 }
 
 void PulseAudioOutput::Grow() {
