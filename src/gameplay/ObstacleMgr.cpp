@@ -146,7 +146,8 @@ void ObstacleMgr::MeasurePresentation() {
     const double shown = backend.PresentedAt();
     if (mLastUpdateAt >= 0 && shown >= mLastUpdateAt) {
         const double delay = std::min(shown - mLastUpdateAt, kMostPresentDelay);
-        mPresentDelay += (delay - mPresentDelay) * kPresentSmoothing;
+        mPresentDelay += (delay - mPresentDelay) * (mPresentMeasured ? kPresentSmoothing : 1.0);
+        mPresentMeasured = true;
     }
     mLastUpdateAt = backend.Now();
 }
@@ -170,8 +171,9 @@ void ObstacleMgr::Update() {
     if (mState != STATE::ACTIVE)
         return;
     if (moved) {
-        if (const std::optional<double> heard = HeardClockTime())
+        if (const std::optional<double> heard = HeardClockTime()) {
             mClock.Follow(*heard, now);
+        }
     }
     UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
 }

@@ -138,6 +138,7 @@ private:
     // How long after a frame's update its picture is shown (smoothed), and when the last update
     // was, on the backend's clock.
     double mPresentDelay = 0;
+    bool mPresentMeasured = false;
     double mLastUpdateAt = -1;
     int mFeature = 0;
 
