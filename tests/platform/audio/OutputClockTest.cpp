@@ -100,6 +100,12 @@ TEST(OutputClock, AnUnderrunsGapMovesTheEstimateAtOnce) {
     OutputClock clock(kRate);
     for (int callback = 0; callback < 300; ++callback)
         script.Next(clock);
+    // A callback some two buffers late has let the card run dry.
+    script.RunDry(0.020);
+    script.Next(clock);
+    EXPECT_TRUE(script.underrun());
+    for (int callback = 0; callback < 300; ++callback)
+        script.Next(clock);
     script.RunDry(0.120);
     script.Next(clock);
     EXPECT_TRUE(script.underrun());
