@@ -85,13 +85,13 @@ TEST_P(OutputClockCards, FollowsTheCardSmoothly) {
         first = false;
         EXPECT_FALSE(clock.At(t)->measured);
     }
-    EXPECT_LT(worst, 0.0006 + card.jitter / 4) << "off the card by more than the jitter allows";
+    EXPECT_LT(worst, 0.0001 + card.jitter / 3) << "off the card by more than the jitter allows";
     EXPECT_LT(worstStep, 0.0003) << "a jerk between two callbacks";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, OutputClockCards,
-                         ::testing::Values(Card{0, 0}, Card{300, 0.002}, Card{-300, 0.002},
-                                           Card{1000, 0.004}, Card{0, 0.008}));
+                         ::testing::Values(Card{0, 0}, Card{1000, 0}, Card{300, 0.002},
+                                           Card{-300, 0.002}, Card{1000, 0.004}, Card{0, 0.008}));
 
 // A card that ran dry played a gap: the callback after it is an underrun, and the estimate moves
 // to the sound at once instead of keeping the gap as an error.
