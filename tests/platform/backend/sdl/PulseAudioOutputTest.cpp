@@ -42,7 +42,8 @@ protected:
         return out;
     }
     static bool Within(double seconds, const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
             if (done())
                 return true;
@@ -55,8 +56,9 @@ protected:
             .count();
     }
 
-    PrivateSoundServer server{dataDir.path() / "pulse",
-                              {{"vromtune_null", "Vromtune-Null"}, {"vromtune_other", "Other-Sink"}}};
+    PrivateSoundServer server{
+        dataDir.path() / "pulse",
+        {{"vromtune_null", "Vromtune-Null"}, {"vromtune_other", "Other-Sink"}}};
     Mixer mixer{*engine};
 };
 
@@ -68,11 +70,11 @@ TEST_F(PulseAudioOutputTest, TellsWhereTheSoundIsByTheServersTiming) {
     ASSERT_TRUE(Within(2, [&] { return output.timestamp() && output.timestamp()->measured; }));
     const double start = Now();
     const AudioTimestamp first = *output.timestamp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const AudioTimestamp later = *output.timestamp();
     EXPECT_TRUE(later.measured);
     const double played = static_cast<double>(later.frame - first.frame) / output.frequency();
-    EXPECT_NEAR(played, later.seconds - first.seconds, 0.02);
+    EXPECT_NEAR(played, later.seconds - first.seconds, 0.004);
     EXPECT_NEAR(first.seconds, start, 0.1);
     EXPECT_GT(output.latency(), 0);
     EXPECT_LT(output.latency(), 0.5);
