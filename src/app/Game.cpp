@@ -135,6 +135,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         autoplayOptions.songId = line.song;
         autoplayOptions.tab = line.tab;
         autoplayOptions.reportFile = line.reportFile;
+        autoplayOptions.untilSeconds = line.untilSeconds;
         // With a screenshot to take the rider leaves the quitting to the screenshot.
         autoplayOptions.quitAtResult = line.screenshots.empty();
         GameObject& rider = engine.CreateGameObject("Autoplay");
