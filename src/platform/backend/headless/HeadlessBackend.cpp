@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 
 namespace vt {
@@ -39,6 +40,9 @@ void HeadlessBackend::Attach(Engine& engine) {
 double HeadlessBackend::BeginFrame(Engine& engine) {
     if (mHoldsForWorkers)
         engine.mainThread().WaitForPendingWork();
+    // The songs' samples are workers' answers too: a run sounds the same however busy the
+    // machine.
+    engine.Service<Mixer>().SetWaitsForSamples(mHoldsForWorkers);
     mAudio.Advance(engine, mFrameSeconds);
     Input& input = engine.input();
     for (auto it = mFingers.begin(); it != mFingers.end();) {
