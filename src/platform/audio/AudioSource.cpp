@@ -243,8 +243,12 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
         }
         if (!block.Holds(at))
             block = data->BlockAt(at);
+        // What a block not decoded in time played was silence.
         recent[i] =
-            scale * (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)];
+            block.Holds(at)
+                ? scale *
+                      (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)]
+                : 0.0f;
     }
     return true;
 }

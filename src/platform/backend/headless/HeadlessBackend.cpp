@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 
 namespace vt {
@@ -45,6 +46,9 @@ void HeadlessBackend::Attach(Engine& engine) {
 double HeadlessBackend::BeginFrame(Engine& engine) {
     if (mHoldsForWorkers)
         engine.mainThread().WaitForPendingWork();
+    // The songs' samples are workers' answers too: a run sounds the same however busy the
+    // machine.
+    engine.Service<Mixer>().SetWaitsForSamples(mHoldsForWorkers);
     mAudio.Advance(engine, mFrameSeconds);
     mNow = mClock + mFrameSeconds;
     Input& input = engine.input();
