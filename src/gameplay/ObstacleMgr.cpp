@@ -32,7 +32,7 @@ constexpr double kPerfectMin = 0.38;
 constexpr float kPerfectMax = 0.5f;
 // How quickly the measured delay between a frame's update and its picture follows a change, per
 // frame; and the most it is believed to be (beyond it, a stall, not the display).
-constexpr double kPresentSmoothing = 0.1;
+constexpr double kPresentSmoothing = 0.3;
 // A beat's sound is placed once its note is this close to what the mixer has rendered: more than
 // the mixer renders between two frames, so none is placed after its note's audio.
 constexpr double kSoundHorizon = 0.06;
