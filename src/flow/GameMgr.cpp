@@ -297,7 +297,7 @@ void GameMgr::EnterResult() {
     mIsNewBest = RecordRun();
     UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
                           mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
-    const int best =
+    const std::int64_t best =
         mSongCurrent ? mSongCurrent->ProgressOn(static_cast<int>(mDifficulty)).Best : 0;
     UIViewResult->SetBest(best, mIsNewBest);
     SendEvent("result");

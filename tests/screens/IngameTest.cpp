@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(Words, IngameComboTest,
                                            ComboCase{8, "INCREDIBLE +2"},
                                            ComboCase{20, "INCREDIBLE +14"}));
 
+TEST_F(IngameTest, TheScoreShowsWholePastWhatAnIntHolds) {
+    hud.SetScore(2450035000);
+    EXPECT_EQ(hud.TextScore->text(), "2450035000");
+}
+
 TEST_F(IngameTest, ComboTextStartsEmpty) {
     EXPECT_EQ(hud.TextCombo->text(), "");
 }

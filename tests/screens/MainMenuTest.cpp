@@ -134,7 +134,9 @@ TEST_F(MainMenuTest, FirstLaunchUnlocksAndStartsTheFirstSongAtOnce) {
     const auto saved = Profiles::FromJsonText(engine->prefs().GetString(ProfileMgr::KEY_PROFILES));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->IsFirstLaunch);
-    EXPECT_FALSE(saved->Songs.at(0).Locked);
+    const SongProgress* first = saved->Find(Song(0)->Id);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Unlocked);
     // No preview was asked for.
     Seconds(0.5);
     EXPECT_EQ(menu->mSongCurrent, nullptr);
