@@ -6,7 +6,6 @@
 
 #include "app/ui/EffectBadge.h"
 #include "app/ui/FitRow.h"
-#include "app/ui/FitText.h"
 #include "app/ui/Pulse.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
@@ -63,9 +62,6 @@ void BuildScore(Ingame& hud, Transform& view) {
     Text& score =
         UiKit::PinnedLabel(view, "TextScore", "0", Style::kScoreSize, Style::kText, {1, 1},
                            {-40, -100}, {IngameView::kScoreWidth, 150}, TextAlignment::MiddleRight);
-    FitText& fit = score.gameObject().AddComponent<FitText>();
-    fit.Target = &score;
-    fit.MaxSize = Style::kScoreSize;
     hud.TextScore = &score;
     // Narrower than the screen, so that it stays clear of the stars along the right edge.
     hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
