@@ -16,6 +16,8 @@
 #include "app/ui/IngameView.h"
 #include "app/ui/LoadingView.h"
 #include "app/ui/MainMenuView.h"
+#include "app/ui/OwnSongsEntry.h"
+#include "app/ui/QuitPopupView.h"
 #include "app/ui/ResultView.h"
 #include "app/ui/RevivalView.h"
 #include "app/ui/SaveNoticeView.h"
@@ -112,6 +114,8 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     // Popups over the views, the stand-in ads and the toasts over everything.
     screens.giveUp = &GiveUpPopupView::Build(at);
     SettingsView::Build(at, screens.menu->transform());
+    OwnSongsEntry::Build(at, screens.menu->transform());
+    QuitPopupView::Build(at);
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
     ShareToast::Build(at);

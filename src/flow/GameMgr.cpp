@@ -340,8 +340,10 @@ void GameMgr::UpdateBackKey() {
     }
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
-    // Hides the last shown popup when it hides on the back button; nothing without a popup.
-    engine().Service<PopupManager>().HandleBack();
+    // Hides the last shown popup when it hides on the back button; without a popup the menu
+    // asks whether to quit.
+    if (!engine().Service<PopupManager>().HandleBack())
+        UIViewMainMenu->AskToQuit();
 }
 
 void GameMgr::OnApplicationPause(bool paused) {

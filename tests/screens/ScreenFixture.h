@@ -190,6 +190,10 @@ protected:
         cell.TextBest = &part("Best", cell.ObjectStarContainer->transform()).AddComponent<Text>();
         cell.ObjectTag = &part("Tag", root.transform());
         cell.ObjectTagText = &part("TagText", cell.ObjectTag->transform()).AddComponent<Text>();
+        cell.TextReason = &part("Reason", root.transform()).AddComponent<Text>();
+        cell.TextReason->gameObject().SetActive(false);
+        cell.ObjectListen = &part("Listen", root.transform());
+        cell.TextListen = &part("Caption", cell.ObjectListen->transform()).AddComponent<Text>();
         if (withPlayButton) {
             // Over both faces: a locked cell's play asks for the unlock video.
             GameObject& button = part("PlayButton", root.transform());

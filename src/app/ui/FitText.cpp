@@ -37,7 +37,10 @@ bool FitText::Fits(Font& font, const std::string& text, Vector2 box, float size,
     // A box lower than one line still holds one: its text stands over its edges a little.
     const size_t room =
         lineHeight > 0 ? std::max<size_t>(1, static_cast<size_t>(box.y / lineHeight)) : 1;
-    if (lines.size() > std::min(room, static_cast<size_t>(std::max(maxLines, 1))))
+    // A text's own line feeds always count: the lines it was written in.
+    const size_t written = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t wanted = std::max(written, static_cast<size_t>(std::max(maxLines, 1)));
+    if (lines.size() > std::min(room, wanted))
         return false;
     return std::all_of(lines.begin(), lines.end(), [&](std::string_view line) {
         return font.Width(line, size) <= box.x + kWidthSlack;

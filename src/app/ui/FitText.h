@@ -23,7 +23,8 @@ public:
     Text* Target = nullptr;
     float MaxSize = 100;
     float MinSize = kLeastSize;
-    // A caption stays on one line; a text that explains (a reason, a hint) may take more.
+    // A caption stays on one line (or the lines it was written in); a text that explains (a
+    // reason, a hint) may take more.
     int MaxLines = 1;
 
     // The least size any text shrinks to, in layout units: about 13 pixels on a 540-wide phone.

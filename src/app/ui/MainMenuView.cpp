@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/GameplayContent.h"
-#include "app/ui/OwnSongsEntry.h"
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
@@ -153,7 +152,6 @@ void BuildList(MainMenu& menu, Transform& view, MenuParts& parts) {
     UiKit::PinnedLabel(at, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -20}, {400, 56}, TextAlignment::MiddleLeft);
     BuildTabs(menu, at);
-    OwnSongsEntry::Build(view);
     GameObject& window = UiKit::Element(at, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);
