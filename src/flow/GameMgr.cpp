@@ -118,7 +118,8 @@ void GameMgr::Awake() {
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
-    mAdPolicy = AdPlacementPolicy(Now(), ProfileMgr->IsFirstLaunchStored());
+    mIsFirstLaunch = ProfileMgr->IsFirstLaunchStored();
+    mAdPolicy = AdPlacementPolicy(Now(), mIsFirstLaunch);
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {

@@ -213,6 +213,11 @@ protected:
         hud.TextScore = &MakeText("Score", view.transform(), {0.5f, 0.95f});
         hud.TextCombo = &MakeText("Combo", view.transform(), {0.5f, 0.7f});
         hud.TextCountdown = &MakeText("Countdown", view.transform(), {0.5f, 0.5f});
+        hud.TextComboCount = &MakeText("ComboCount", view.transform(), {0.5f, 0.65f});
+        hud.TextSongName = &MakeText("SongName", view.transform(), {0.5f, 0.6f});
+        hud.TextCoach = &MakeText("Coach", view.transform(), {0.5f, 0.55f});
+        hud.TextTapToRide = &MakeText("TapToRide", hud.ObjectTutorial->transform());
+        hud.TextControls = &MakeText("Controls", hud.ObjectTutorial->transform());
         hud.ObjectLifeContainer = &Element("Lives", &view.transform(), {0.1f, 0.95f}).transform();
         hud.ObjectLife = [](Engine& e, Transform* parent) -> GameObject& {
             GameObject& icon = e.CreateGameObject("Life", parent);

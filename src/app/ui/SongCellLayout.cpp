@@ -59,7 +59,7 @@ void AddStars(SelectSong& cell, Transform& at) {
 }
 
 void AddTag(SelectSong& cell, Transform& at) {
-    Image& badge = UiKit::Panel(at, "Tag", Style::kTeal, {0, 1}, {kTagLeft, -30}, {kTagWidth, 46});
+    Image& badge = UiKit::Panel(at, "Tag", Style::kTeal, {0, 0}, {kTagLeft, 27}, {kTagWidth, 46});
     badge.SetRaycastTarget(false);
     cell.ObjectTag = &badge.gameObject();
     cell.ObjectTagText =
