@@ -506,8 +506,10 @@ void GameMgr::BackToMainMenu(const std::string& /*screen*/) {
 
 void GameMgr::Pause() {
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->Pause();
+        ObstacleMgr->PauseBeatSounds(true);
+    }
     mIsGamePause = true;
     time().SetTimeScale(0);
 }
@@ -540,8 +542,10 @@ void GameMgr::EndPause() {
     // The music plays on from the sample where it stopped, and the clock moves again with the
     // next frame, as the next frame's samples are heard: the two stay as they were.
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->UnPause();
+        ObstacleMgr->PauseBeatSounds(false);
+    }
     mIsGamePause = false;
     time().SetTimeScale(1);
 }

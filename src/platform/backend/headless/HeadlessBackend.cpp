@@ -40,6 +40,7 @@ double HeadlessBackend::BeginFrame(Engine& engine) {
     if (mHoldsForWorkers)
         engine.mainThread().WaitForPendingWork();
     mAudio.Advance(engine, mFrameSeconds);
+    mNow = mClock + mFrameSeconds;
     Input& input = engine.input();
     for (auto it = mFingers.begin(); it != mFingers.end();) {
         input.FeedFinger(it->first, it->second.position, it->second.down);

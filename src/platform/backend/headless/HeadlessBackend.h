@@ -55,8 +55,9 @@ public:
     void Attach(Engine& engine) override;
     double BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
-    // The virtual clock: the start of the frame that runs, and the end of the last one.
-    double Now() const override { return mClock; }
+    // The virtual clock as a real one would read while the frame runs: its time has passed (the
+    // device has taken its samples). The last frame was shown when it ended.
+    double Now() const override { return mNow; }
     double PresentedAt() const override { return mClock; }
 
 private:
@@ -67,6 +68,7 @@ private:
 
     double mFrameSeconds;
     double mClock = 0;
+    double mNow = 0;
     bool mHoldsForWorkers = true;
     HeadlessAudioDevice mAudio;
     RecordingRumble mRumble;
