@@ -661,7 +661,12 @@ protected:
         const Bitmap tap = Shot("tap.png");
         ASSERT_EQ(tap.width(), 270);
         EXPECT_LT(Share(tap, kBossBand, BossPaint), 0.005) << "no boss before the run";
-        EXPECT_LT(Share(tap, kRoad, VehiclePaint), 0.006) << "no vehicle before the run";
+        // The hint's gold line on what a perfect is lies over the road's middle, the rider in
+        // the middle lane under it: the lanes either side of the rider are empty.
+        for (const Region lanes : {Region{kRoad.left, 0.7, 0.44, kRoad.bottom},
+                                   Region{0.56, 0.7, kRoad.right, kRoad.bottom}}) {
+            EXPECT_LT(Share(tap, lanes, VehiclePaint), 0.006) << "no vehicle before the run";
+        }
         EXPECT_LT(Share(Shot("first-half.png"), kBossBand, BossPaint), 0.005)
             << "the boss waits behind the rider in the first half";
         for (const char* name : {"second-half-1.png", "second-half-2.png", "second-half-3.png"}) {
