@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,12 +22,10 @@
 namespace vt {
 namespace {
 
-// A note with more than this gap on both sides is room enough for a large vehicle.
-constexpr float kLargeGap = 0.85f;
-// A perfect pass is a near miss: at least this far beside the obstacle's centre line...
-constexpr double kPerfectMin = 0.38;
-// ...and less than this.
-constexpr float kPerfectMax = 0.5f;
+constexpr float kLargeGap = Config::LargeVehicleGap;
+// A perfect pass is a near miss, a little further beside the obstacle's centre line than a touch.
+constexpr double kPerfectMin = Config::PerfectMin;
+constexpr float kPerfectMax = Config::PerfectMax;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
 constexpr std::array kSmallVehicles{
@@ -184,6 +183,13 @@ ObstacleType ObstacleMgr::GetRandomObstacleByGroup(ObstacleGroup group) {
 }
 
 int ObstacleMgr::GetLane() {
+    // A chart that gives its lanes keeps a line open that passes every vehicle perfectly.
+    if (mNoteIndex >= 0 && mNoteIndex < NoteCount()) {
+        if (const std::optional<int> lane = (*mNotes)[mNoteIndex].lane) {
+            mLaneIndex = std::clamp(*lane, -2, 2);
+            return mLaneIndex;
+        }
+    }
     const int r = random().Range(0, 100);
     const int dir = r < 50 ? 1 : -1;
     int lane = 0;

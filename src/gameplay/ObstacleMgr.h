@@ -22,10 +22,11 @@ class Obstacle;
 
 // The rhythm core of a run. It starts the song so that the audio plays exactly AudioDelayTime
 // ahead of its own clock, places each note's obstacle ObstacleMoveTime before the note on that
-// clock (one note per frame at most), on a lane one step left or right of the last, and turns
-// every arrival at the rider into the run's progress, score and, on the last note, the win. In
-// the second half of a song it lets the boss turn notes into attack rings. Obstacle objects are
-// made from per-type templates on demand and pooled; none is destroyed during play.
+// clock (one note per frame at most), on the chart's lane or else one step left or right of the
+// last, and turns every arrival at the rider into the run's progress, score and, on the last
+// note, the win. In the second half of a song it lets the boss turn notes into attack rings.
+// Obstacle objects are made from per-type templates on demand and pooled; none is destroyed
+// during play.
 class ObstacleMgr : public Component {
 public:
     enum class STATE { INIT = 0, ACTIVE = 1, DEAD = 2 };
