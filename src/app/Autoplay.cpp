@@ -16,6 +16,7 @@
 #include "gameplay/Character.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
+#include "gameplay/SongClock.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
@@ -132,32 +133,23 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     ++mBeats;
     if (IsVehicle(obstacle))
         ++mVehicleBeats;
-    // The beat error reads the scheduler's clock as it stands at the beat. The audio is compared
-    // with the clock of the beat's frame: the device takes a frame's samples at the frame's
-    // start, before the physics steps, and the clock catches up in the frame's Update.
-    const double clock = session->ObstacleMgr->currentTime();
-    mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
+    // The beat error is how late on the song clock the beat's physics step came. The audio is
+    // compared with the clock at the beat's frame, whose picture the player sees: what the output
+    // says is heard when it is shown, less the offset, against where the clock has the obstacles.
+    const ObstacleMgr& scheduler = *session->ObstacleMgr;
+    const SongClock& clock = scheduler.songClock();
+    mBeatErrors.push_back(std::abs(clock.At(time().time()) - obstacle.GetNoteData().timeAppear) *
+                          1000.0);
     // A song that is not sounding (its clip played out on a device that takes samples faster
     // than real time) has no position to hear: such beats are counted, not measured.
-    if (session->MainAudio && !session->MainAudio->isPlaying()) {
+    const std::optional<double> heard = scheduler.HeardClockTime();
+    if (!session->MainAudio || !heard) {
         ++mAudioUnmeasured;
-    } else if (session->MainAudio) {
-        const double frameClock = clock + time().frameDeltaTime();
-        const double audio = HeardPosition(*session->MainAudio);
-        mAudioLeads.push_back((audio - frameClock) * 1000.0);
-        mAudioErrors.push_back(std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) *
-                               1000.0);
+        return;
     }
-}
-
-double Autoplay::HeardPosition(const AudioSource& audio) {
-    // A source's position is what the mixer has rendered of it; what the output has not played
-    // yet of that is still to be heard. Headless and in lockstep nothing is held back.
-    const Mixer* mixer = engine().FindService<Mixer>();
-    if (!mixer)
-        return audio.time();
-    return audio.TimeAtFrame(
-        mixer->HeardFrame(engine().FindService<AudioOutput>(), engine().backend().Now(), 0));
+    const double shown = clock.At(time().frameTime());
+    mAudioLeads.push_back((session->MainAudio->time() - shown) * 1000.0);
+    mAudioErrors.push_back(std::abs(*heard - shown) * 1000.0);
 }
 
 void Autoplay::SelectSong() {
@@ -421,7 +413,8 @@ void Autoplay::WriteReport() {
         {"sync",
          {{"beatErrorMs", Stats(mBeatErrors)},
           {"audioErrorMs", Stats(mAudioErrors)},
-          // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
+          // How far the audio is rendered ahead of the obstacles: what the output holds (the
+          // fixed delay where it tells nothing) plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
           {"audioOffsetMs",

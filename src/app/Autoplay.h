@@ -66,8 +66,6 @@ private:
     // The vehicles that come alongside the rider before the target's beat is safely over.
     std::vector<Danger> Upcoming(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
-    // The song's position as the listener hears it now, in seconds of the song.
-    double HeardPosition(const AudioSource& audio);
     void WriteReport();
     GameMgr* game() const;
 

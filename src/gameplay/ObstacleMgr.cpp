@@ -12,7 +12,9 @@
 #include "gameplay/Character.h"
 #include "gameplay/Ground.h"
 #include "gameplay/Obstacle.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -26,6 +28,10 @@ constexpr float kLargeGap = Config::LargeVehicleGap;
 // A perfect pass is a near miss, a little further beside the obstacle's centre line than a touch.
 constexpr double kPerfectMin = Config::PerfectMin;
 constexpr float kPerfectMax = Config::PerfectMax;
+// How quickly the measured delay between a frame's update and its picture follows a change, per
+// frame; and the most it is believed to be (beyond it, a stall, not the display).
+constexpr double kPresentSmoothing = 0.1;
+constexpr double kMostPresentDelay = 0.1;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
 constexpr std::array kSmallVehicles{
@@ -96,6 +102,7 @@ void ObstacleMgr::EnterInit() {
     mLaneIndex = GetLane();
     mCurrentTime = static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime;
     mLastFrameTime = time().time();
+    mClock.Start(mCurrentTime, mLastFrameTime);
     StartAudio();
     if (Ground)
         Ground->StartRunning();
@@ -103,10 +110,11 @@ void ObstacleMgr::EnterInit() {
 }
 
 void ObstacleMgr::StartAudio() {
-    // From here on the audio position is the clock plus the delay (and the player's offset). A
-    // start note earlier than the move time leaves the clock below -delay: the audio then waits
-    // and starts from 0.
-    const double delay = audioLead();
+    // The audio starts ahead of the clock by what the output holds (and the player's offset), so
+    // that what is heard is where the clock is. A start note earlier than the move time leaves
+    // the clock below -delay: the audio then waits and starts from 0.
+    const double delay = OutputDelay() + mAudioOffset;
+    mAudioLead = delay;
     const double start = std::max(mCurrentTime, -delay);
     if (!MainAudio) {
         Log::Warning("ObstacleMgr has no audio source to play the song");
@@ -116,18 +124,55 @@ void ObstacleMgr::StartAudio() {
     MainAudio->PlayDelayed(start - mCurrentTime);
 }
 
-double ObstacleMgr::audioLead() const {
-    return Config::AudioDelayTime + mAudioOffset;
+double ObstacleMgr::OutputDelay() const {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    if (!mixer || !output || !output->timestamp() || mixer->outputRate() <= 0)
+        return Config::AudioDelayTime;
+    const double heard = mixer->HeardFrame(output, ShownAt(), Config::AudioDelayTime);
+    return std::max(0.0,
+                    (static_cast<double>(mixer->renderedFrames()) - heard) / mixer->outputRate());
+}
+
+double ObstacleMgr::ShownAt() const {
+    return engine().backend().Now() + mPresentDelay;
+}
+
+void ObstacleMgr::MeasurePresentation() {
+    // The last frame's picture was shown after its update: how long after is how far ahead of
+    // the clock's reading the picture is seen.
+    const Backend& backend = engine().backend();
+    const double shown = backend.PresentedAt();
+    if (mLastUpdateAt >= 0 && shown >= mLastUpdateAt) {
+        const double delay = std::min(shown - mLastUpdateAt, kMostPresentDelay);
+        mPresentDelay += (delay - mPresentDelay) * kPresentSmoothing;
+    }
+    mLastUpdateAt = backend.Now();
+}
+
+std::optional<double> ObstacleMgr::HeardClockTime() const {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!MainAudio || !mixer || !MainAudio->isPlaying())
+        return std::nullopt;
+    const double frame =
+        mixer->HeardFrame(engine().FindService<AudioOutput>(), ShownAt(), Config::AudioDelayTime);
+    return MainAudio->TimeAtFrame(frame) - mAudioOffset;
 }
 
 void ObstacleMgr::Update() {
-    // The frame time in double precision, from the engine's scaled clock (0 while paused, and
-    // 0 in the frame of Init, whose audio starts with the next frame's samples).
+    MeasurePresentation();
+    // The clock moves with the engine's scaled clock (not while paused, and not in the frame of
+    // Init, whose audio starts with the next frame's samples), bent towards the heard song.
     const double now = time().time();
-    const double deltaTime = now - mLastFrameTime;
+    const bool moved = now > mLastFrameTime;
     mLastFrameTime = now;
-    if (mState == STATE::ACTIVE)
-        UpdateMakeObstacle(deltaTime);
+    if (mState != STATE::ACTIVE)
+        return;
+    if (moved) {
+        if (const std::optional<double> heard = HeardClockTime())
+            mClock.Follow(*heard, now);
+    }
+    UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
 }
 
 void ObstacleMgr::UpdateMakeObstacle(double deltaTime) {
@@ -244,6 +289,8 @@ Obstacle* ObstacleMgr::MakeObstacle(ObstacleType type) {
     }
     GameObject& object = engine().Instantiate(ObstacleTemplates[index], &transform());
     Obstacle* obstacle = object.GetComponent<Obstacle>();
+    if (obstacle)
+        obstacle->SetClock(&mClock);
     if (!obstacle) {
         Log::Error("The template for obstacle type " + std::to_string(index) +
                    " has no Obstacle component");
