@@ -88,6 +88,10 @@ bool Autoplay::ParseMode(const std::string& text, Mode& mode) {
         mode = Mode::Crash;
     else if (text == "idle")
         mode = Mode::Idle;
+    else if (text == "keys")
+        mode = Mode::Keys;
+    else if (text == "pad")
+        mode = Mode::Pad;
     else
         return false;
     return true;
@@ -112,7 +116,13 @@ void Autoplay::Awake() {
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    if (mOptions.mode == Mode::Keys || mOptions.mode == Mode::Pad) {
+        mControls.emplace(mOptions.mode == Mode::Keys ? AutoplayControls::Device::Keys
+                                                      : AutoplayControls::Device::Pad);
+    }
     engine().SetInputInjector([this](Input& input) {
+        if (mControls)
+            mControls->Feed(input);
         if (mFingerDown || mFingerLift)
             input.FeedFinger(0, mFinger, !mFingerLift);
         if (mFingerLift) {
@@ -199,13 +209,21 @@ void Autoplay::Update() {
         SelectSong();
     switch (session->state()) {
         case GameMgr::STATE::TAP_TO_PLAY:
-            if (!mFingerDown) {
+            if (mControls) {
+                if (!mStartPressed)
+                    mControls->PressStart();
+                mStartPressed = true;
+            } else if (!mFingerDown) {
                 mFinger = {engine().screen().width() * 0.5f, engine().screen().height() * 0.3f};
                 mFingerDown = true;
             }
             break;
         case GameMgr::STATE::PLAYING:
-            Steer();
+            if (mControls && session->ObstacleMgr)
+                mControls->Update(*session, session->ObstacleMgr->currentTime(),
+                                  time().deltaTime());
+            else
+                Steer();
             break;
         case GameMgr::STATE::LOSE:
             if (mLoseSeen < 0)
@@ -394,7 +412,7 @@ void Autoplay::WriteReport() {
         states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
                           {"time", change.time},
                           {"wall", change.wall}});
-    const nlohmann::json report = {
+    nlohmann::json report = {
         {"song", mOptions.songId},
         {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
         {"result", mWon ? "win" : "lose"},
@@ -421,6 +439,10 @@ void Autoplay::WriteReport() {
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},
     };
+    if (mControls) {
+        report["controls"] = {{"presses", mControls->presses()},
+                              {"mostPressesInASecond", mControls->mostPressesInASecond()}};
+    }
     mReport = report.dump(2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())

@@ -14,6 +14,9 @@ constexpr int kDepartures = 7;
 // A line that moves less is calmer to ride: of two lines as good, the one that moves less.
 constexpr float kMoveCost = 0.01f;
 constexpr double kEpsilon = 1e-9;
+// A rider this near a place is there already (a move lands within a frame's travel of where it
+// was meant to).
+constexpr float kAlreadyThere = 0.01f;
 
 // The vehicles that may be alongside at some moment from start to end (vehicles sorted by beat,
 // none alongside for longer than longest either side of its beat).
@@ -61,6 +64,19 @@ std::vector<double> Departures(double start, double end, double length, double s
         return std::abs(a - middle) < std::abs(b - middle);
     });
     return departs;
+}
+
+// A leg to a gate's place that gets there the gate's hold before its time and stays there as
+// long after it.
+std::optional<PerfectLine::Leg> Arrive(double start, float from, const PerfectLine::Gate& gate,
+                                       float to, const PerfectLine::Steering& steering,
+                                       std::span<const PerfectLine::Vehicle> vehicles) {
+    std::optional<PerfectLine::Leg> leg = PerfectLine::Route(
+        start, from, std::max(start, gate.time - gate.hold), to, steering, vehicles);
+    if (!leg || gate.hold <= 0)
+        return leg;
+    leg->end = std::max(start, gate.time + gate.hold);
+    return ClearOfAll(*leg, vehicles) ? leg : std::nullopt;
 }
 
 }  // namespace
@@ -139,7 +155,7 @@ std::optional<PerfectLine::Leg> PerfectLine::Route(double start, float from, dou
         return std::nullopt;
     Leg leg{start, start, start, end, from, to};
     const float distance = std::abs(to - from);
-    if (distance < 1e-6f) {
+    if (distance < kAlreadyThere) {
         leg.to = from;
         return ClearOfAll(leg, vehicles) ? std::optional<Leg>(leg) : std::nullopt;
     }
@@ -186,7 +202,7 @@ std::optional<PerfectLine::Path> PerfectLine::Best(double start, float from,
     std::vector<float> costs{0};
     for (size_t g = 0; g < gates.size(); ++g) {
         const Gate& gate = gates[g];
-        const std::span<const Vehicle> near = Near(vehicles, time, gate.time, longest);
+        const std::span<const Vehicle> near = Near(vehicles, time, gate.time + gate.hold, longest);
         states[g].resize(gate.places.size());
         bool reached = false;
         for (size_t to = 0; to < gate.places.size(); ++to) {
@@ -199,32 +215,36 @@ std::optional<PerfectLine::Path> PerfectLine::Best(double start, float from,
                     costs[at] + cost + kMoveCost * std::abs(gate.places[to] - places[at]);
                 if (total >= state.cost)
                     continue;
-                if (auto leg =
-                        Route(time, places[at], gate.time, gate.places[to], steering, near)) {
+                if (auto leg = Arrive(time, places[at], gate, gate.places[to], steering, near)) {
                     state = {total, static_cast<int>(at), *leg};
                     reached = true;
                 }
             }
         }
-        if (!reached)
-            return std::nullopt;
-        time = gate.time;
+        if (!reached) {
+            states.resize(g);
+            break;
+        }
+        time = std::max(time, gate.time + gate.hold);
         places = gate.places;
         costs.assign(places.size(), kNone);
         for (size_t i = 0; i < places.size(); ++i)
             costs[i] = states[g][i].cost;
     }
+    if (states.empty())
+        return std::nullopt;
+    const std::vector<State>& last = states.back();
     size_t best = 0;
-    for (size_t i = 1; i < costs.size(); ++i) {
-        if (costs[i] < costs[best])
+    for (size_t i = 1; i < last.size(); ++i) {
+        if (last[i].cost < last[best].cost)
             best = i;
     }
     Path path;
-    path.cost = costs[best];
-    path.legs.resize(gates.size());
-    path.places.resize(gates.size());
+    path.cost = last[best].cost;
+    path.legs.resize(states.size());
+    path.places.resize(states.size());
     int at = static_cast<int>(best);
-    for (size_t g = gates.size(); g-- > 0;) {
+    for (size_t g = states.size(); g-- > 0;) {
         const State& state = states[g][static_cast<size_t>(at)];
         path.legs[g] = state.leg;
         path.places[g] = gates[g].places[static_cast<size_t>(at)];

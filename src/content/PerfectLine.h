@@ -52,6 +52,7 @@ public:
         double time = 0;
         std::vector<float> places;
         std::vector<float> costs;
+        double hold = 0;  // the rider is at its place this long before time and after it
     };
 
     struct Path {
@@ -87,7 +88,8 @@ public:
     static std::optional<Leg> Route(double start, float from, double end, float to,
                                     const Steering& steering, std::span<const Vehicle> vehicles);
     // The cheapest line from the rider's place at start through every gate in turn that touches
-    // none of the vehicles (sorted by beat); nothing when there is none.
+    // none of the vehicles (sorted by beat). Where no line gets through a gate, the cheapest to
+    // the gate before it (fewer legs than gates); nothing when not even the first is reached.
     static std::optional<Path> Best(double start, float from, const Steering& steering,
                                     std::span<const Gate> gates, std::span<const Vehicle> vehicles);
 };

@@ -111,20 +111,35 @@ void Character::UpdatePosition(float dt) {
         return;
     Transform& place = transform();
     const float x = place.position().x;
+    const float newX = std::clamp(x + Steer(x, dt), -kRoadHalfWidth, kRoadHalfWidth);
+    place.SetPosition({newX, 0, 0});
+    Lean((newX - x) / dt, dt);
+}
+
+float Character::Steer(float x, float dt) {
     float move = 0;
     const Input& in = input();
     if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Moved) {
         move = in.GetTouch(0).deltaPosition.x * RoadUnitsPerPixel();
         mLaneTarget.reset();  // the finger takes over
     }
-    if (const int step = engine().Service<PlayerActions>().laneStep(); step != 0) {
-        // From the lane being headed for, else from the lane the rider is nearest to.
-        const int from =
+    const PlayerActions& actions = engine().Service<PlayerActions>();
+    const int held = actions.steerHeld();
+    if (held != 0 && held != mHeld) {
+        // A press that turns out a tap steps on from the lane being headed for, else from the
+        // lane the rider is nearest to: two quick taps go two lanes.
+        mTapFrom =
             mLaneTarget ? *mLaneTarget : static_cast<int>(std::lround(x / Config::LaneDistance));
-        const int lane = std::clamp(from + step, -kOuterLane, kOuterLane);
-        // Beyond the outermost lane a step outwards would turn the rider back: it does nothing.
-        if ((static_cast<float>(lane) * Config::LaneDistance - x) * static_cast<float>(step) > 0)
-            mLaneTarget = lane;
+        mLaneTarget.reset();
+    }
+    mHeld = held;
+    if (const int step = actions.laneStep(); step != 0)
+        StepLane(x, step);
+    if (held != 0)
+        return move + static_cast<float>(held) * kGlideSpeed * dt;
+    if (const float tilt = actions.steerTilt(); tilt != 0) {
+        mLaneTarget.reset();
+        return move + tilt * kStickSpeed * dt;
     }
     if (mLaneTarget) {
         const float reach = kLaneSpeed * dt;
@@ -133,12 +148,19 @@ void Character::UpdatePosition(float dt) {
         if (std::abs(goal - x) <= reach)
             mLaneTarget.reset();
     }
-    const float newX = std::clamp(x + move, -kRoadHalfWidth, kRoadHalfWidth);
-    place.SetPosition({newX, 0, 0});
+    return move;
+}
 
+void Character::StepLane(float x, int step) {
+    const int lane = std::clamp(mTapFrom + step, -kOuterLane, kOuterLane);
+    // Beyond the outermost lane a step outwards would turn the rider back: it does nothing.
+    if ((static_cast<float>(lane) * Config::LaneDistance - x) * static_cast<float>(step) > 0)
+        mLaneTarget = lane;
+}
+
+void Character::Lean(float speed, float dt) {
     if (!MotoBike)
         return;
-    const float speed = (newX - x) / dt;
     Transform& bike = MotoBike->transform();
     const Vector3 angles = bike.eulerAngles();
     const float lean = math::LerpAngle(

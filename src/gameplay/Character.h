@@ -22,8 +22,11 @@ class Transform;
 
 // The player's rider on the motorbike. It steers sideways with the finger's movement: a drag
 // across some share of the road's width as the camera shows it moves the rider that share of the
-// road, the same on any screen size or pixel density. A lane step (a key or a controller) takes
-// it to the next lane's middle at kLaneSpeed. It leans the bike into the movement, reports deadly
+// road, the same on any screen size or pixel density. A steering key (or the d-pad) held glides
+// it at kGlideSpeed and it stops where the key is let go; a tap takes it on to the next lane's
+// middle at kLaneSpeed, from the lane it was nearest to (or headed for) when the key went down.
+// The stick moves it at up to kStickSpeed, as far over as it is tilted. It leans the bike into
+// the movement, reports deadly
 // contacts (onCollisionWithObstacle) unless its shield is up, collects collectible obstacles, and
 // shows the run's feedback on its own body: a colour flash on every beat, a half-transparent shield
 // for 3 s after a hit, sparkles on a perfect pass. On death the animated model gives way to a
@@ -37,6 +40,11 @@ public:
     // The outermost lane on either side, and how fast a lane step moves (units per second).
     static constexpr int kOuterLane = 2;
     static constexpr float kLaneSpeed = 4;
+    // How fast a held key glides (units per second): slow enough to let go inside a perfect
+    // pass's room (0.12 units) by eye, fast enough to cross a lane in a third of a second.
+    static constexpr float kGlideSpeed = 1;
+    // The stick's speed at full tilt (units per second).
+    static constexpr float kStickSpeed = 2;
 
     // Raised on a deadly contact, only while someone listens.
     static inline Event<> onCollisionWithObstacle;
@@ -82,6 +90,11 @@ protected:
     void OnTriggerEnter(Collider& other) override;
 
 private:
+    // The sideways move of this frame the player asks for, by finger, keys or stick.
+    float Steer(float x, float dt);
+    // A tap's lane step from the lane the press started at.
+    void StepLane(float x, int step);
+    void Lean(float speed, float dt);
     void SetColor(Color colour, float alpha);
     void KillColorTweens();
     static void PlaySound(GameObject* owner);
@@ -93,6 +106,8 @@ private:
     STATE mState = STATE::NONE;
     Timer mTimerShield;
     std::optional<int> mLaneTarget;
+    int mHeld = 0;     // the steering key held last frame
+    int mTapFrom = 0;  // the lane a tap of the press held steps from
 };
 
 }  // namespace vt

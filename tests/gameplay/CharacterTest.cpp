@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundations/Config.h"
+#include "foundations/PlayerActions.h"
 #include "gameplay/FlashGate.h"
 #include "gameplay/GameplayRig.h"
 #include "platform/engine/Camera.h"
@@ -18,6 +19,9 @@ namespace {
 
 class CharacterTest : public EngineFixture {
 protected:
+    // A frame's glide of a held key.
+    static constexpr float kGlide = Character::kGlideSpeed / 60;
+
     CharacterTest() : rider(MakeRider(*engine)) {
         Frames(1);
         rider.Init();
@@ -134,9 +138,10 @@ TEST_F(CharacterTest, NoSteeringWhilePaused) {
     EXPECT_NEAR(X(), 0.5f, 1e-5);
 }
 
-// A lane step heads for the middle of the next lane from the lane the rider is nearest to, and
-// stops at the outermost lane.
-TEST_F(CharacterTest, ALaneStepTakesTheRiderToTheNextLanesMiddle) {
+// A tap glides the rider while the key is down, then heads for the middle of the next lane from
+// the lane the rider was nearest to, and stops at the outermost lane (beyond it, where the glide
+// left it).
+TEST_F(CharacterTest, ATapTakesTheRiderToTheNextLanesMiddle) {
     struct Case {
         float from;
         KeyCode key;
@@ -148,20 +153,53 @@ TEST_F(CharacterTest, ALaneStepTakesTheRiderToTheNextLanesMiddle) {
         {0, KeyCode::Left, -lane},
         {0.44f, KeyCode::D, 2 * lane},
         {0.44f, KeyCode::A, 0},
-        {2 * lane, KeyCode::Right, 2 * lane},
+        {2 * lane, KeyCode::Right, 2 * lane + kGlide},
         {-0.62f, KeyCode::Left, -2 * lane},
-        {0.9f, KeyCode::Right, 0.9f},
+        {0.9f, KeyCode::Right, 0.9f + kGlide},
     };
     for (const Case& c : cases) {
         rider.transform().SetPosition({c.from, 0, 0});
         backend.PressKey(c.key);
         Frames(1);
-        EXPECT_LE(std::abs(X() - c.from), Character::kLaneSpeed / 60 + 1e-6f)
-            << "a step moves at the lane speed";
+        EXPECT_NEAR(std::abs(X() - c.from), kGlide, 1e-6f) << "the key down glides";
         EXPECT_GE((X() - c.from) * (c.to - c.from), -1e-6f) << "never away from the lane";
+        Frames(1);
+        EXPECT_LE(std::abs(X() - c.from), kGlide + Character::kLaneSpeed / 60 + 1e-6f)
+            << "let go, the step moves at the lane speed";
         Seconds(0.5);
         EXPECT_NEAR(X(), c.to, 1e-5) << c.from;
     }
+}
+
+// A held key glides the rider at a steady speed to where it is let go; the stick moves it as
+// fast as it is tilted beyond its dead zone, and both stop at the road's edge.
+TEST_F(CharacterTest, AHeldKeyGlidesAndTheSticksTiltSetsTheSpeed) {
+    backend.HoldKey(KeyCode::Left);
+    Seconds(0.3);
+    EXPECT_NEAR(X(), -0.3f * Character::kGlideSpeed, 1e-5);
+    EXPECT_GT(Lean(), 0) << "leaning into the glide";
+    backend.ReleaseKey(KeyCode::Left);
+    Seconds(0.5);
+    EXPECT_NEAR(X(), -0.3f * Character::kGlideSpeed, 1e-5) << "no step after a hold";
+    struct Tilt {
+        float value;
+        float speed;
+    };
+    const float dead = PlayerActions::kStickDeadZone;
+    for (const Tilt& t : {Tilt{1, Character::kStickSpeed},
+                          Tilt{-0.575f, -0.5f * Character::kStickSpeed}, Tilt{dead, 0}}) {
+        rider.transform().SetPosition({0, 0, 0});
+        backend.SetPadAxis(PadAxis::LeftX, t.value);
+        Seconds(0.25);
+        EXPECT_NEAR(X(), 0.25f * t.speed, 1e-4) << t.value;
+    }
+    backend.SetPadAxis(PadAxis::LeftX, 1);
+    Seconds(2);
+    EXPECT_EQ(X(), Character::kRoadHalfWidth);
+    backend.SetPadAxis(PadAxis::LeftX, 0);
+    backend.HoldKey(KeyCode::Left);
+    Seconds(3);
+    EXPECT_EQ(X(), -Character::kRoadHalfWidth);
 }
 
 TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
@@ -176,7 +214,7 @@ TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
     backend.PressKey(KeyCode::Left);
     Frames(1);
     const float stepped = X();
-    Drag(-135);  // the finger is down one frame, still stepping, then drags half the road
+    Drag(-135);  // the finger is down one frame, the key let go steps, then drags half the road
     const float dragged = stepped - Character::kLaneSpeed / 60 - 0.5f;
     EXPECT_NEAR(X(), dragged, 1e-4);
     Frames(30);
