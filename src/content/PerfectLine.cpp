@@ -13,7 +13,9 @@ namespace {
 constexpr int kDepartures = 7;
 // A line that moves less is calmer to ride: of two lines as good, the one that moves less.
 constexpr float kMoveCost = 0.01f;
-constexpr double kEpsilon = 1e-9;
+// Times are compared with a microsecond to spare: places are floats, and a move that just fills
+// its time must fit whatever the rounding of its length.
+constexpr double kEpsilon = 1e-6;
 // A rider this near a place is there already (a move lands within a frame's travel of where it
 // was meant to).
 constexpr float kAlreadyThere = 0.01f;

@@ -5,6 +5,7 @@
 
 #include "foundations/Config.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/FlashGate.h"
 #include "gameplay/Obstacle.h"
 #include "platform/audio/AudioSource.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr float kShieldSeconds = 3;
 constexpr float kShieldAlpha = 0.5f;
 constexpr float kFlashSeconds = 0.25f;
+constexpr float kPerfectFlashSeconds = 0.3f;
+constexpr float kHitFlashSeconds = 0.5f;
 // The lean, in degrees, of a sideways speed of one unit per second, at most kMaxLean.
 constexpr float kLeanPerSpeed = 5;
 constexpr float kMaxLean = 30;  // degrees
@@ -57,6 +60,9 @@ void Character::SetState(STATE value) {
             if (ParticleExplosion)
                 ParticleExplosion->gameObject().SetActive(false);
             transform().SetPosition({0, 0, 0});
+            // A lane step or a flash left over from the last run ends with it.
+            mLaneTarget.reset();
+            mFlashUntil = 0;
             SetColor(mColor, 1);
             if (CharacterModel)
                 CharacterModel->SetActive(true);
@@ -77,6 +83,8 @@ void Character::SetState(STATE value) {
                 ParticleExplosion->gameObject().SetActive(true);
                 PlaySound(&ParticleExplosion->gameObject());
             }
+            if (HitShake)
+                HitShake->Shake();
             // Drawn in this order: x, then y, then z.
             Vector3 velocity;
             velocity.x = random().Range(-1.0f, 1.0f);
@@ -192,17 +200,27 @@ void Character::OnTriggerEnter(Collider& other) {
     }
 }
 
-void Character::Flash(Color colour) {
-    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+bool Character::ColorFlash(Color colour, float alpha, float seconds, FlashRank rank) {
+    const double now = time().unscaledTime();
+    if (!mMaterial || (rank < mFlashRank && now < mFlashUntil))
+        return false;
     // Reduced flashing: fewer colour flashes, and those nearer the rider's own colour.
     FlashGate& gate = engine().Service<FlashGate>();
-    if (mMaterial && gate.TryFlash(time().unscaledTime())) {
-        const Color shown = Lerp(mColor, colour, gate.contrast());
-        mMaterial->SetColor(Material::kMainColor, {shown.r, shown.g, shown.b, alpha});
-        KillColorTweens();
-        engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
-                                                 Material::kMainColor, kFlashSeconds);
-    }
+    if (!gate.TryFlash(now))
+        return false;
+    const Color shown = Lerp(mColor, colour, gate.contrast());
+    mMaterial->SetColor(Material::kMainColor, {shown.r, shown.g, shown.b, alpha});
+    KillColorTweens();
+    engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
+                                             Material::kMainColor, seconds);
+    mFlashRank = rank;
+    mFlashUntil = now + seconds;
+    return true;
+}
+
+void Character::Flash(Color colour) {
+    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+    ColorFlash(colour, alpha, kFlashSeconds, FlashRank::Beat);
     if (ParticlePerfect.size() > 1)
         PlayParticles(ParticlePerfect[1]);
 }
@@ -214,14 +232,21 @@ void Character::HeartBreak(bool isDead) {
             PlaySound(CharacterModel);
         alpha = kShieldAlpha;
     }
-    KillColorTweens();
-    SetColor(mColor, alpha);
+    // A hit flash that the gate holds back still leaves the rider in its own colour, shielded.
+    if (!ColorFlash(kHitColor, alpha, kHitFlashSeconds, FlashRank::Hit)) {
+        KillColorTweens();
+        SetColor(mColor, alpha);
+    }
     if (!ParticlePerfect.empty())
         PlayParticles(ParticlePerfect[0]);
+    if (HitShake)
+        HitShake->Shake();
     mTimerShield.SetDuration(kShieldSeconds);
 }
 
 void Character::GotCoin() {
+    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+    ColorFlash(kPerfectColor, alpha, kPerfectFlashSeconds, FlashRank::Perfect);
     PlayParticles(ParticleCoin);
     PlaySound(&gameObject());
 }

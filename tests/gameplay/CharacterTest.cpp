@@ -7,6 +7,7 @@
 
 #include "foundations/Config.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/FlashGate.h"
 #include "gameplay/GameplayRig.h"
 #include "platform/engine/Camera.h"
@@ -53,6 +54,12 @@ protected:
 
     Character& rider;
 };
+
+// A flash's colour is blended from the rider's own: equal to within rounding.
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f &&
+           std::abs(a.b - b.b) < 1e-5f && std::abs(a.a - b.a) < 1e-5f;
+}
 
 // The game's view of the road: behind and above the rider, looking down the road.
 Camera& AddRoadCamera(Engine& engine) {
@@ -240,13 +247,22 @@ TEST_F(CharacterTest, TwoHitsWithinTheShieldCostOneLife) {
     EXPECT_EQ(lives, 1);
 }
 
-TEST_F(CharacterTest, FlashKeepsTheShieldAndRestoresOpacityAfterIt) {
+// A hit flashes the rider red, and the beat's green flash that follows it does not cover the
+// red; the shield keeps the rider half-transparent through the flashes, and after it the next
+// flash brings back full opacity.
+TEST_F(CharacterTest, AHitFlashesRedOverTheBeatAndTheShieldOutlastsIt) {
     const Color base = rider.material()->color();
+    const Color red = Character::kHitColor;
     rider.HeartBreak(false);
+    EXPECT_TRUE(Near(rider.material()->color(), {red.r, red.g, red.b, 0.5f}));
+    Seconds(0.1);
     rider.Flash(Color::Green());
-    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f}));
+    EXPECT_GT(rider.material()->color().r, rider.material()->color().g) << "still red, not green";
+    EXPECT_EQ(rider.material()->color().a, 0.5f);
     Seconds(0.5);
     EXPECT_EQ(rider.material()->color(), (Color{base.r, base.g, base.b, 0.5f}));
+    rider.Flash(Color::Green());
+    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f})) << "the red is over";
     Seconds(3);
     rider.Flash(Color::Green());
     EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 1}));
@@ -255,7 +271,48 @@ TEST_F(CharacterTest, FlashKeepsTheShieldAndRestoresOpacityAfterIt) {
     EXPECT_LT(rider.material()->color().r, base.r);
     Seconds(0.2);
     EXPECT_EQ(rider.material()->color(), base);
-    EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 2);
+    EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 3);
+}
+
+// A perfect pass flashes the rider gold over the beat's green, a hit's red outshines it, and a
+// plain pass (the beat's flash alone) is green: each of the three looks its own.
+TEST_F(CharacterTest, APerfectFlashesGoldAndAHitOutshinesIt) {
+    const Color gold = Character::kPerfectColor;
+    rider.GotCoin();
+    rider.Flash(Color::Green());  // the same beat
+    EXPECT_TRUE(Near(rider.material()->color(), gold));
+    EXPECT_EQ(rider.ParticleCoin->playCount(), 1);
+    Seconds(0.1);
+    rider.HeartBreak(false);
+    EXPECT_TRUE(Near(rider.material()->color(), {Character::kHitColor.r, Character::kHitColor.g,
+                                                 Character::kHitColor.b, 0.5f}));
+    Seconds(0.1);
+    rider.GotCoin();
+    EXPECT_GT(rider.material()->color().r, rider.material()->color().g) << "the hit's red stays";
+    Seconds(1);
+    rider.Flash(Color::Green());
+    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f}));
+}
+
+// A hit jolts the camera about its place and leaves it exactly there; a pause holds the jolt.
+TEST_F(CharacterTest, AHitShakesTheCameraBackToItsPlace) {
+    GameObject& camera = Create("Camera");
+    camera.transform().SetLocalPosition({0, 2.4f, -4.2f});
+    rider.HitShake = &camera.AddComponent<CameraShake>();
+    Frames(1);
+    rider.HeartBreak(false);
+    Frames(3);
+    const Vector3 jolted = camera.transform().localPosition();
+    EXPECT_GT(std::abs(jolted.x) + std::abs(jolted.y - 2.4f), 0.01f) << "the camera moved";
+    engine->time().SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(camera.transform().localPosition(), jolted) << "held in the pause";
+    engine->time().SetTimeScale(1);
+    Seconds(CameraShake::kSeconds);
+    EXPECT_EQ(camera.transform().localPosition(), Vector3(0, 2.4f, -4.2f));
+    rider.Dead();
+    Frames(2);
+    EXPECT_TRUE(rider.HitShake->shaking()) << "the crash jolts it too";
 }
 
 // Reduced flashing: the rider's flash is nearer its own colour, and one that comes within a third
