@@ -115,10 +115,16 @@ void GameMgr::Awake() {
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { GameWin(); });
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
+    // A new offset (calibrated, stepped, or another sound output's) moves the obstacles at once.
+    mOnSettings = Subscription(engine().Service<PlayerSettings>().onChanged,
+                               [this](const PlayerSettings& settings) {
+                                   ObstacleMgr->SetAudioOffset(settings.audioOffsetSeconds());
+                               });
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
-    mAdPolicy = AdPlacementPolicy(Now(), ProfileMgr->IsFirstLaunchStored());
+    mIsFirstLaunch = ProfileMgr->IsFirstLaunchStored();
+    mAdPolicy = AdPlacementPolicy(Now(), mIsFirstLaunch);
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {
@@ -292,7 +298,7 @@ void GameMgr::EnterResult() {
     mIsNewBest = RecordRun();
     UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
                           mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
-    const int best =
+    const std::int64_t best =
         mSongCurrent ? mSongCurrent->ProgressOn(static_cast<int>(mDifficulty)).Best : 0;
     UIViewResult->SetBest(best, mIsNewBest);
     SendEvent("result");
@@ -340,8 +346,10 @@ void GameMgr::UpdateBackKey() {
     }
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
-    // Hides the last shown popup when it hides on the back button; nothing without a popup.
-    engine().Service<PopupManager>().HandleBack();
+    // Hides the last shown popup when it hides on the back button; without a popup the menu
+    // asks whether to quit.
+    if (!engine().Service<PopupManager>().HandleBack())
+        UIViewMainMenu->AskToQuit();
 }
 
 void GameMgr::OnApplicationPause(bool paused) {
@@ -503,8 +511,10 @@ void GameMgr::BackToMainMenu(const std::string& /*screen*/) {
 
 void GameMgr::Pause() {
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->Pause();
+        ObstacleMgr->PauseBeatSounds(true);
+    }
     mIsGamePause = true;
     time().SetTimeScale(0);
 }
@@ -537,8 +547,10 @@ void GameMgr::EndPause() {
     // The music plays on from the sample where it stopped, and the clock moves again with the
     // next frame, as the next frame's samples are heard: the two stay as they were.
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->UnPause();
+        ObstacleMgr->PauseBeatSounds(false);
+    }
     mIsGamePause = false;
     time().SetTimeScale(1);
 }

@@ -248,7 +248,12 @@ void Character::GotCoin() {
     const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
     ColorFlash(kPerfectColor, alpha, kPerfectFlashSeconds, FlashRank::Perfect);
     PlayParticles(ParticleCoin);
-    PlaySound(&gameObject());
+}
+
+float Character::HeadingX() const {
+    if (mLaneTarget)
+        return static_cast<float>(*mLaneTarget) * Config::LaneDistance;
+    return transform().position().x;
 }
 
 void Character::SetAnimation(const std::string& animation) {

@@ -29,7 +29,8 @@ class Transform;
 // The stick moves it at up to kStickSpeed, as far over as it is tilted. It leans the bike into
 // the movement, reports deadly contacts (onCollisionWithObstacle) unless its shield is up,
 // collects collectible obstacles, and shows the run's feedback on its own body: a green flash on
-// every beat, a gold one with sparkles and a chime on a perfect pass, and on a hit a red one, the
+// every beat, a gold one with sparkles and a chime on a perfect pass (its own audio source holds
+// the chime, which the scheduler plays on the song's time line), and on a hit a red one, the
 // hit sound, a jolt of the camera and a half-transparent shield for 3 s. A hit's flash outshines
 // a perfect's, and both the beat's, so the beat that follows a hit never turns the rider green.
 // Every colour flash passes the flash gate (reduced flashing). On death the animated model gives
@@ -76,7 +77,10 @@ public:
     void SetState(STATE value);
     void Flash(Color colour);
     void HeartBreak(bool isDead);
+    // The sparkles of a perfect pass (its chime is placed on the song by the scheduler).
     void GotCoin();
+    // Where the rider is headed: the lane a lane step is taking it to, else where it is.
+    float HeadingX() const;
     void SetAnimation(const std::string& animation);
     void UpdatePosition(float dt);
     // How far a drag of one screen pixel moves the rider: the road's width over the width it

@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
@@ -30,7 +31,10 @@ constexpr double kPerfectMin = Config::PerfectMin;
 constexpr float kPerfectMax = Config::PerfectMax;
 // How quickly the measured delay between a frame's update and its picture follows a change, per
 // frame; and the most it is believed to be (beyond it, a stall, not the display).
-constexpr double kPresentSmoothing = 0.1;
+constexpr double kPresentSmoothing = 0.3;
+// A beat's sound is placed once its note is this close to what the mixer has rendered: more than
+// the mixer renders between two frames, so none is placed after its note's audio.
+constexpr double kSoundHorizon = 0.06;
 constexpr double kMostPresentDelay = 0.1;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
@@ -67,6 +71,7 @@ void ObstacleMgr::Awake() {
     // The attack delay is never reset by a new run: what is left of it carries over.
     mTimerAttackDelay.SetDuration(random().Range(1.0f, 3.0f));
     mFeature |= FEATURE_METEOR;
+    mBeatSounds = std::make_unique<BeatSounds>(transform());
 }
 
 void ObstacleMgr::Init(int index) {
@@ -85,6 +90,8 @@ void ObstacleMgr::SetState(STATE state) {
             EnterInit();
             break;
         case STATE::DEAD:
+            if (mBeatSounds)
+                mBeatSounds->StopAll();
             for (Obstacle* obstacle : mPoolObstacles)
                 obstacle->Dead();
             if (Ground)
@@ -103,6 +110,8 @@ void ObstacleMgr::EnterInit() {
     mCurrentTime = static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime;
     mLastFrameTime = time().time();
     mClock.Start(mCurrentTime, mLastFrameTime);
+    if (mBeatSounds)
+        mBeatSounds->StopAll();
     StartAudio();
     if (Ground)
         Ground->StartRunning();
@@ -145,7 +154,8 @@ void ObstacleMgr::MeasurePresentation() {
     const double shown = backend.PresentedAt();
     if (mLastUpdateAt >= 0 && shown >= mLastUpdateAt) {
         const double delay = std::min(shown - mLastUpdateAt, kMostPresentDelay);
-        mPresentDelay += (delay - mPresentDelay) * kPresentSmoothing;
+        mPresentDelay += (delay - mPresentDelay) * (mPresentMeasured ? kPresentSmoothing : 1.0);
+        mPresentMeasured = true;
     }
     mLastUpdateAt = backend.Now();
 }
@@ -169,10 +179,64 @@ void ObstacleMgr::Update() {
     if (mState != STATE::ACTIVE)
         return;
     if (moved) {
-        if (const std::optional<double> heard = HeardClockTime())
+        if (const std::optional<double> heard = HeardClockTime()) {
             mClock.Follow(*heard, now);
+        }
     }
     UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
+    PlaceBeatSounds();
+}
+
+AudioSource* ObstacleMgr::PassSound() const {
+    return Character ? Character->GetComponent<AudioSource>() : nullptr;
+}
+
+AudioSource* ObstacleMgr::AttackSound() const {
+    return Boss && Boss->PSFire ? Boss->PSFire->GetComponent<AudioSource>() : nullptr;
+}
+
+void ObstacleMgr::PlaceBeatSounds() {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!mBeatSounds || !MainAudio || !mixer || !MainAudio->isPlaying())
+        return;
+    // The note's sample comes this long after what the mixer has rendered (and after what is left
+    // of the song's own wait to start).
+    const double rendered = MainAudio->TimeAtFrame(static_cast<double>(mixer->renderedFrames()));
+    const float heading = Character ? Character->HeadingX() : 0.0f;
+    for (Obstacle* obstacle : mPoolObstacles) {
+        const Obstacle::STATE state = obstacle->state();
+        if ((state != Obstacle::STATE::WAITING && state != Obstacle::STATE::MOVE) ||
+            mBeatSounds->IsPlaced(*obstacle))
+            continue;
+        const double ahead = obstacle->GetNoteData().timeAppear - rendered;
+        if (ahead > kSoundHorizon)
+            continue;
+        if (obstacle->GetObstacleType() == ObstacleType::ATTACK_RING) {
+            if (AudioSource* sound = AttackSound())
+                mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
+            continue;
+        }
+        // Foreseen from where the rider is headed: a chime the beat does not earn is taken back.
+        const float distance = std::abs(obstacle->transform().position().x - heading);
+        AudioSource* sound = PassSound();
+        if (sound && obstacle->GetObstacleGroup() != ObstacleGroup::COLLECTIBLE &&
+            IsPerfectDistance(distance))
+            mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
+    }
+}
+
+void ObstacleMgr::PauseBeatSounds(bool paused) {
+    if (!mBeatSounds)
+        return;
+    if (paused)
+        mBeatSounds->Pause();
+    else
+        mBeatSounds->UnPause();
+}
+
+bool ObstacleMgr::IsPerfectDistance(float distance) {
+    // The lower bound in double precision: a float distance of 0.38 falls just short.
+    return distance < kPerfectMax && static_cast<double>(distance) >= kPerfectMin;
 }
 
 void ObstacleMgr::UpdateMakeObstacle(double deltaTime) {
@@ -320,14 +384,21 @@ void ObstacleMgr::OnBeat(Obstacle& obstacle) {
         onProgress.Invoke(static_cast<float>(order) / last);
     }
     const bool ring = obstacle.GetObstacleType() == ObstacleType::ATTACK_RING;
-    if (onScore.HasSubscribers()) {
-        const float riderX = Character ? Character->transform().position().x : 0.0f;
-        const float d = std::abs(obstacle.transform().position().x - riderX);
-        // The lower bound in double precision: a float distance of 0.38 falls just short.
-        const bool isPerfect = d < kPerfectMax && static_cast<double>(d) >= kPerfectMin && !ring;
-        onScore.Invoke(isPerfect);
+    const float riderX = Character ? Character->transform().position().x : 0.0f;
+    const bool isPerfect =
+        !ring && IsPerfectDistance(std::abs(obstacle.transform().position().x - riderX));
+    // The beat's sound was placed on the song where the beat was foreseen; one the beat earned
+    // but nobody foresaw sounds now.
+    const bool placed = mBeatSounds && mBeatSounds->Settle(obstacle, ring || isPerfect);
+    if (isPerfect && !placed) {
+        if (AudioSource* sound = PassSound(); sound && mBeatSounds) {
+            mBeatSounds->Place(obstacle, sound->clip(), *sound, 0);
+            mBeatSounds->Settle(obstacle, true);
+        }
     }
-    if (ring && Boss)
+    if (onScore.HasSubscribers())
+        onScore.Invoke(isPerfect);
+    if (ring && Boss && !placed)
         Boss->AttackSound();
     if (order == count - 1 && onWin.HasSubscribers())
         onWin.Invoke();

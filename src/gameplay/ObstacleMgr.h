@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "foundations/ObstacleGroup.h"
 #include "foundations/ObstacleType.h"
 #include "foundations/Timer.h"
+#include "gameplay/BeatSounds.h"
 #include "gameplay/SongClock.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
@@ -79,6 +81,11 @@ public:
     std::optional<double> HeardClockTime() const;
     const SongClock& songClock() const { return mClock; }
 
+    // The session pauses the song: the sounds placed for beats still to come wait with it.
+    void PauseBeatSounds(bool paused);
+    // A pass at this sideways distance from a vehicle's centre line is a perfect near miss.
+    static bool IsPerfectDistance(float distance);
+
     // The obstacles' events.
     void OnBeat(Obstacle& obstacle);
     void OnAttack(Obstacle& obstacle);
@@ -118,6 +125,10 @@ private:
     // When the frame being made will be shown, on the backend's clock.
     double ShownAt() const;
     void MeasurePresentation();
+    // Places the sounds of the beats whose audio the mixer is about to render.
+    void PlaceBeatSounds();
+    AudioSource* PassSound() const;
+    AudioSource* AttackSound() const;
     Obstacle* MakeObstacle(ObstacleType type);
 
     STATE mState = STATE::INIT;
@@ -135,9 +146,11 @@ private:
     double mAudioLead = 0;
     double mLastFrameTime = 0;  // the engine's scaled clock when mCurrentTime last moved
     SongClock mClock;
+    std::unique_ptr<BeatSounds> mBeatSounds;
     // How long after a frame's update its picture is shown (smoothed), and when the last update
     // was, on the backend's clock.
     double mPresentDelay = 0;
+    bool mPresentMeasured = false;
     double mLastUpdateAt = -1;
     int mFeature = 0;
 
