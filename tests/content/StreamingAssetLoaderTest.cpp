@@ -384,6 +384,26 @@ TEST_F(StreamingAssetLoaderWebTest, TextsAreReadAndNeverCached) {
     EXPECT_FALSE(Cached("notes.txt"));
 }
 
+// Each kind of file has a limit of its own: audio is held to the audio's, however small the
+// content's; a text to the texts'.
+TEST_F(StreamingAssetLoaderWebTest, EachKindIsHeldToItsOwnSizeLimit) {
+    StreamingAssetLoader::Limits limits;
+    limits.contentBytes = sealedContent.size();
+    ASSERT_GT(Mp3().size(), limits.contentBytes);
+    limits.textBytes = 4;
+    Loader().SetLimits(limits);
+    LoadAnswer audio, content, text;
+    LoadAudio(server.Url("/songs/song1.mp3"), audio);
+    Wait(audio);
+    EXPECT_TRUE(audio.clip) << Loader().lastFailure().reason;
+    LoadContent(server.Url("/songs/song1.bin"), content);
+    Wait(content);
+    EXPECT_TRUE(content.notes) << Loader().lastFailure().reason;
+    LoadText(server.Url("/notes.txt"), text);
+    Wait(text);
+    EXPECT_FALSE(text.text);
+}
+
 TEST_F(StreamingAssetLoaderWebTest, CheckInternetAsksWithHead) {
     LoadAnswer up, down;
     Loader().SetConnectivityUrl(server.Url("/notes.txt"));
