@@ -384,6 +384,35 @@ TEST_F(StreamingAssetLoaderWebTest, TextsAreReadAndNeverCached) {
     EXPECT_FALSE(Cached("notes.txt"));
 }
 
+// A song from the server costs one download of each file: the content file the audio load read
+// for its check is the one the content load reads, from the cache.
+TEST_F(StreamingAssetLoaderWebTest, ASongsContentFileIsDownloadedOnceForItsAudioAndItsChart) {
+    LoadAnswer audio, content;
+    LoadAudio(server.Url("/songs/song1.mp3"), audio);
+    Wait(audio);
+    ASSERT_TRUE(audio.clip);
+    LoadContent(server.Url("/songs/song1.bin"), content);
+    Wait(content);
+    EXPECT_TRUE(content.notes);
+    EXPECT_EQ(server.Hits("/songs/song1.bin"), 1);
+    EXPECT_EQ(server.Hits("/songs/song1.mp3"), 1);
+}
+
+// Another song's chart in the cache under this one's name (copied there, or a server's mistake)
+// is refused and removed: the next load fetches the song's own from the server.
+TEST_F(StreamingAssetLoaderWebTest, AnotherSongsChartInTheCacheIsRemovedAndFetchedAgain) {
+    ASSERT_TRUE(Loader().cache().Write("song1.bin", key.Seal(Chart(), Bound("song2"))));
+    LoadAnswer refused, again;
+    LoadAudio(server.Url("/songs/song1.mp3"), refused);
+    Wait(refused);
+    EXPECT_FALSE(refused.clip);
+    EXPECT_FALSE(Cached("song1.bin"));
+    LoadAudio(server.Url("/songs/song1.mp3"), again);
+    Wait(again);
+    EXPECT_TRUE(again.clip);
+    EXPECT_EQ(server.Hits("/songs/song1.bin"), 1);
+}
+
 // Each kind of file has a limit of its own: audio is held to the audio's, however small the
 // content's; a text to the texts'.
 TEST_F(StreamingAssetLoaderWebTest, EachKindIsHeldToItsOwnSizeLimit) {
