@@ -52,6 +52,8 @@ constexpr float kMoveCost = 0.1f;
 constexpr float kInTheWayCost = 4.0f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
+// A frame that comes to the screen this long after the one before it has dropped one at 60 Hz.
+constexpr double kLongFrameSeconds = 1.5 / 60;
 
 nlohmann::json Stats(const std::vector<double>& values) {
     if (values.empty())
@@ -113,6 +115,7 @@ void Autoplay::Awake() {
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    StartRoutine(WatchFrames());
     engine().SetInputInjector([this](Input& input) {
         if (mFingerDown || mFingerLift)
             input.FeedFinger(0, mFinger, !mFingerLift);
@@ -151,6 +154,38 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     const double shown = clock.At(time().frameTime());
     mAudioLeads.push_back((session->MainAudio->time() - shown) * 1000.0);
     mAudioErrors.push_back(std::abs(*heard - shown) * 1000.0);
+}
+
+Routine Autoplay::WatchFrames() {
+    while (true) {
+        co_await EndOfFrame{};
+        SampleFrame();
+    }
+}
+
+void Autoplay::SampleFrame() {
+    GameMgr* session = game();
+    if (mFinished || !session || !session->ObstacleMgr)
+        return;
+    const double presented = engine().backend().PresentedAt();
+    mTimeline.Sample(session->ObstacleMgr->pool(), presented);
+    const bool riding = session->state() == GameMgr::STATE::PLAYING && !session->IsGamePause();
+    if (riding && mLastPresented >= 0)
+        mFrameGaps.push_back(presented - mLastPresented);
+    mLastPresented = riding ? presented : -1;
+}
+
+nlohmann::json Autoplay::FramesReport() const {
+    std::vector<double> ms;
+    int late = 0;
+    for (double gap : mFrameGaps) {
+        ms.push_back(gap * 1000);
+        late += gap > kLongFrameSeconds ? 1 : 0;
+    }
+    nlohmann::json frames = Stats(ms);
+    frames["count"] = ms.size();
+    frames["long"] = late;
+    return frames;
 }
 
 void Autoplay::SelectSong() {
@@ -206,6 +241,12 @@ void Autoplay::Update() {
             }
             break;
         case GameMgr::STATE::PLAYING:
+            if (mOptions.untilSeconds > 0 && session->MainAudio &&
+                session->MainAudio->time() >= mOptions.untilSeconds) {
+                mStopped = true;
+                WriteReport();
+                break;
+            }
             Steer();
             break;
         case GameMgr::STATE::LOSE:
@@ -390,6 +431,8 @@ void Autoplay::WriteReport() {
     const int notes = session->ObstacleMgr && session->ObstacleMgr->mNotes
                           ? static_cast<int>(session->ObstacleMgr->mNotes->size())
                           : 0;
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    const int64_t underruns = output ? output->underruns() : 0;
     nlohmann::json states = nlohmann::json::array();
     for (const StateChange& change : mStates)
         states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
@@ -398,7 +441,9 @@ void Autoplay::WriteReport() {
     const nlohmann::json report = {
         {"song", mOptions.songId},
         {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
-        {"result", mWon ? "win" : "lose"},
+        {"result", mWon       ? "win"
+                   : mStopped ? "stopped"
+                              : "lose"},
         {"score", run.score()},
         {"maxCombo", mMaxCombo},
         {"stars", run.stars()},
@@ -418,16 +463,20 @@ void Autoplay::WriteReport() {
           // fixed delay where it tells nothing) plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
+          {"underruns", underruns},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},
+        {"frames", FramesReport()},
+        {"timeline", mTimeline.ToJson()},
     };
     mReport = JsonText::Dump(report, 2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())
         AtomicFile(mOptions.reportFile).Write(mReport + '\n');
-    Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
-              std::to_string(run.score()));
+    Log::Info("Autoplay finished: " + report["result"].get<std::string>() + ", score " +
+              std::to_string(run.score()) + ", " + std::to_string(underruns) +
+              " underruns of the sound");
     if (mOptions.quitAtResult)
         application().Quit();
 }

@@ -123,6 +123,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         engine.application().SetFolderOpener(std::move(window.openFolder));
     else if (headless)
         engine.application().SetFolderOpener({});  // no window, no file manager
+    engine.application().SetClipboard(window.clipboard);
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
                             settings.connectivityUrl, settings.downloadTimeoutSeconds,
@@ -135,6 +136,7 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         autoplayOptions.songId = line.song;
         autoplayOptions.tab = line.tab;
         autoplayOptions.reportFile = line.reportFile;
+        autoplayOptions.untilSeconds = line.untilSeconds;
         // With a screenshot to take the rider leaves the quitting to the screenshot.
         autoplayOptions.quitAtResult = line.screenshots.empty();
         GameObject& rider = engine.CreateGameObject("Autoplay");

@@ -160,9 +160,11 @@ bool OwnSongs::Rescan() {
 
 void OwnSongs::Queue(Entry& entry) {
     if (!mReady) {
-        entry.song->Name = NameOf(entry.file) + " - can't be played: no key to seal it";
+        entry.song->Unplayable = "no key to seal it";
         return;
     }
+    // A changed file gets another try.
+    entry.song->Unplayable.clear();
     entry.progress = std::make_shared<std::atomic<float>>(0.0f);
     {
         const std::lock_guard lock(mMutex);
@@ -229,13 +231,13 @@ void OwnSongs::Made(const std::string& file, const std::shared_ptr<std::atomic<f
     found->progress.reset();
     if (result.rendered && mLoader)
         mLoader->ForgetClip(found->song->Path + ".mp3");
+    found->song->Name = result.name;
+    found->song->Unplayable = result.reason;
     if (result.playable()) {
-        found->song->Name = result.name;
         Log::Info("OwnSongs: " + Utf8Text::From(file) +
                   (result.rendered ? " made into" : " read from the cache as") + " the song \"" +
                   result.name + "\"");
     } else {
-        found->song->Name = result.name + " - can't be played: " + result.reason;
         Log::Warning("OwnSongs: " + Utf8Text::From(file) + " can't be played: " + result.reason);
     }
     if (onChanged)

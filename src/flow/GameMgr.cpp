@@ -115,10 +115,16 @@ void GameMgr::Awake() {
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { GameWin(); });
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
+    // A new offset (calibrated, stepped, or another sound output's) moves the obstacles at once.
+    mOnSettings = Subscription(engine().Service<PlayerSettings>().onChanged,
+                               [this](const PlayerSettings& settings) {
+                                   ObstacleMgr->SetAudioOffset(settings.audioOffsetSeconds());
+                               });
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
-    mAdPolicy = AdPlacementPolicy(Now(), ProfileMgr->IsFirstLaunchStored());
+    mIsFirstLaunch = ProfileMgr->IsFirstLaunchStored();
+    mAdPolicy = AdPlacementPolicy(Now(), mIsFirstLaunch);
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {
@@ -341,8 +347,10 @@ void GameMgr::UpdateBackKey() {
     }
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
-    // Hides the last shown popup when it hides on the back button; nothing without a popup.
-    engine().Service<PopupManager>().HandleBack();
+    // Hides the last shown popup when it hides on the back button; without a popup the menu
+    // asks whether to quit.
+    if (!engine().Service<PopupManager>().HandleBack())
+        UIViewMainMenu->AskToQuit();
 }
 
 void GameMgr::OnApplicationPause(bool paused) {

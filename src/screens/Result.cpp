@@ -117,6 +117,9 @@ void Result::PlayFree(const SongRef& songInfo) {
 }
 
 void Result::Play(const SongRef& songInfo) {
+    // A song that cannot be played is not suggested; one that turned out so since plays nothing.
+    if (songInfo && !songInfo->IsPlayable())
+        return;
     if (Session)
         Session->SetSong(songInfo);
     if (!SuggestSong)

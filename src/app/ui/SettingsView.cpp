@@ -40,16 +40,20 @@ Button& Small(Row row, const std::string& name, const std::string& caption, floa
     return button;
 }
 
-Text& Value(Row row, const std::string& name, float x) {
-    return UiKit::PinnedLabel(*row.at, name, "", Style::kSmallSize, Style::kText, {1, 1},
-                              {x, row.y}, {200, 110});
-}
+// A row of a value between a minus and a plus button, clear of both: from the panel's right
+// edge, the plus button, a gap, the value, a gap, the minus button.
+constexpr float kStepperRight = 40;
+constexpr float kStepperButton = 110;
+constexpr float kStepperGap = 10;
+constexpr float kStepperValue = 210;
 
-// A row of a value between a minus and a plus button.
 Text& Stepper(Row row, const std::string& name, Button*& down, Button*& up) {
-    down = &Small(row, name + "Down", "-", -330);
-    up = &Small(row, name + "Up", "+", -40);
-    return Value(row, "Text" + name, -165);
+    up = &Small(row, name + "Up", "+", -kStepperRight);
+    const float valueRight = kStepperRight + kStepperButton + kStepperGap;
+    const float downRight = valueRight + kStepperValue + kStepperGap;
+    down = &Small(row, name + "Down", "-", -downRight);
+    return UiKit::PinnedLabel(*row.at, "Text" + name, "", Style::kSmallSize, Style::kText, {1, 1},
+                              {-valueRight, row.y}, {kStepperValue, 110});
 }
 
 void BuildCalibration(Transform& parent) {
@@ -69,6 +73,11 @@ void BuildCalibration(Transform& parent) {
                        {0, -60}, {900, 110});
     popup.TextStatus = &UiKit::PinnedLabel(at, "Status", "", Style::kSmallSize, Style::kText,
                                            {0.5f, 1}, {0, -260}, {900, 240});
+    // Lights up as each click is heard, so a player who cannot hear well still sees the beat.
+    Image& light = UiKit::Panel(at, "ClickLight", Style::kAccent, {0.5f, 1}, {0, -430}, {90, 90});
+    light.SetRaycastTarget(false);
+    light.gameObject().SetActive(false);
+    popup.ClickLight = &light.gameObject();
     Button& start = UiKit::MakeButton(at, "ButtonStart", "START", UiKit::ButtonKind::Primary,
                                       Style::kButtonFontSize);
     UiKit::Pin(start.gameObject(), {0.5f, 0}, {0, 220}, {720, Style::kButtonHeight});
