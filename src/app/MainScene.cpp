@@ -167,6 +167,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     OwnSongs& own = songs.AddComponent<OwnSongs>(settings.soundFont, settings.contentKey, &loader);
     songMgr.OwnSongs = [&own] { return own.songs(); };
     loader.Preparing = [&own](const std::string& url) { return own.Preparing(url); };
+    loader.IsOwnSong = [&own](const std::string& url) { return own.Owns(url); };
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
 
