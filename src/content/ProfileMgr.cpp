@@ -183,7 +183,8 @@ void ProfileMgr::KeepAbsent(const SongInfo& song) {
 }
 
 void ProfileMgr::TakeKept(const SongRef& song) {
-    const auto found = std::ranges::find(mProfiles.Absent, song->Id, &SongInfo::Id);
+    const auto found = std::find_if(mProfiles.Absent.begin(), mProfiles.Absent.end(),
+                                    [&song](const SongInfo& kept) { return kept.Id == song->Id; });
     if (found == mProfiles.Absent.end())
         return;
     song->TakeProgressOf(*found);

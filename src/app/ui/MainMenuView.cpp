@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/GameplayContent.h"
+#ifndef VROMTUNE_NO_OWN_SONGS
 #include "app/ui/OwnSongsEntry.h"
+#endif
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
@@ -153,7 +155,10 @@ void BuildList(MainMenu& menu, Transform& view, MenuParts& parts) {
     UiKit::PinnedLabel(at, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -20}, {400, 56}, TextAlignment::MiddleLeft);
     BuildTabs(menu, at);
+#ifndef VROMTUNE_NO_OWN_SONGS
+    // The web build leaves the songs folder out: it cannot make songs of its own yet.
     OwnSongsEntry::Build(view);
+#endif
     GameObject& window = UiKit::Element(at, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);

@@ -1,7 +1,11 @@
 #include "platform/engine/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +13,9 @@
 
 #include "platform/engine/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace vt {
 
@@ -59,6 +65,12 @@ bool Application::OpenFolder(const std::string& path) {
 }
 
 void Application::OpenWithSystemBrowser(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // In a page the browser is there: a new tab that cannot reach back into the game's page.
+    // clang-format off
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    // clang-format on
+#else
     // The address goes to the opener as one argument: it is never read by a shell.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -70,6 +82,7 @@ void Application::OpenWithSystemBrowser(const std::string& url) {
     // xdg-open returns at once; reap it so that no zombie is left behind.
     int status = 0;
     waitpid(pid, &status, 0);
+#endif
 }
 
 }  // namespace vt
