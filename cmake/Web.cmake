@@ -103,7 +103,7 @@ target_link_options(vromtune PRIVATE
     -sENVIRONMENT=web,worker
     -sEXIT_RUNTIME=0
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-    "-sEXPORTED_RUNTIME_METHODS=FS"
+    "-sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString"
     --preload-file "${web_first}@/assets")
 
 # What the first download carries: everything the menu needs, not the songs.

@@ -3,14 +3,23 @@
 // data folder its /data, kept in IndexedDB. The browser calls the frames; when the game ends
 // (an autoplay run at its result) the exit code and the report go back to the page.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "flow/GameMgr.h"
+#include "foundations/Config.h"
+#include "gameplay/Character.h"
 #include "platform/backend/web/WebBackend.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/GameEventBus.h"
@@ -95,6 +104,30 @@ void Tick(void* user) {
 }
 
 }  // namespace
+
+// What the browser tests look at: the session's state, where the rider is, and how wide the road
+// is on the page (CSS pixels), to drag across a lane's share of it. A JSON text the caller frees.
+extern "C" EMSCRIPTEN_KEEPALIVE char* vt_page_peek() {
+    nlohmann::json peek = nlohmann::json::object();
+    const vt::GameMgr* game = vt::GameMgr::Registered();
+    if (game) {
+        peek["state"] = vt::GameMgr::StateName(game->state());
+        if (game->Character)
+            peek["riderX"] = game->Character->transform().position().x;
+        if (game->MainCamera) {
+            const float half = vt::Character::kRoadHalfWidth;
+            const float road = game->MainCamera->WorldToScreenPoint({half, 0, 0}).x -
+                               game->MainCamera->WorldToScreenPoint({-half, 0, 0}).x;
+            peek["roadCss"] = road / emscripten_get_device_pixel_ratio();
+        }
+        peek["laneDistance"] = vt::Config::LaneDistance;
+        peek["roadHalfWidth"] = vt::Character::kRoadHalfWidth;
+    }
+    const std::string text = peek.dump();
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
 
 int main(int argc, char** argv) {
     std::string error;

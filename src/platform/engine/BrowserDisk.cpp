@@ -19,7 +19,9 @@ constexpr auto kLongestWait = std::chrono::seconds(20);
 constexpr auto kPoll = std::chrono::milliseconds(1);
 
 // On the main thread: writes the mounted folders back to IndexedDB, one write at a time, and
-// sets each waiting flag to 1 (kept) or 2 (refused) when the write that took its change ends.
+// sets each waiting flag to 1 (kept) or 2 (refused) when the write that took its change ends. A
+// write that meets a file another thread renamed while it ran (a save's temporary file) fails and
+// is tried again: the next pass sees the folder as it is then.
 void StartFlush(std::atomic<int>* flag) {
     // clang-format off
     MAIN_THREAD_ASYNC_EM_ASM({
@@ -31,15 +33,18 @@ void StartFlush(std::atomic<int>* flag) {
             disk.waiting = [];
             disk.again = false;
             disk.running = true;
-            FS.syncfs(false, (error) => {
+            const attempt = (left) => FS.syncfs(false, (error) => {
+                if (error && left > 0) return attempt(left - 1);
                 if (error) console.error("IndexedDB: the data folder cannot be kept: " + error);
+                const flagWords = new Int32Array(wasmMemory.buffer);
                 for (const at of flags) {
-                    Atomics.store(HEAP32, at >> 2, error ? 2 : 1);
-                    Atomics.notify(HEAP32, at >> 2);
+                    Atomics.store(flagWords, at >> 2, error ? 2 : 1);
+                    Atomics.notify(flagWords, at >> 2);
                 }
                 disk.running = false;
                 run();
             });
+            attempt(3);
         };
         if (!$0) disk.again = true;
         run();

@@ -34,7 +34,7 @@ EM_JS(int, vt_audio_open, (int ring, int frames, int control, int capture), {
     context.audioWorklet.addModule("audio-worklet.js").then(() => {
         audio.node = new AudioWorkletNode(context, "vromtune-output", {
             numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2],
-            processorOptions: {memory: HEAP16.buffer, ring: ring, frames: frames,
+            processorOptions: {memory: wasmMemory.buffer, ring: ring, frames: frames,
                                control: control, capture: capture !== 0}});
         audio.node.port.onmessage = (event) => {
             if (event.data.capture && audio.onCapture) audio.onCapture(event.data.capture);

@@ -17,6 +17,7 @@ namespace vt {
 namespace {
 
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+constexpr double kFixedDrawMs = 12;
 
 WebInput::Pointer PointerOf(WebInput::PointerKind kind, int id, long x, long y) {
     return {kind, id, static_cast<float>(x), static_cast<float>(y)};
@@ -229,8 +230,14 @@ double WebBackend::BeginFrame(Engine& engine) {
 
 void WebBackend::Render(Engine& engine) {
     (void)engine;
-    if (!mHidden)
+    // Fixed frames run many to an animation frame, and the page shows only the last: one
+    // drawing per animation frame is enough.
+    const double now = emscripten_get_now();
+    const bool shown = !fixedFrames() || now - mLastDrawMs >= kFixedDrawMs;
+    if (!mHidden && shown) {
         mRenderer->Render(mPixelWidth, mPixelHeight);
+        mLastDrawMs = now;
+    }
     // The browser shows the canvas once the frame's callback returns.
     mPresentedAt = Now();
 }

@@ -25,7 +25,7 @@ class WebAudioOutput;
 // frame starts only once every answer owed by the workers has come (so how fast the browser
 // decodes never shows in the run), its sound is taken in step with the frame and not played, and
 // the output tells no timestamp; such runs play as many frames as fit in a slice of each
-// animation frame.
+// animation frame, and draw one of them.
 class WebBackend : public Backend {
 public:
     struct Options {
@@ -71,6 +71,7 @@ private:
     double mLastBegin = -1;
     double mPresentedAt = 0;
     double mClock = 0;  // fixed frames: the virtual clock
+    double mLastDrawMs = -1e9;
     int mPixelWidth = 0, mPixelHeight = 0;
     double mCssWidth = 0, mCssHeight = 0;
     bool mHidden = false;

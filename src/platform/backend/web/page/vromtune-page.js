@@ -39,6 +39,20 @@
       window.vromtuneExit = code;
     },
     vromtuneMenuShown: () => { if (status) status.remove(); },
+    onRuntimeInitialized: () => {
+      if (status) status.remove();
+      // For the browser tests: the session's state, the rider, the road's width on the page.
+      window.vromtunePeek = () => {
+        const at = Module._vt_page_peek();
+        const text = UTF8ToString(at);
+        Module._free(at);
+        return JSON.parse(text);
+      };
+      // The data folder's files, as the game left them in IndexedDB's copy.
+      window.vromtuneReadData = (name) => {
+        try { return FS.readFile('/data/' + name, {encoding: 'utf8'}); } catch (error) { return null; }
+      };
+    },
     preRun: [() => {
       // The data folder lives in IndexedDB: read back before the game starts.
       FS.mkdir('/data');
