@@ -147,6 +147,11 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
         mAudioLeads.push_back((audio - frameClock) * 1000.0);
         mAudioErrors.push_back(std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) *
                                1000.0);
+        if (const Mixer* mixer = engine().FindService<Mixer>()) {
+            const double frame = static_cast<double>(mixer->renderedFrames());
+            mSongStartFrame =
+                frame - session->MainAudio->TimeAtFrame(frame) * mixer->outputRate();
+        }
     }
 }
 
@@ -424,6 +429,7 @@ void Autoplay::WriteReport() {
           // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
+          {"songStartFrame", mSongStartFrame ? std::llround(*mSongStartFrame) : -1},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},

@@ -99,6 +99,9 @@ private:
     std::vector<double> mAudioErrors;
     std::vector<double> mAudioLeads;
     int mAudioUnmeasured = 0;
+    // The output frame at which the song's own time 0 sounds, from its position at the last beat
+    // (a recording of the output starts the song there); none before a beat is heard.
+    std::optional<double> mSongStartFrame;
     Subscription mOnBeat;
     Subscription mOnScore;
     Subscription mOnCollision;

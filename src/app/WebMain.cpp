@@ -71,6 +71,7 @@ void End(Page& page) {
     const std::string report = page.game->report();
     emscripten_cancel_main_loop();
     page.menuShown = {};
+    page.backend->Detach();
     page.game.reset();
     vt_page_finished(code, report.c_str());
 }
@@ -120,6 +121,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* vt_page_peek() {
                                game->MainCamera->WorldToScreenPoint({-half, 0, 0}).x;
             peek["roadCss"] = road / emscripten_get_device_pixel_ratio();
         }
+        peek["paused"] = game->IsGamePause();
         peek["laneDistance"] = vt::Config::LaneDistance;
         peek["roadHalfWidth"] = vt::Character::kRoadHalfWidth;
     }

@@ -125,6 +125,7 @@ WebBackend::WebBackend(const Options& options, int context) : mOptions(options),
 
 WebBackend::~WebBackend() {
     emscripten_html5_remove_all_event_listeners();
+    mEngine = nullptr;
     // The sound stops before the mixer goes; the renderer's GL objects go before the context.
     mAudio.reset();
     mMixer.reset();
@@ -155,6 +156,7 @@ double WebBackend::Now() const {
 }
 
 void WebBackend::Attach(Engine& engine) {
+    mEngine = &engine;
     mRenderer = std::make_unique<Renderer>(engine, engine.application().streamingAssetsPath());
     mRenderer->WarmUp();
     if (fixedFrames()) {
@@ -194,15 +196,17 @@ void WebBackend::UpdateSizes(Engine& engine) {
     engine.screen().SetSize(width, height);
 }
 
+// At once, not at the next frame: a hidden page gets no more animation frames until it is shown.
 void WebBackend::SetHidden(bool hidden) {
     if (hidden == mHidden)
         return;
     mHidden = hidden;
-    mHiddenChanged = true;
     if (hidden)
         mInput.ReleaseAll();
     if (mAudio)
         mAudio->Suspend(hidden);
+    if (mEngine)
+        mEngine->SetApplicationPaused(hidden);
 }
 
 bool WebBackend::ReadyForFrame(Engine& engine) const {
@@ -217,10 +221,6 @@ double WebBackend::BeginFrame(Engine& engine) {
         mLastBegin = now;
     } else {
         mLockstepAudio.Advance(engine, seconds);
-    }
-    if (mHiddenChanged) {
-        mHiddenChanged = false;
-        engine.SetApplicationPaused(mHidden);
     }
     UpdateSizes(engine);
     mInput.SetPads(ReadPads());

@@ -42,6 +42,8 @@ public:
     ~WebBackend() override;
 
     void Attach(Engine& engine) override;
+    // The engine is going: the page's events reach it no more.
+    void Detach() { mEngine = nullptr; }
     double BeginFrame(Engine& engine) override;
     void Render(Engine& engine) override;
     void EndFrame(Engine& engine) override;
@@ -74,8 +76,8 @@ private:
     double mLastDrawMs = -1e9;
     int mPixelWidth = 0, mPixelHeight = 0;
     double mCssWidth = 0, mCssHeight = 0;
+    Engine* mEngine = nullptr;  // the engine attached, for the page's events between frames
     bool mHidden = false;
-    bool mHiddenChanged = false;
 };
 
 }  // namespace vt

@@ -45,12 +45,15 @@ class VromtuneOutput extends AudioWorkletProcessor {
     Atomics.store(this.control, 4, (currentFrame + Math.max(ready, 0)) | 0);
     Atomics.store(this.control, 5, read);
     if (this.capture) {
+      // Each block with the mixer frame its first played frame was, and how many it played.
+      const base = Atomics.load(this.control, 6);
+      this.capture.push({frame: (base + read - Math.max(ready, 0)) | 0, ready: Math.max(ready, 0)});
       const block = new Int16Array(count * 2);
       for (let i = 0; i < count; ++i) {
         block[2 * i] = Math.round(left[i] * 32767);
         block[2 * i + 1] = Math.round(right[i] * 32767);
       }
-      this.capture.push(block);
+      this.capture[this.capture.length - 1].samples = block;
     }
     return true;
   }
