@@ -105,6 +105,7 @@ TEST_F(WebInputTest, AKeyPressedAndLetGoWithinAFrameIsPressedOnce) {
     web.HandleKey("Space", false, false);
     Frame();
     EXPECT_TRUE(input.GetKeyDown(KeyCode::Space));
+    Frame();
     EXPECT_FALSE(input.GetKey(KeyCode::Space));
     web.HandleKey("ArrowLeft", true, false);
     Frame();
