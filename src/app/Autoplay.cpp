@@ -16,6 +16,7 @@
 #include "gameplay/Character.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleMgr.h"
+#include "gameplay/SongClock.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
@@ -50,6 +51,8 @@ constexpr float kMoveCost = 0.1f;
 constexpr float kInTheWayCost = 4.0f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
+// A frame that comes to the screen this long after the one before it has dropped one at 60 Hz.
+constexpr double kLongFrameSeconds = 1.5 / 60;
 
 nlohmann::json Stats(const std::vector<double>& values) {
     if (values.empty())
@@ -111,6 +114,7 @@ void Autoplay::Awake() {
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    StartRoutine(WatchFrames());
     engine().SetInputInjector([this](Input& input) {
         if (mFingerDown || mFingerLift)
             input.FeedFinger(0, mFinger, !mFingerLift);
@@ -132,37 +136,59 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     ++mBeats;
     if (IsVehicle(obstacle))
         ++mVehicleBeats;
-    // The beat error reads the scheduler's clock as it stands at the beat. The audio is compared
-    // with the clock of the beat's frame: the device takes a frame's samples at the frame's
-    // start, before the physics steps, and the clock catches up in the frame's Update.
-    const double clock = session->ObstacleMgr->currentTime();
-    mBeatErrors.push_back(std::abs(clock - obstacle.GetNoteData().timeAppear) * 1000.0);
+    // The beat error is how late on the song clock the beat's physics step came. The audio is
+    // compared with the clock at the beat's frame, whose picture the player sees: what the output
+    // says is heard when it is shown, less the offset, against where the clock has the obstacles.
+    const ObstacleMgr& scheduler = *session->ObstacleMgr;
+    const SongClock& clock = scheduler.songClock();
+    mBeatErrors.push_back(std::abs(clock.At(time().time()) - obstacle.GetNoteData().timeAppear) *
+                          1000.0);
     // A song that is not sounding (its clip played out on a device that takes samples faster
     // than real time) has no position to hear: such beats are counted, not measured.
-    if (session->MainAudio && !session->MainAudio->isPlaying()) {
+    const std::optional<double> heard = scheduler.HeardClockTime();
+    if (!session->MainAudio || !heard) {
         ++mAudioUnmeasured;
-    } else if (session->MainAudio) {
-        const double frameClock = clock + time().frameDeltaTime();
-        const double audio = HeardPosition(*session->MainAudio);
-        mAudioLeads.push_back((audio - frameClock) * 1000.0);
-        mAudioErrors.push_back(std::abs(audio - frameClock - session->ObstacleMgr->audioLead()) *
-                               1000.0);
-        if (const Mixer* mixer = engine().FindService<Mixer>()) {
-            const double frame = static_cast<double>(mixer->renderedFrames());
-            mSongStartFrame =
-                frame - session->MainAudio->TimeAtFrame(frame) * mixer->outputRate();
-        }
+        return;
+    }
+    const double shown = clock.At(time().frameTime());
+    mAudioLeads.push_back((session->MainAudio->time() - shown) * 1000.0);
+    mAudioErrors.push_back(std::abs(*heard - shown) * 1000.0);
+    if (const Mixer* mixer = engine().FindService<Mixer>()) {
+        const double frame = static_cast<double>(mixer->renderedFrames());
+        mSongStartFrame = frame - session->MainAudio->TimeAtFrame(frame) * mixer->outputRate();
     }
 }
 
-double Autoplay::HeardPosition(const AudioSource& audio) {
-    // A source's position is what the mixer has rendered of it; what the output has not played
-    // yet of that is still to be heard. Headless and in lockstep nothing is held back.
-    const Mixer* mixer = engine().FindService<Mixer>();
-    if (!mixer)
-        return audio.time();
-    return audio.TimeAtFrame(
-        mixer->HeardFrame(engine().FindService<AudioOutput>(), engine().backend().Now(), 0));
+Routine Autoplay::WatchFrames() {
+    while (true) {
+        co_await EndOfFrame{};
+        SampleFrame();
+    }
+}
+
+void Autoplay::SampleFrame() {
+    GameMgr* session = game();
+    if (mFinished || !session || !session->ObstacleMgr)
+        return;
+    const double presented = engine().backend().PresentedAt();
+    mTimeline.Sample(session->ObstacleMgr->pool(), presented);
+    const bool riding = session->state() == GameMgr::STATE::PLAYING && !session->IsGamePause();
+    if (riding && mLastPresented >= 0)
+        mFrameGaps.push_back(presented - mLastPresented);
+    mLastPresented = riding ? presented : -1;
+}
+
+nlohmann::json Autoplay::FramesReport() const {
+    std::vector<double> ms;
+    int late = 0;
+    for (double gap : mFrameGaps) {
+        ms.push_back(gap * 1000);
+        late += gap > kLongFrameSeconds ? 1 : 0;
+    }
+    nlohmann::json frames = Stats(ms);
+    frames["count"] = ms.size();
+    frames["long"] = late;
+    return frames;
 }
 
 void Autoplay::SelectSong() {
@@ -218,6 +244,12 @@ void Autoplay::Update() {
             }
             break;
         case GameMgr::STATE::PLAYING:
+            if (mOptions.untilSeconds > 0 && session->MainAudio &&
+                session->MainAudio->time() >= mOptions.untilSeconds) {
+                mStopped = true;
+                WriteReport();
+                break;
+            }
             Steer();
             break;
         case GameMgr::STATE::LOSE:
@@ -402,6 +434,8 @@ void Autoplay::WriteReport() {
     const int notes = session->ObstacleMgr && session->ObstacleMgr->mNotes
                           ? static_cast<int>(session->ObstacleMgr->mNotes->size())
                           : 0;
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    const int64_t underruns = output ? output->underruns() : 0;
     nlohmann::json states = nlohmann::json::array();
     for (const StateChange& change : mStates)
         states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
@@ -410,7 +444,9 @@ void Autoplay::WriteReport() {
     const nlohmann::json report = {
         {"song", mOptions.songId},
         {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
-        {"result", mWon ? "win" : "lose"},
+        {"result", mWon       ? "win"
+                   : mStopped ? "stopped"
+                              : "lose"},
         {"score", run.score()},
         {"maxCombo", mMaxCombo},
         {"stars", run.stars()},
@@ -426,20 +462,25 @@ void Autoplay::WriteReport() {
         {"sync",
          {{"beatErrorMs", Stats(mBeatErrors)},
           {"audioErrorMs", Stats(mAudioErrors)},
-          // How far what is heard leads the obstacles: the fixed delay plus the player's offset.
+          // How far the audio is rendered ahead of the obstacles: what the output holds (the
+          // fixed delay where it tells nothing) plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
+          {"underruns", underruns},
           {"songStartFrame", mSongStartFrame ? std::llround(*mSongStartFrame) : -1},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},
+        {"frames", FramesReport()},
+        {"timeline", mTimeline.ToJson()},
     };
     mReport = report.dump(2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())
         AtomicFile(mOptions.reportFile).Write(mReport + '\n');
-    Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
-              std::to_string(run.score()));
+    Log::Info("Autoplay finished: " + report["result"].get<std::string>() + ", score " +
+              std::to_string(run.score()) + ", " + std::to_string(underruns) +
+              " underruns of the sound");
     if (mOptions.quitAtResult)
         application().Quit();
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <chrono>
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/NoteTimeline.h"
 #include "content/NoteTab.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
 
 namespace vt {
 
@@ -21,7 +25,8 @@ class Obstacle;
 // a report of the run when the result screen is reached. Its drags go through the rider's rule
 // for turning pixels into road, so they land on the same places at any window size. Perfect passes
 // every vehicle at a near miss; dodge keeps clear of everything; crash steers into the obstacles;
-// idle only taps.
+// idle only taps. The report's timeline says when each note's obstacle was shown at the rider, and
+// its frames how long the frames of the ride took to come to the screen.
 class Autoplay : public Component {
 public:
     enum class Mode { Perfect, Dodge, Crash, Idle };
@@ -32,6 +37,8 @@ public:
         NoteTab tab = NoteTab::Easy;
         std::string reportFile;
         bool quitAtResult = true;
+        // Ends the ride once the song has played this many seconds (0: plays it to the end).
+        double untilSeconds = 0;
     };
 
     explicit Autoplay(Options options) : mOptions(std::move(options)) {}
@@ -66,9 +73,11 @@ private:
     // The vehicles that come alongside the rider before the target's beat is safely over.
     std::vector<Danger> Upcoming(const Obstacle* target) const;
     void OnBeat(Obstacle& obstacle);
-    // The song's position as the listener hears it now, in seconds of the song.
-    double HeardPosition(const AudioSource& audio);
     void WriteReport();
+    // After each drawn frame: the timeline and the frames' times.
+    Routine WatchFrames();
+    void SampleFrame();
+    nlohmann::json FramesReport() const;
     GameMgr* game() const;
 
     Options mOptions;
@@ -85,6 +94,7 @@ private:
     float mSteerMiss = 0;  // the furthest a drag landed from its plan, in road units
     double mLoseSeen = -1;
     bool mWon = false;
+    bool mStopped = false;  // ended at untilSeconds
     bool mFinished = false;
     bool mUnknownSong = false;
     std::string mReport;
@@ -99,6 +109,9 @@ private:
     std::vector<double> mAudioErrors;
     std::vector<double> mAudioLeads;
     int mAudioUnmeasured = 0;
+    NoteTimeline mTimeline;
+    double mLastPresented = -1;
+    std::vector<double> mFrameGaps;  // seconds between the ride's frames coming to the screen
     // The output frame at which the song's own time 0 sounds, from its position at the last beat
     // (a recording of the output starts the song there); none before a beat is heard.
     std::optional<double> mSongStartFrame;

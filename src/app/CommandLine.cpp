@@ -75,7 +75,7 @@ std::string Text(std::string& into, const std::string& value) {
     return {};
 }
 
-const std::array<Option, 17> kOptions{{
+const std::array<Option, 18> kOptions{{
     {"--headless", "", "run without a window or sound card",
      [](Reading& r, const std::string&) {
          r.line.headless = true;
@@ -116,6 +116,13 @@ const std::array<Option, 17> kOptions{{
      [](Reading& r, const std::string& value) { return Text(r.line.dataDir, value); }},
     {"--assets", "DIR", "the packaged assets",
      [](Reading& r, const std::string& value) { return Text(r.line.assetsDir, value); }},
+    {"--until", "S",
+     "with --autoplay: end the ride once the song has played\nS seconds, and write the report",
+     [](Reading& r, const std::string& value) {
+         if (!ParseSeconds(value, r.line.untilSeconds) || r.line.untilSeconds <= 0)
+             return std::string("--until needs a number of seconds above 0");
+         return std::string();
+     }},
     {"--report", "FILE", "write the autoplay report (JSON) here",
      [](Reading& r, const std::string& value) { return Text(r.line.reportFile, value); }},
     {"--screenshot", "FILE",
@@ -199,6 +206,8 @@ std::string Conflicts(const Reading& reading) {
         return "--headless needs --autoplay: without a window nobody can play";
     if (!line.song.empty() && line.autoplay.empty())
         return "--song needs --autoplay; in a window the player chooses the song";
+    if (line.untilSeconds > 0 && line.autoplay.empty())
+        return "--until needs --autoplay: it ends the autoplay's ride";
     if (reading.tabGiven && line.autoplay.empty())
         return "--tab needs --autoplay; in a window the player chooses the tab";
     if (reading.screenshotTimed && line.screenshots.empty())

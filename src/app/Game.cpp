@@ -156,6 +156,7 @@ std::unique_ptr<Game> Game::Start(Backend& backend, const CommandLine& line, con
         autoplayOptions.songId = line.song;
         autoplayOptions.tab = line.tab;
         autoplayOptions.reportFile = line.reportFile;
+        autoplayOptions.untilSeconds = line.untilSeconds;
         // With a screenshot to take the rider leaves the quitting to the screenshot.
         autoplayOptions.quitAtResult = line.screenshots.empty();
         GameObject& rider = engine.CreateGameObject("Autoplay");

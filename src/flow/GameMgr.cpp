@@ -115,6 +115,11 @@ void GameMgr::Awake() {
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { GameWin(); });
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
+    // A new offset (calibrated, stepped, or another sound output's) moves the obstacles at once.
+    mOnSettings = Subscription(engine().Service<PlayerSettings>().onChanged,
+                               [this](const PlayerSettings& settings) {
+                                   ObstacleMgr->SetAudioOffset(settings.audioOffsetSeconds());
+                               });
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
@@ -503,8 +508,10 @@ void GameMgr::BackToMainMenu(const std::string& /*screen*/) {
 
 void GameMgr::Pause() {
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->Pause();
+        ObstacleMgr->PauseBeatSounds(true);
+    }
     mIsGamePause = true;
     time().SetTimeScale(0);
 }
@@ -537,8 +544,10 @@ void GameMgr::EndPause() {
     // The music plays on from the sample where it stopped, and the clock moves again with the
     // next frame, as the next frame's samples are heard: the two stay as they were.
     mResumeLeft = -1;
-    if (mState != STATE::TAP_TO_PLAY)
+    if (mState != STATE::TAP_TO_PLAY) {
         MainAudio->UnPause();
+        ObstacleMgr->PauseBeatSounds(false);
+    }
     mIsGamePause = false;
     time().SetTimeScale(1);
 }

@@ -201,7 +201,12 @@ void Character::HeartBreak(bool isDead) {
 
 void Character::GotCoin() {
     PlayParticles(ParticleCoin);
-    PlaySound(&gameObject());
+}
+
+float Character::HeadingX() const {
+    if (mLaneTarget)
+        return static_cast<float>(*mLaneTarget) * Config::LaneDistance;
+    return transform().position().x;
 }
 
 void Character::SetAnimation(const std::string& animation) {

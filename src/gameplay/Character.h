@@ -26,8 +26,9 @@ class Transform;
 // it to the next lane's middle at kLaneSpeed. It leans the bike into the movement, reports deadly
 // contacts (onCollisionWithObstacle) unless its shield is up, collects collectible obstacles, and
 // shows the run's feedback on its own body: a colour flash on every beat, a half-transparent shield
-// for 3 s after a hit, sparkles on a perfect pass. On death the animated model gives way to a
-// ragdoll thrown into the air from the pose of that moment.
+// for 3 s after a hit, sparkles on a perfect pass. Its own audio source holds the perfect pass's
+// chime, which the scheduler plays on the song's time line. On death the animated model gives way
+// to a ragdoll thrown into the air from the pose of that moment.
 class Character : public Component {
 public:
     enum class STATE { NONE = 0, INACTIVE = 1, INIT = 2, RUN = 3, VICTORY = 4, DEAD = 5 };
@@ -61,7 +62,10 @@ public:
     void SetState(STATE value);
     void Flash(Color colour);
     void HeartBreak(bool isDead);
+    // The sparkles of a perfect pass (its chime is placed on the song by the scheduler).
     void GotCoin();
+    // Where the rider is headed: the lane a lane step is taking it to, else where it is.
+    float HeadingX() const;
     void SetAnimation(const std::string& animation);
     void UpdatePosition(float dt);
     // How far a drag of one screen pixel moves the rider: the road's width over the width it

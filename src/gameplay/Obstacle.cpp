@@ -1,6 +1,9 @@
 #include "gameplay/Obstacle.h"
 
+#include <algorithm>
+
 #include "foundations/Config.h"
+#include "gameplay/SongClock.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/GameObject.h"
@@ -47,7 +50,13 @@ void Obstacle::Spawn(const NoteData& note, int lane, Vector3 /*position*/) {
     mMoveDistance = Config::ObstacleMoveDistance * (lane > 0 ? kRightLaneSpeedShare : 1.0f);
     mIsCollected = false;
     mIsAttacked = false;
+    // On the song clock the note is where it is; spawned late in a frame, the obstacle starts that
+    // much nearer. On its own, it waits a step and approaches for the move time.
+    const double now = ClockNow();
+    mBeatAt =
+        mClock ? static_cast<double>(note.timeAppear) : now + mMoveTime + time().fixedDeltaTime();
     mTimer.SetDuration(mMoveTime);
+    mTimer.SetTime(static_cast<float>(std::min(mBeatAt - now, static_cast<double>(mMoveTime))));
     SetCollider(!IsRing());
     SetHidden(IsRing());
 
@@ -71,35 +80,35 @@ void Obstacle::SetState(STATE state) {
     mState = state;
     switch (state) {
         case STATE::WAITING:
-            UpdatePosition(1);
-            break;
-        case STATE::MOVE:
-        case STATE::PASS:
-            StartPhase();
+            UpdatePosition(mTimer.GetTimePercent());
             break;
         case STATE::HIDDEN:
             SetHidden(true);
             break;
+        case STATE::MOVE:
+        case STATE::PASS:
         case STATE::IDLE:
         case STATE::DEAD:
             break;
     }
 }
 
+double Obstacle::ClockNow() const {
+    return mClock ? mClock->At(time().time()) : time().time();
+}
+
 void Obstacle::FixedUpdate() {
-    const float dt = time().fixedDeltaTime();
     switch (mState) {
         case STATE::WAITING:
-            // The spawn set the timer to the move time, so this step always starts the approach.
-            mTimer.Update(dt);
-            if (mTimer.GetTime() <= mMoveTime)
-                SetState(STATE::MOVE);
+            // The first step after the spawn starts the approach; the obstacle stays where the
+            // spawn put it until the next.
+            SetState(STATE::MOVE);
             break;
         case STATE::MOVE:
-            StepMove(dt);
+            StepMove();
             break;
         case STATE::PASS:
-            StepPass(dt);
+            StepPass();
             break;
         case STATE::IDLE:
         case STATE::DEAD:
@@ -108,9 +117,20 @@ void Obstacle::FixedUpdate() {
     }
 }
 
-void Obstacle::StepMove(float dt) {
-    mTimer.Update(dt);
-    if (mTimer.IsDone()) {
+void Obstacle::Update() {
+    // The picture shows a vehicle where the song is at this frame, between the physics steps'
+    // places; the steps alone decide beats and contacts.
+    if (!IsVehicle() || (mState != STATE::MOVE && mState != STATE::PASS))
+        return;
+    const double travel = TravelAt(ClockNow());
+    if (travel > -1 && travel <= 1)
+        UpdatePosition(static_cast<float>(travel));
+}
+
+void Obstacle::StepMove() {
+    const double left = mBeatAt - ClockNow();
+    if (left <= 0) {
+        mTimer.SetTime(0);
         if (onBeat.HasSubscribers())
             onBeat.Invoke(*this);
         if (IsRing()) {
@@ -122,8 +142,13 @@ void Obstacle::StepMove(float dt) {
                 ParticleExplosion->Play();
         }
         SetState(STATE::PASS);
+        mTimer.SetDuration(mMoveTime);
+        mTimer.SetTime(static_cast<float>(mMoveTime + left));
+        // Already as far past the rider as the step overran the beat.
+        UpdatePosition(static_cast<float>(left / mMoveTime));
         return;
     }
+    mTimer.SetTime(static_cast<float>(std::min(left, static_cast<double>(mMoveTime))));
     if (IsRing() && !mIsAttacked && mTimer.GetTime() < Config::MonsterAnimationDelay &&
         onAttack.HasSubscribers()) {
         mIsAttacked = true;
@@ -132,9 +157,10 @@ void Obstacle::StepMove(float dt) {
     UpdatePosition(mTimer.GetTimePercent());
 }
 
-void Obstacle::StepPass(float dt) {
-    mTimer.Update(dt);
-    if (mTimer.IsDone()) {
+void Obstacle::StepPass() {
+    const double gone = ClockNow() - mBeatAt;
+    mTimer.SetTime(static_cast<float>(std::max(mMoveTime - gone, 0.0)));
+    if (gone >= mMoveTime) {
         if (!mIsCollected && onPass.HasSubscribers())
             onPass.Invoke(*this);
         // Far behind the rider nothing can touch it any more; a pooled object off the road
@@ -145,7 +171,7 @@ void Obstacle::StepPass(float dt) {
     }
     if (IsRing())
         SetCollider(false);
-    UpdatePosition(-(1 - mTimer.GetTimePercent()));
+    UpdatePosition(static_cast<float>(-gone / mMoveTime));
 }
 
 void Obstacle::UpdatePosition(float percent) {

@@ -11,10 +11,13 @@
 #include "gameplay/Character.h"
 #include "gameplay/Ground.h"
 #include "gameplay/Obstacle.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
@@ -27,6 +30,13 @@ constexpr float kLargeGap = 0.85f;
 constexpr double kPerfectMin = 0.38;
 // ...and less than this.
 constexpr float kPerfectMax = 0.5f;
+// How quickly the measured delay between a frame's update and its picture follows a change, per
+// frame; and the most it is believed to be (beyond it, a stall, not the display).
+constexpr double kPresentSmoothing = 0.1;
+// A beat's sound is placed once its note is this close to what the mixer has rendered: more than
+// the mixer renders between two frames, so none is placed after its note's audio.
+constexpr double kSoundHorizon = 0.06;
+constexpr double kMostPresentDelay = 0.1;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
 constexpr std::array kSmallVehicles{
@@ -62,6 +72,7 @@ void ObstacleMgr::Awake() {
     // The attack delay is never reset by a new run: what is left of it carries over.
     mTimerAttackDelay.SetDuration(random().Range(1.0f, 3.0f));
     mFeature |= FEATURE_METEOR;
+    mBeatSounds = std::make_unique<BeatSounds>(transform());
 }
 
 void ObstacleMgr::Init(int index) {
@@ -80,6 +91,8 @@ void ObstacleMgr::SetState(STATE state) {
             EnterInit();
             break;
         case STATE::DEAD:
+            if (mBeatSounds)
+                mBeatSounds->StopAll();
             for (Obstacle* obstacle : mPoolObstacles)
                 obstacle->Dead();
             if (Ground)
@@ -97,6 +110,9 @@ void ObstacleMgr::EnterInit() {
     mLaneIndex = GetLane();
     mCurrentTime = static_cast<double>(TimeOf(mNoteIndex)) - Config::ObstacleMoveTime;
     mLastFrameTime = time().time();
+    mClock.Start(mCurrentTime, mLastFrameTime);
+    if (mBeatSounds)
+        mBeatSounds->StopAll();
     StartAudio();
     if (Ground)
         Ground->StartRunning();
@@ -104,10 +120,11 @@ void ObstacleMgr::EnterInit() {
 }
 
 void ObstacleMgr::StartAudio() {
-    // From here on the audio position is the clock plus the delay (and the player's offset). A
-    // start note earlier than the move time leaves the clock below -delay: the audio then waits
-    // and starts from 0.
-    const double delay = audioLead();
+    // The audio starts ahead of the clock by what the output holds (and the player's offset), so
+    // that what is heard is where the clock is. A start note earlier than the move time leaves
+    // the clock below -delay: the audio then waits and starts from 0.
+    const double delay = OutputDelay() + mAudioOffset;
+    mAudioLead = delay;
     const double start = std::max(mCurrentTime, -delay);
     if (!MainAudio) {
         Log::Warning("ObstacleMgr has no audio source to play the song");
@@ -117,18 +134,110 @@ void ObstacleMgr::StartAudio() {
     MainAudio->PlayDelayed(start - mCurrentTime);
 }
 
-double ObstacleMgr::audioLead() const {
-    return Config::AudioDelayTime + mAudioOffset;
+double ObstacleMgr::OutputDelay() const {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    if (!mixer || !output || !output->timestamp() || mixer->outputRate() <= 0)
+        return Config::AudioDelayTime;
+    const double heard = mixer->HeardFrame(output, ShownAt(), Config::AudioDelayTime);
+    return std::max(0.0,
+                    (static_cast<double>(mixer->renderedFrames()) - heard) / mixer->outputRate());
+}
+
+double ObstacleMgr::ShownAt() const {
+    return engine().backend().Now() + mPresentDelay;
+}
+
+void ObstacleMgr::MeasurePresentation() {
+    // The last frame's picture was shown after its update: how long after is how far ahead of
+    // the clock's reading the picture is seen.
+    const Backend& backend = engine().backend();
+    const double shown = backend.PresentedAt();
+    if (mLastUpdateAt >= 0 && shown >= mLastUpdateAt) {
+        const double delay = std::min(shown - mLastUpdateAt, kMostPresentDelay);
+        mPresentDelay += (delay - mPresentDelay) * (mPresentMeasured ? kPresentSmoothing : 1.0);
+        mPresentMeasured = true;
+    }
+    mLastUpdateAt = backend.Now();
+}
+
+std::optional<double> ObstacleMgr::HeardClockTime() const {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!MainAudio || !mixer || !MainAudio->isPlaying())
+        return std::nullopt;
+    const double frame =
+        mixer->HeardFrame(engine().FindService<AudioOutput>(), ShownAt(), Config::AudioDelayTime);
+    return MainAudio->TimeAtFrame(frame) - mAudioOffset;
 }
 
 void ObstacleMgr::Update() {
-    // The frame time in double precision, from the engine's scaled clock (0 while paused, and
-    // 0 in the frame of Init, whose audio starts with the next frame's samples).
+    MeasurePresentation();
+    // The clock moves with the engine's scaled clock (not while paused, and not in the frame of
+    // Init, whose audio starts with the next frame's samples), bent towards the heard song.
     const double now = time().time();
-    const double deltaTime = now - mLastFrameTime;
+    const bool moved = now > mLastFrameTime;
     mLastFrameTime = now;
-    if (mState == STATE::ACTIVE)
-        UpdateMakeObstacle(deltaTime);
+    if (mState != STATE::ACTIVE)
+        return;
+    if (moved) {
+        if (const std::optional<double> heard = HeardClockTime()) {
+            mClock.Follow(*heard, now);
+        }
+    }
+    UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
+    PlaceBeatSounds();
+}
+
+AudioSource* ObstacleMgr::PassSound() const {
+    return Character ? Character->GetComponent<AudioSource>() : nullptr;
+}
+
+AudioSource* ObstacleMgr::AttackSound() const {
+    return Boss && Boss->PSFire ? Boss->PSFire->GetComponent<AudioSource>() : nullptr;
+}
+
+void ObstacleMgr::PlaceBeatSounds() {
+    const Mixer* mixer = engine().FindService<Mixer>();
+    if (!mBeatSounds || !MainAudio || !mixer || !MainAudio->isPlaying())
+        return;
+    // The note's sample comes this long after what the mixer has rendered (and after what is left
+    // of the song's own wait to start).
+    const double rendered = MainAudio->TimeAtFrame(static_cast<double>(mixer->renderedFrames()));
+    const float heading = Character ? Character->HeadingX() : 0.0f;
+    for (Obstacle* obstacle : mPoolObstacles) {
+        const Obstacle::STATE state = obstacle->state();
+        if ((state != Obstacle::STATE::WAITING && state != Obstacle::STATE::MOVE) ||
+            mBeatSounds->IsPlaced(*obstacle))
+            continue;
+        const double ahead = obstacle->GetNoteData().timeAppear - rendered;
+        if (ahead > kSoundHorizon)
+            continue;
+        if (obstacle->GetObstacleType() == ObstacleType::ATTACK_RING) {
+            if (AudioSource* sound = AttackSound())
+                mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
+            continue;
+        }
+        // Foreseen from where the rider is headed: a chime the beat does not earn is taken back.
+        const float distance = std::abs(obstacle->transform().position().x - heading);
+        AudioSource* sound = PassSound();
+        if (sound && obstacle->GetObstacleGroup() != ObstacleGroup::COLLECTIBLE &&
+            IsPerfectDistance(distance))
+            mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
+    }
+}
+
+void ObstacleMgr::PauseBeatSounds(bool paused) {
+    if (!mBeatSounds)
+        return;
+    if (paused)
+        mBeatSounds->Pause();
+    else
+        mBeatSounds->UnPause();
+}
+
+bool ObstacleMgr::IsPerfectDistance(float distance) {
+    // The lower bound in double precision: a float distance of 0.38 falls just short.
+    return distance < kPerfectMax && static_cast<double>(distance) >= kPerfectMin;
 }
 
 void ObstacleMgr::UpdateMakeObstacle(double deltaTime) {
@@ -238,6 +347,8 @@ Obstacle* ObstacleMgr::MakeObstacle(ObstacleType type) {
     }
     GameObject& object = engine().Instantiate(ObstacleTemplates[index], &transform());
     Obstacle* obstacle = object.GetComponent<Obstacle>();
+    if (obstacle)
+        obstacle->SetClock(&mClock);
     if (!obstacle) {
         Log::Error("The template for obstacle type " + std::to_string(index) +
                    " has no Obstacle component");
@@ -267,14 +378,21 @@ void ObstacleMgr::OnBeat(Obstacle& obstacle) {
         onProgress.Invoke(static_cast<float>(order) / last);
     }
     const bool ring = obstacle.GetObstacleType() == ObstacleType::ATTACK_RING;
-    if (onScore.HasSubscribers()) {
-        const float riderX = Character ? Character->transform().position().x : 0.0f;
-        const float d = std::abs(obstacle.transform().position().x - riderX);
-        // The lower bound in double precision: a float distance of 0.38 falls just short.
-        const bool isPerfect = d < kPerfectMax && static_cast<double>(d) >= kPerfectMin && !ring;
-        onScore.Invoke(isPerfect);
+    const float riderX = Character ? Character->transform().position().x : 0.0f;
+    const bool isPerfect =
+        !ring && IsPerfectDistance(std::abs(obstacle.transform().position().x - riderX));
+    // The beat's sound was placed on the song where the beat was foreseen; one the beat earned
+    // but nobody foresaw sounds now.
+    const bool placed = mBeatSounds && mBeatSounds->Settle(obstacle, ring || isPerfect);
+    if (isPerfect && !placed) {
+        if (AudioSource* sound = PassSound(); sound && mBeatSounds) {
+            mBeatSounds->Place(obstacle, sound->clip(), *sound, 0);
+            mBeatSounds->Settle(obstacle, true);
+        }
     }
-    if (ring && Boss)
+    if (onScore.HasSubscribers())
+        onScore.Invoke(isPerfect);
+    if (ring && Boss && !placed)
         Boss->AttackSound();
     if (order == count - 1 && onWin.HasSubscribers())
         onWin.Invoke();

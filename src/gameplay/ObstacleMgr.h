@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "content/NoteData.h"
 #include "foundations/ObstacleGroup.h"
 #include "foundations/ObstacleType.h"
 #include "foundations/Timer.h"
+#include "gameplay/BeatSounds.h"
+#include "gameplay/SongClock.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -20,12 +24,18 @@ class GameObject;
 class Ground;
 class Obstacle;
 
-// The rhythm core of a run. It starts the song so that the audio plays exactly AudioDelayTime
-// ahead of its own clock, places each note's obstacle ObstacleMoveTime before the note on that
-// clock (one note per frame at most), on a lane one step left or right of the last, and turns
-// every arrival at the rider into the run's progress, score and, on the last note, the win. In
-// the second half of a song it lets the boss turn notes into attack rings. Obstacle objects are
-// made from per-type templates on demand and pooled; none is destroyed during play.
+// The rhythm core of a run. It starts the song so that the audio is heard on its own clock (the
+// audio starts as far ahead of the clock as the output holds before it is heard: the output's own
+// figure, or AudioDelayTime where the output tells nothing), places each note's obstacle
+// ObstacleMoveTime before the note on that clock (one note per frame at most), on a lane one step
+// left or right of the last, and turns every arrival at the rider into the run's progress, score
+// and, on the last note, the win. In the second half of a song it lets the boss turn notes into
+// attack rings. Obstacle objects are made from per-type templates on demand and pooled; none is
+// destroyed during play.
+//
+// The clock is the song as the player hears it: each frame it follows the song time the output
+// says is heard when the frame is shown (less the player's offset), smoothed (SongClock), and the
+// obstacles run on it. Headless, where the output tells nothing, it is the frame clock exactly.
 class ObstacleMgr : public Component {
 public:
     enum class STATE { INIT = 0, ACTIVE = 1, DEAD = 2 };
@@ -58,13 +68,23 @@ public:
     void SetNotes(NoteList notes) { mNotes = std::move(notes); }
     int GetNoteIndex() const { return mBeatIndex; }
     float GetPercentCompleted() const;
-    // The player's audio offset in seconds (their calibration), on top of the fixed audio delay:
-    // a positive offset plays the audio that much further ahead of the obstacles, for an output
-    // that is heard late. Read when a run starts; 0 leaves the timing as it is.
+    // The player's audio offset in seconds (their calibration), on top of the output's delay: a
+    // positive offset shows the obstacles that much later against what the output says is heard,
+    // for an output that is heard later than it tells. Followed from the next frame on.
     void SetAudioOffset(double seconds) { mAudioOffset = seconds; }
     double audioOffset() const { return mAudioOffset; }
-    // How far the audio runs ahead of the clock in this run: the delay plus the offset.
-    double audioLead() const;
+    // How far the audio was started ahead of the clock in this run: the output's delay then plus
+    // the offset.
+    double audioLead() const { return mAudioLead; }
+    // The song time heard when the frame being made is shown, less the offset: where the clock
+    // should be; none while the song does not sound.
+    std::optional<double> HeardClockTime() const;
+    const SongClock& songClock() const { return mClock; }
+
+    // The session pauses the song: the sounds placed for beats still to come wait with it.
+    void PauseBeatSounds(bool paused);
+    // A pass at this sideways distance from a vehicle's centre line is a perfect near miss.
+    static bool IsPerfectDistance(float distance);
 
     // The obstacles' events.
     void OnBeat(Obstacle& obstacle);
@@ -100,6 +120,15 @@ private:
     bool IsLargeGap(int index) const;
     void EnterInit();
     void StartAudio();
+    // What the output holds before it is heard, in seconds.
+    double OutputDelay() const;
+    // When the frame being made will be shown, on the backend's clock.
+    double ShownAt() const;
+    void MeasurePresentation();
+    // Places the sounds of the beats whose audio the mixer is about to render.
+    void PlaceBeatSounds();
+    AudioSource* PassSound() const;
+    AudioSource* AttackSound() const;
     Obstacle* MakeObstacle(ObstacleType type);
 
     STATE mState = STATE::INIT;
@@ -114,7 +143,15 @@ private:
     // milliseconds over a song.
     double mCurrentTime = 0;
     double mAudioOffset = 0;
+    double mAudioLead = 0;
     double mLastFrameTime = 0;  // the engine's scaled clock when mCurrentTime last moved
+    SongClock mClock;
+    std::unique_ptr<BeatSounds> mBeatSounds;
+    // How long after a frame's update its picture is shown (smoothed), and when the last update
+    // was, on the backend's clock.
+    double mPresentDelay = 0;
+    bool mPresentMeasured = false;
+    double mLastUpdateAt = -1;
     int mFeature = 0;
 
     Subscription mBeatSubscription;

@@ -76,6 +76,23 @@ TEST_F(AutoplayRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
     EXPECT_EQ(report["sync"]["audioOffsetMs"], 0);
     EXPECT_NEAR(report["sync"]["audioLeadMs"]["mean"].get<double>(), 50, 1000.0 / 44100);
     EXPECT_EQ(report["percent"], 100);
+    EXPECT_EQ(report["sync"]["underruns"], 0);
+    // The timeline: every note, in order, shown at the rider as far from the first as the note
+    // is from the first note in the song, to within a frame and a step, on the virtual clock.
+    const nlohmann::json& timeline = report["timeline"];
+    ASSERT_EQ(timeline.size(), report["notes"].get<size_t>());
+    const double firstNote = timeline[0]["note"].get<double>();
+    const double firstShown = timeline[0]["shown"].get<double>();
+    for (size_t i = 1; i < timeline.size(); ++i) {
+        EXPECT_GE(timeline[i]["note"].get<double>(), timeline[i - 1]["note"].get<double>());
+        EXPECT_NEAR(timeline[i]["shown"].get<double>() - firstShown,
+                    timeline[i]["note"].get<double>() - firstNote, 1.0 / 60 + 1.0 / 120)
+            << "note " << i;
+    }
+    // Headless frames come every 1/60 s of the virtual clock.
+    EXPECT_GT(report["frames"]["count"].get<int>(), 60 * 60);
+    EXPECT_EQ(report["frames"]["long"], 0);
+    EXPECT_NEAR(report["frames"]["mean"].get<double>(), 1000.0 / 60, 1e-6);
     // The music with every chime, star and count of the run on top never reaches full scale.
     const int loudest = LoudestSample(data.File("played.wav"));
     EXPECT_GT(loudest, 32767 / 4);

@@ -70,10 +70,10 @@ std::vector<float> SongTimes(float first, int count) {
     return times;
 }
 
-// The heart of the game: every obstacle reaches the rider no later than one frame plus one
-// physics step after its note on the scheduler's clock, and the song plays the delay ahead of
-// that clock, to the sample; the player's audio offset moves the song that much further ahead
-// while the obstacles keep to their notes.
+// The heart of the game: every obstacle reaches the rider in the physics step at or after its
+// note on the scheduler's clock, however late in a frame it was placed, and the song plays the
+// delay ahead of that clock, to the sample; the player's audio offset moves the song that much
+// further ahead while the obstacles keep to their notes.
 struct SyncCase {
     const char* name;
     float firstNote;
@@ -116,7 +116,7 @@ TEST_P(ObstacleMgrSync, BeatsLandOnTheirNotesAndTheAudioLeadsByTheDelay) {
     EXPECT_GT(checkedBeats, 20);
     for (size_t i = 0; i < late.size(); ++i) {
         EXPECT_GE(late[i], -1e-5) << "note " << i;
-        EXPECT_LE(late[i], kFrame + kStep + 1e-5) << "note " << i;
+        EXPECT_LE(late[i], kStep + 1e-5) << "note " << i;
     }
 }
 

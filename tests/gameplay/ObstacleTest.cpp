@@ -140,9 +140,9 @@ TEST_F(ObstacleTest, RingChargesInItsWindowAndHurtsOnlyInItsBeatStep) {
 
     ASSERT_EQ(beats.size(), 1u);
     // The first step with less than 3 s left of the 4 s approach: 120 steps after the waiting one
-    // leave 2.99999 s (steps of a float 1/120 s).
+    // leave 3 s to within the clocks' rounding, the next one less.
     ASSERT_EQ(charges.size(), 1u);
-    EXPECT_EQ(charges[0], 1 + 120);
+    EXPECT_EQ(charges[0], 1 + 121);
     ASSERT_EQ(attacks.size(), 1u);
     EXPECT_LT(attacks[0], Config::MonsterAnimationDelay);
     EXPECT_GE(attacks[0], Config::MonsterAnimationDelay - 1.0f / 120);

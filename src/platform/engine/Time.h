@@ -17,6 +17,9 @@ public:
     // Scaled seconds since start; inside a physics step, the time of that step.
     double time() const { return mInFixedStep ? mFixedTime : mTime; }
     double unscaledTime() const { return mUnscaledTime; }
+    // Scaled seconds since start at this frame, also inside a physics step: the moment the
+    // frame's picture stands for.
+    double frameTime() const { return mTime; }
     double fixedTime() const { return mFixedTime; }
     // Frames begun so far: 1 during the first frame.
     long frameCount() const { return mFrameCount; }

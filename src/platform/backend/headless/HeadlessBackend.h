@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/headless/HeadlessAudioDevice.h"
@@ -39,6 +40,9 @@ public:
     void TouchMove(Vector2 position, int fingerId = 0);
     void TouchUp(int fingerId = 0);
     void PressKey(KeyCode key);  // down and up within the next frame
+    // A press whose event came at a moment of the virtual clock (between frames, as a real one
+    // does), seen in the next frame.
+    void PressKeyAt(KeyCode key, double atSeconds);
     void PressBack() { PressKey(KeyCode::Escape); }
     void HoldKey(KeyCode key, bool down = true) { mKeys[static_cast<int>(key)] = down; }
     void ReleaseKey(KeyCode key) { HoldKey(key, false); }
@@ -55,8 +59,9 @@ public:
     void Attach(Engine& engine) override;
     double BeginFrame(Engine& engine) override;
     void EndFrame(Engine& engine) override;
-    // The virtual clock: the start of the frame that runs, and the end of the last one.
-    double Now() const override { return mClock; }
+    // The virtual clock as a real one would read while the frame runs: its time has passed (the
+    // device has taken its samples). The last frame was shown when it ended.
+    double Now() const override { return mNow; }
     double PresentedAt() const override { return mClock; }
 
 private:
@@ -67,11 +72,13 @@ private:
 
     double mFrameSeconds;
     double mClock = 0;
+    double mNow = 0;
     bool mHoldsForWorkers = true;
     HeadlessAudioDevice mAudio;
     RecordingRumble mRumble;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
+    std::optional<double> mPressAt;
     std::vector<PadButton> mPadPresses;
     std::array<bool, static_cast<int>(KeyCode::Count)> mKeys{};
     std::array<bool, static_cast<int>(PadButton::Count)> mPadButtons{};

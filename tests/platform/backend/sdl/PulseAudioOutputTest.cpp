@@ -1,0 +1,113 @@
+#include "platform/backend/sdl/PulseAudioOutput.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/audio/Mixer.h"
+#include "platform/engine/LogCapture.h"
+#include "support/EngineFixture.h"
+#include "support/PrivateSoundServer.h"
+
+namespace vt::test {
+namespace {
+
+// The game's output on a sound server of the test's own with two null sinks.
+class PulseAudioOutputTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(server.Start(error)) << error;
+        setenv("PULSE_SERVER", server.address().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("PULSE_SERVER");
+        EngineFixture::TearDown();
+    }
+
+    // What pactl prints for a command on the test's server.
+    static std::string Pactl(const std::string& command) {
+        std::string out;
+        if (FILE* pipe = popen(("pactl " + command + " 2>&1").c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof(buffer), pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+    static bool Within(double seconds, const std::function<bool()>& done) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    static double Now() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    PrivateSoundServer server{
+        dataDir.path() / "pulse",
+        {{"vromtune_null", "Vromtune-Null"}, {"vromtune_other", "Other-Sink"}}};
+    Mixer mixer{*engine};
+};
+
+// The server tells where the sound is: measured, and moving on at the output's rate.
+TEST_F(PulseAudioOutputTest, TellsWhereTheSoundIsByTheServersTiming) {
+    PulseAudioOutput output(mixer);
+    ASSERT_TRUE(output.Open());
+    EXPECT_EQ(mixer.outputRate(), output.frequency());
+    ASSERT_TRUE(Within(2, [&] { return output.timestamp() && output.timestamp()->measured; }));
+    const double start = Now();
+    const AudioTimestamp first = *output.timestamp();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const AudioTimestamp later = *output.timestamp();
+    EXPECT_TRUE(later.measured);
+    const double played = static_cast<double>(later.frame - first.frame) / output.frequency();
+    EXPECT_NEAR(played, later.seconds - first.seconds, 0.004);
+    EXPECT_NEAR(first.seconds, start, 0.1);
+    EXPECT_GT(output.latency(), 0);
+    EXPECT_LT(output.latency(), 0.5);
+    EXPECT_LE(later.frame, mixer.renderedFrames()) << "nothing is heard before it is rendered";
+    EXPECT_EQ(output.underruns(), 0);
+}
+
+// The name is the sink the stream plays on: it follows a change of the default sink, and a move
+// of the stream to a sink that is not the default.
+TEST_F(PulseAudioOutputTest, ItsNameIsTheSinkItPlaysOn) {
+    LogCapture log;
+    PulseAudioOutput output(mixer);
+    ASSERT_TRUE(output.Open());
+    EXPECT_EQ(output.name(), "Vromtune-Null");
+    Pactl("set-default-sink vromtune_other");
+    EXPECT_TRUE(Within(3, [&] { return output.name() == "Other-Sink"; })) << output.name();
+    const std::string inputs = Pactl("list short sink-inputs");
+    const std::string index = inputs.substr(0, inputs.find_first_of(" \t"));
+    ASSERT_FALSE(index.empty()) << inputs;
+    Pactl("move-sink-input " + index + " vromtune_null");
+    EXPECT_TRUE(Within(3, [&] { return output.name() == "Vromtune-Null"; }))
+        << output.name() << " while the default is Other-Sink";
+    EXPECT_GE(log.CountContaining("moved the game to vromtune_null"), 1);
+}
+
+// No server at the address: the output says so and is not used; nothing is started for it.
+TEST_F(PulseAudioOutputTest, WithoutAServerItStepsAside) {
+    setenv("PULSE_SERVER", ("unix:" + dataDir.File("nobody-here")).c_str(), 1);
+    LogCapture log;
+    PulseAudioOutput output(mixer);
+    EXPECT_FALSE(output.Open());
+    EXPECT_EQ(log.CountContaining("No sound server"), 1);
+}
+
+}  // namespace
+}  // namespace vt::test
