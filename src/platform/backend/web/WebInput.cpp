@@ -157,10 +157,6 @@ void WebInput::SetPads(const std::vector<Pad>& pads) {
                 axes[axis] = value;
         }
     }
-    for (size_t i = 0; i < held.size(); ++i) {
-        if (held[i] && !mPadHeld[i])
-            mPadPressed[i] = true;
-    }
     mPadHeld = held;
     mAxes = axes;
 }
@@ -191,12 +187,8 @@ void WebInput::Feed(Input& input) {
             input.FeedKeyPress(static_cast<KeyCode>(i));
     }
     mPressed = {};
-    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
+    for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
         input.FeedPadButton(static_cast<PadButton>(i), mPadHeld[i]);
-        if (mPadPressed[i])
-            input.FeedPadButtonPress(static_cast<PadButton>(i));
-    }
-    mPadPressed = {};
     for (int i = 0; i < static_cast<int>(PadAxis::Count); ++i)
         input.FeedPadAxis(static_cast<PadAxis>(i), mAxes[i]);
     input.FeedWheel(mWheel);

@@ -18,7 +18,7 @@ namespace vt {
 // are the same keys on every layout; Escape and the browser's back key are the back key.
 //
 // Controllers come from the Gamepad API's standard mapping, read once per frame (a page gets no
-// events for their buttons): a button that goes down between two readings counts as pressed.
+// events for their buttons): a button is down in the frames whose reading has it down.
 // Nothing here needs a browser, so it is tested on the desktop.
 class WebInput {
 public:
@@ -77,7 +77,6 @@ private:
     std::array<bool, static_cast<int>(KeyCode::Count)> mHeld{};
     std::array<bool, static_cast<int>(KeyCode::Count)> mPressed{};
     std::array<bool, static_cast<int>(PadButton::Count)> mPadHeld{};
-    std::array<bool, static_cast<int>(PadButton::Count)> mPadPressed{};
     std::array<float, static_cast<int>(PadAxis::Count)> mAxes{};
     Vector2 mWheel{0, 0};
 };
