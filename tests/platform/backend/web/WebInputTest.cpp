@@ -120,8 +120,9 @@ TEST_F(WebInputTest, AKeyPressedAndLetGoWithinAFrameIsPressedOnce) {
     EXPECT_FALSE(input.GetKey(KeyCode::Left));
 }
 
-// Controllers are read once a frame: a button down in a reading it was not down in before is a
-// press; with two controllers a button is down on either and a stick is the one pushed furthest.
+// Controllers are read once a frame: a button down in a reading it was not down in before goes
+// down in that frame; with two controllers a button is down on either and a stick is the one pushed
+// furthest.
 TEST_F(WebInputTest, ControllersAreReadOnceAFrame) {
     WebInput::Pad first, second;
     first.buttons[0] = true;    // A
