@@ -125,9 +125,9 @@ TEST_F(WebInputTest, AKeyPressedAndLetGoWithinAFrameIsPressedOnce) {
 // furthest.
 TEST_F(WebInputTest, ControllersAreReadOnceAFrame) {
     WebInput::Pad first, second;
-    first.buttons[0] = true;    // A
-    first.axes[0] = -0.4f;      // left x
-    second.axes[0] = 0.9f;      // further
+    first.buttons[0] = true;  // A
+    first.axes[0] = 0.9f;     // left x, the furthest
+    second.axes[0] = -0.4f;
     second.axes[1] = 0.5f;      // left y: down on the page, so down for the engine too
     second.buttons[15] = true;  // d-pad right
     web.SetPads({first, second});
