@@ -9,6 +9,8 @@
 
 #include "content/BinaryContentFile.h"
 #include "content/ContentLimits.h"
+#include "platform/engine/JsonText.h"
+#include "platform/engine/Utf8Text.h"
 #include "tools/BuildStamps.h"
 #include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
@@ -30,10 +32,11 @@ std::string RulesStamp(const OwnSongImport::Options& options) {
                               std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
 }
 
+// Track names are bytes of whatever encoding the file's maker used.
 std::string TrackName(const BinaryContentFile& song) {
     for (const BinaryContentTrack& track : song.Tracks()) {
         if (!track.trackName.empty()) {
-            return track.trackName;
+            return Utf8Text::From(track.trackName);
         }
     }
     return {};
@@ -50,14 +53,20 @@ double SongSeconds(const BinaryContentFile& song) {
     return seconds;
 }
 
-// A name fit for the menu: printable, and no longer than the song list takes.
-std::string MenuName(std::string name) {
+// A name fit for the menu: valid UTF-8, printable, and no longer than the song list takes (cut
+// where a character ends).
+std::string MenuName(std::string_view bytes) {
+    std::string name = Utf8Text::From(bytes);
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
-    if (name.size() > 60) {
-        name.resize(60);
-    }
-    return name;
+        name.begin(), name.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return Utf8Text::Cut(name, OwnSongImport::MaxNameBytes);
+}
+
+// A text member of a kept record; empty when it is missing or is no text (a damaged record).
+std::string Member(const nlohmann::json& record, const char* name) {
+    const auto found = record.find(name);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
 struct Made {
@@ -107,7 +116,7 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     SongRenderer::Options render;
     render.soundFont = options.soundFont;
     if (!SongRenderer::Render(*charted, base + ".mp3", render, error)) {
-        made.reason = "no sound (" + error + ")";
+        made.reason = "no sound (" + Utf8Text::From(error) + ")";
         made.ours = true;
         return made;
     }
@@ -116,7 +125,7 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     }
     if (!ToolFiles::Write(base + ".bin",
                           ContentEnvelope::Seal(*charted, options.key, options.signer), error)) {
-        made.reason = "not saved (" + error + ")";
+        made.reason = "not saved (" + Utf8Text::From(error) + ")";
         made.ours = true;
     }
     return made;
@@ -136,6 +145,10 @@ std::string OwnSongImport::FileStamp(const std::filesystem::path& file, std::uin
            std::to_string(info.st_mtim.tv_nsec);
 }
 
+std::string OwnSongImport::SongId(const std::string& fileName) {
+    return IdPrefix + Utf8Text::Escaped(fileName);
+}
+
 std::string OwnSongImport::BaseName(const std::string& fileName) {
     return "own-" + BuildStamps::Hash({BuildStamps::Bytes(fileName)}).substr(0, 24);
 }
@@ -145,7 +158,7 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
                                              const std::function<void(float)>& progress) {
     const std::string fileName = midi.filename().string();
     Result result;
-    result.name = midi.stem().string();
+    result.name = MenuName(midi.stem().string());
     result.base = (options.cache / BaseName(fileName)).string();
     std::uint64_t size = 0;
     const std::string fileStamp = FileStamp(midi, &size);
@@ -171,12 +184,12 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     if (const std::optional<std::string> kept = ToolFiles::ReadText(record, ignored)) {
         const nlohmann::json json = nlohmann::json::parse(*kept, nullptr, false);
         std::error_code code;
-        if (json.is_object() && json.value("stamp", "") == stamp && json.value("name", "") != "" &&
-            (json.value("reason", "") != "" ||
+        if (json.is_object() && Member(json, "stamp") == stamp && Member(json, "name") != "" &&
+            (Member(json, "reason") != "" ||
              (std::filesystem::exists(result.base + ".bin", code) &&
               std::filesystem::exists(result.base + ".mp3", code)))) {
-            result.name = json.value("name", result.name);
-            result.reason = json.value("reason", "");
+            result.name = Member(json, "name");
+            result.reason = Member(json, "reason");
             if (progress) {
                 progress(1.0f);
             }
@@ -198,9 +211,11 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     if (made.ours) {
         std::filesystem::remove(record, code);
     } else {
-        const nlohmann::json kept = {
-            {"stamp", stamp}, {"name", result.name}, {"reason", result.reason}, {"file", fileName}};
-        ToolFiles::WriteText(record, kept.dump() + "\n", ignored);
+        const nlohmann::json kept = {{"stamp", stamp},
+                                     {"name", result.name},
+                                     {"reason", result.reason},
+                                     {"file", Utf8Text::From(fileName)}};
+        ToolFiles::WriteText(record, JsonText::Dump(kept) + "\n", ignored);
     }
     if (progress) {
         progress(1.0f);

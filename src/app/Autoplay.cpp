@@ -23,6 +23,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/ui/GameEventBus.h"
@@ -204,7 +205,7 @@ void Autoplay::SelectSong() {
             ids += (ids.empty() ? "" : ", ") + known->Id;
         Log::Error("Autoplay: no song with the id " + mOptions.songId +
                    (ids.empty() ? "; the catalogue has no songs" : "; the songs are " + ids));
-        mReport = nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}}.dump();
+        mReport = JsonText::Dump(nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}});
         mFinished = true;
         mUnknownSong = true;
         application().Quit();
@@ -474,7 +475,7 @@ void Autoplay::WriteReport() {
         {"frames", FramesReport()},
         {"timeline", mTimeline.ToJson()},
     };
-    mReport = report.dump(2);
+    mReport = JsonText::Dump(report, 2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())
         AtomicFile(mOptions.reportFile).Write(mReport + '\n');

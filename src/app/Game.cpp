@@ -145,6 +145,7 @@ std::unique_ptr<Game> Game::Start(Backend& backend, const CommandLine& line, con
         engine.application().SetFolderOpener(std::move(window.openFolder));
     else if (headless)
         engine.application().SetFolderOpener({});  // no window, no file manager
+    engine.application().SetClipboard(window.clipboard);
     Services::Install(engine, settings, std::move(window.clipboard));
     RegisterScenes(engine, {settings.storeUrl, settings.privacyUrl, settings.adAppKey,
                             settings.connectivityUrl, settings.downloadTimeoutSeconds,

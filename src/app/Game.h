@@ -30,7 +30,8 @@ public:
         ScreenshotTaker::Window frames;
         std::function<void(const std::string&)> showError;
         // Opens a file:// address of a folder (the songs folder) in the system's file manager.
-        std::function<void(const std::string&)> openFolder;
+        // Whether it could show the folder.
+        std::function<bool(const std::string&)> openFolder;
     };
 
     // The packaged assets next to the program (or --assets), the data folder in the user's data

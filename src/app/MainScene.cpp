@@ -18,6 +18,10 @@
 #include "app/ui/IngameView.h"
 #include "app/ui/LoadingView.h"
 #include "app/ui/MainMenuView.h"
+#ifndef VROMTUNE_NO_OWN_SONGS
+#include "app/ui/OwnSongsEntry.h"
+#endif
+#include "app/ui/QuitPopupView.h"
 #include "app/ui/ResultView.h"
 #include "app/ui/RevivalView.h"
 #include "app/ui/SaveNoticeView.h"
@@ -42,6 +46,7 @@
 #include "platform/engine/RenderSettings.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/FlowGraphController.h"
+#include "screens/ControlsInUse.h"
 #include "screens/Ingame.h"
 #include "screens/Loading.h"
 #include "screens/MainMenu.h"
@@ -71,7 +76,7 @@ Camera& BuildCamera(Engine& engine, Transform& world) {
     GameObject& object = engine.CreateGameObject("MainCamera", &world);
     object.SetTag("MainCamera");
     // Far enough back that the five lanes fill most of a portrait screen's width at the rider.
-    object.transform().SetPosition({0, 2.4f, -4.2f});
+    object.transform().SetPosition(RoadFraming::kCameraPlace);
     object.transform().LookAt({0, 0.3f, 8});
     Camera& camera = object.AddComponent<Camera>();
     camera.SetFieldOfView(60);
@@ -114,6 +119,11 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     // Popups over the views, the stand-in ads and the toasts over everything.
     screens.giveUp = &GiveUpPopupView::Build(at);
     SettingsView::Build(at, screens.menu->transform());
+#ifndef VROMTUNE_NO_OWN_SONGS
+    // The web build leaves the songs folder out: it cannot make songs of its own yet.
+    OwnSongsEntry::Build(at, screens.menu->transform());
+#endif
+    QuitPopupView::Build(at);
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
     ShareToast::Build(at);
@@ -126,8 +136,10 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
 void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     Engine& engine = scene.engine();
     SetUpFog(engine);
-    // Keys and controllers count from the scene's first frame on.
+    // Keys and controllers count from the scene's first frame on, and so does which of them the
+    // player uses.
     engine.Service<PlayerActions>();
+    engine.Service<ControlsInUse>();
 
     // The road. The camera comes first: start-up switches it off when it wakes.
     GameObject& world = scene.CreateGameObject("World");

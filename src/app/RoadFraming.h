@@ -21,6 +21,8 @@ public:
     // up to it; screens between get a blend, and wider ones the 16:9 window's width of view.
     static constexpr Framing kUpright{60, {0, 0.3f, 8}};
     static constexpr Framing kWide{40, {0, -1.2f, 8}};
+    // Where the road's camera stands, behind and above the rider (the main scene puts it there).
+    static constexpr Vector3 kCameraPlace{0, 2.4f, -4.2f};
 
     static Framing For(float aspect);
 

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/graphics/Font.h"
 #include "platform/net/WebRequest.h"
 #include "platform/services/ClipboardShareSheet.h"
 #include "platform/services/CrashReportService.h"
@@ -23,9 +24,11 @@ RemoteConfigService::Transport WebTransport(Engine& engine) {
         [&engine](const std::string& url, std::function<void(RemoteConfigService::Response)> done) {
             auto request = std::make_shared<WebRequest>(WebRequest::Get(engine, url));
             request->SetTimeout(std::chrono::seconds(10));
+            request->SetMaxDownloadBytes(RemoteConfigService::kMaxBytes);
             request->SendWebRequest([request, done] {
                 RemoteConfigService::Response response;
                 response.networkError = request->isNetworkError();
+                response.tooLarge = request->isTooLarge();
                 response.httpStatus = static_cast<int>(request->responseCode());
                 response.body = request->text();
                 const std::string retry = request->GetResponseHeader("Retry-After");
@@ -58,6 +61,10 @@ void Services::Install(Engine& engine, const Settings& settings,
         std::make_shared<NotificationService>(data + "/notifications.json"));
     engine.SetService<ServiceBootstrap>(
         std::make_shared<ServiceBootstrap>(ServiceBootstrap::WritableFolderCheck(data)));
+    // The UI measures its texts with the font they are drawn in, so that each fits its box.
+    if (auto font =
+            Font::Load(engine.application().streamingAssetsPath() + "/" + Font::kUiFontFile))
+        engine.SetService<Font>(std::move(font));
     // A reminder that came due while the game was closed is shown now.
     auto& notifications = engine.Service<NotificationService>();
     notifications.TakeDueAtStart(NotificationService::Clock::now());

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioProbe.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 
 // The program: the game in a window, or headless (for the autoplay runs and tests).
@@ -48,8 +49,16 @@ int main(int argc, char** argv) {
     offers.frames.captureNextFrame = [&window] { window.CaptureNextFrame(); };
     offers.frames.capture = [&window]() -> const vt::Bitmap& { return window.capture(); };
     offers.openFolder = [](const std::string& url) {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            vt::Log::Warning("Cannot open " + url + ": " + SDL_GetError());
+#if defined(__linux__) && !defined(__ANDROID__)
+        // SDL hands the address to xdg-open in a process of its own and cannot tell whether
+        // there was one to run.
+        if (!vt::Application::FindsProgram("xdg-open"))
+            return false;
+#endif
+        if (SDL_OpenURL(url.c_str()) == 0)
+            return true;
+        vt::Log::Warning("Cannot open " + url + ": " + SDL_GetError());
+        return false;
     };
     offers.showError = [](const std::string& why) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vromtune cannot start", why.c_str(),

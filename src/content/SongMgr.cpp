@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -160,7 +161,12 @@ bool SongMgr::Matches(const std::string& rule, const SongInfo& song) {
 SongRef SongMgr::GetSuggestSongs(const SongRef& /*songInfo*/) const {
     if (IsEmpty())
         return nullptr;
-    const SongVector candidates = *SongList;
+    // A song of the player's own that cannot be played is no suggestion.
+    SongVector candidates;
+    std::copy_if(SongList->begin(), SongList->end(), std::back_inserter(candidates),
+                 [](const SongRef& song) { return song && song->IsPlayable(); });
+    if (candidates.empty())
+        return nullptr;
     for (const std::string& rule : SplitAtCommas(Config::Remote.SuggestSong.Order)) {
         for (const SongRef& song : candidates) {
             if (Matches(rule, *song))

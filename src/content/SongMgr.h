@@ -25,7 +25,7 @@ public:
     const SongListRef& GetSongs() const { return SongList; }
     SongRef GetSongDefaultById(const std::string& id) const;
     int GetSongIndexById(const std::string& id) const;
-    // The song to suggest next; null only when the catalogue is empty.
+    // The song to suggest next, one that can be played; null only when there is none.
     SongRef GetSuggestSongs(const SongRef& songInfo) const;
     int GetCompleteSongCount() const;
     bool IsEmpty() const { return !SongList || SongList->empty(); }

@@ -123,7 +123,8 @@ void GameMgr::Awake() {
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
-    mAdPolicy = AdPlacementPolicy(Now(), ProfileMgr->IsFirstLaunchStored());
+    mIsFirstLaunch = ProfileMgr->IsFirstLaunchStored();
+    mAdPolicy = AdPlacementPolicy(Now(), mIsFirstLaunch);
     mTimerLose.SetDuration(kLoseDelaySeconds);
 
     if (AdService* ads = Ads(engine())) {
@@ -297,7 +298,7 @@ void GameMgr::EnterResult() {
     mIsNewBest = RecordRun();
     UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
                           mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
-    const int best =
+    const std::int64_t best =
         mSongCurrent ? mSongCurrent->ProgressOn(static_cast<int>(mDifficulty)).Best : 0;
     UIViewResult->SetBest(best, mIsNewBest);
     SendEvent("result");
@@ -345,8 +346,10 @@ void GameMgr::UpdateBackKey() {
     }
     if (!UIViewMainMenu->gameObject().activeInHierarchy())
         return;
-    // Hides the last shown popup when it hides on the back button; nothing without a popup.
-    engine().Service<PopupManager>().HandleBack();
+    // Hides the last shown popup when it hides on the back button; without a popup the menu
+    // asks whether to quit.
+    if (!engine().Service<PopupManager>().HandleBack())
+        UIViewMainMenu->AskToQuit();
 }
 
 void GameMgr::OnApplicationPause(bool paused) {

@@ -125,7 +125,8 @@ public:
 
     // The run and the song it plays.
     const RunModel& run() const override { return mRun; }
-    const SongRef& currentSong() const { return mSongCurrent; }
+    const SongRef& currentSong() const override { return mSongCurrent; }
+    bool IsFirstLaunch() const override { return mIsFirstLaunch; }
 
     // The advertising operations.
     void ShowInterstitial() override;
@@ -176,6 +177,7 @@ private:
 
     STATE mState = STATE::NONE;
     SongRef mSongCurrent;
+    bool mIsFirstLaunch = false;
     Difficulty mDifficulty = Difficulty::Easy;
     RunModel mRun;
     bool mIsNewBest = false;

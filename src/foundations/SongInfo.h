@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,17 @@ public:
     std::string Path;  // Path + ".mp3" is the audio, Path + ".bin" the song content
     bool Locked = false;
     bool Completed = false;
-    int Score = 0;
+    std::int64_t Score = 0;
     int Star = 0;
     int Percent = 0;
     int Diamond = 0;  // of a locked song: 0 or less a video song, more a diamond song
     std::string Tag = "hidden";
     std::vector<TabProgress> Tabs;
+    // Why the song cannot be played, in a few words ("damaged file"); empty when it can. Not a
+    // member of the stored text: a song of the player's own learns it each time it is made.
+    std::string Unplayable;
 
+    bool IsPlayable() const { return Unplayable.empty(); }
     // The cell of a song tagged "hidden" (blanks around it do not count) shows no label.
     bool IsTagHidden() const;
     // A song tagged "new", in any case, is new and preferred by the suggestions.

@@ -1,7 +1,9 @@
 #include "screens/Ingame.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "foundations/Config.h"
 #include "foundations/PlayerActions.h"
@@ -32,6 +34,34 @@ constexpr float kPunchElasticity = 0;
 
 }  // namespace
 
+std::string Ingame::ComboCountText(int combo) {
+    return combo < 2 ? "" : "x" + std::to_string(combo);
+}
+
+std::string Ingame::TapText(ControlsInUse::Kind kind) {
+    switch (kind) {
+        case ControlsInUse::Kind::Keys:
+            return "PRESS SPACE TO RIDE";
+        case ControlsInUse::Kind::Pad:
+            return "PRESS A TO RIDE";
+        case ControlsInUse::Kind::Touch:
+            break;
+    }
+    return "TAP TO RIDE";
+}
+
+std::string Ingame::ControlsText(ControlsInUse::Kind kind) {
+    switch (kind) {
+        case ControlsInUse::Kind::Keys:
+            return "\xE2\x97\x80 \xE2\x96\xB6  or  A  D  to steer";
+        case ControlsInUse::Kind::Pad:
+            return "stick or d-pad to steer";
+        case ControlsInUse::Kind::Touch:
+            break;
+    }
+    return "\xE2\x97\x80  drag to steer  \xE2\x96\xB6";
+}
+
 std::string Ingame::ComboText(int combo) {
     if (combo < 1)
         return "";
@@ -57,18 +87,30 @@ void Ingame::OnEnable() {
         ViewKit::Show(&ButtonGiveUp->gameObject(), Config::Remote.General.UsePauseButton);
 }
 
-void Ingame::SetScore(int score) {
+void Ingame::SetScore(std::int64_t score) {
     if (TextScore)
         TextScore->SetText(std::to_string(score));
 }
 
 void Ingame::SetCombo(int combo) {
+    // Only a perfect pass grows the combo.
+    if (combo > mCombo && !mNamedPerfect && mTeaching) {
+        mNamedPerfect = true;
+        Coach(kFirstPerfectText);
+    }
+    mCombo = combo;
+    if (TextComboCount) {
+        TextComboCount->SetText(ComboCountText(combo));
+        ViewKit::Show(&TextComboCount->gameObject(), combo >= 2);
+    }
     if (!TextCombo)
         return;
     const std::string text = ComboText(combo);
     TextCombo->SetText(text);
     if (text.empty())
         return;
+    mComboWordLeft = kComboWordSeconds;
+    Fade(TextCombo, mComboWordLeft);
     TweenManager& tweens = engine().Service<TweenManager>();
     Transform& target = TextCombo->transform();
     // The last punch ends at once, so the new one starts from the resting scale.
@@ -90,6 +132,12 @@ void Ingame::InitLife() {
 }
 
 void Ingame::SetLife(int count) {
+    // Lives go down only by hits; a load gives them all back.
+    if (mLives >= 0 && count < mLives && !mNamedHit && mTeaching) {
+        mNamedHit = true;
+        Coach(kFirstHitText);
+    }
+    mLives = count;
     const int max = Config::Remote.Life.Max;
     if (max < 2)
         return;
@@ -103,10 +151,69 @@ void Ingame::SetLife(int count) {
 
 void Ingame::ShowTutorial() {
     ViewKit::Show(ObjectTutorial, true);
+    ShowControls();
+    const SongRef song = Session ? Session->currentSong() : nullptr;
+    // The first song of a first launch is taught, however often it is tried or continued.
+    if (Session && Session->IsFirstLaunch() && !mTeachingSong && song) {
+        mTeachingSong = song;
+        mTeaching = true;
+    } else if (song != mTeachingSong) {
+        mTeaching = false;
+    }
+    if (TextSongName) {
+        TextSongName->SetText(song ? ViewKit::Upper(song->Name) : "");
+        mSongNameLeft = -1;  // until the first tap
+        Fade(TextSongName, kSongNameSeconds);
+    }
+    ViewKit::Show(TextCoach ? &TextCoach->gameObject() : nullptr, false);
+    mCoachLeft = -1;
 }
 
 void Ingame::HideTutorial() {
     ViewKit::Show(ObjectTutorial, false);
+    mSongNameLeft = kSongNameSeconds;
+}
+
+void Ingame::ShowControls() {
+    mShownControls = engine().Service<ControlsInUse>().kind();
+    if (TextTapToRide)
+        TextTapToRide->SetText(TapText(mShownControls));
+    if (TextControls)
+        TextControls->SetText(ControlsText(mShownControls));
+}
+
+void Ingame::Coach(const char* text) {
+    if (!TextCoach)
+        return;
+    TextCoach->SetText(text);
+    mCoachLeft = kCoachSeconds;
+    Fade(TextCoach, mCoachLeft);
+}
+
+void Ingame::Fade(Text* text, float left) {
+    if (!text)
+        return;
+    ViewKit::Show(&text->gameObject(), left > 0);
+    Color color = text->color();
+    color.a = std::clamp(left / kFadeSeconds, 0.0f, 1.0f);
+    text->SetColor(color);
+}
+
+void Ingame::UpdateTimes(float dt) {
+    // The hint follows the controls the player picks up while it shows.
+    if (ObjectTutorial && ObjectTutorial->activeSelf() &&
+        engine().Service<ControlsInUse>().kind() != mShownControls)
+        ShowControls();
+    for (auto [text, left] :
+         {std::pair{TextSongName, &mSongNameLeft}, std::pair{TextCoach, &mCoachLeft},
+          std::pair{TextCombo, &mComboWordLeft}}) {
+        if (*left < 0)
+            continue;
+        *left = std::max(*left - dt, 0.0f);
+        Fade(text, *left);
+        if (*left == 0)
+            *left = -1;
+    }
 }
 
 void Ingame::SetPauseButton(bool value) {
@@ -126,9 +233,13 @@ void Ingame::PauseWithPopup() {
 }
 
 void Ingame::Update() {
+    UpdateTimes(time().deltaTime());
     if (TextCountdown && Session) {
         const int left = Session->ResumeCountdown();
         TextCountdown->SetText(left > 0 ? std::to_string(left) : "");
+        // The count of a resume takes the middle of the screen.
+        if (left > 0 && mSongNameLeft > 0)
+            mSongNameLeft = std::min(mSongNameLeft, kFadeSeconds);
     }
     if (!engine().Service<PlayerActions>().back() || !Config::Remote.General.UsePauseBackKey ||
         !Session)

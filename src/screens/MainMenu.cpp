@@ -20,6 +20,7 @@
 #include "platform/ui/PopupManager.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/Text.h"
+#include "screens/PopupQuit.h"
 #include "screens/SelectSong.h"
 #include "screens/SessionControls.h"
 #include "screens/ViewKit.h"
@@ -106,6 +107,11 @@ void MainMenu::RefreshSongList(const SongVector& songs) {
         mPreviewIndex = -1;
     if (mList && SongTemplate)
         mList->SetRows(SongRows());
+    // A song made meanwhile may have turned out not to be playable: the quick play and the
+    // preview go to one that is.
+    const bool previewGone = mPreviewSong && !mPreviewSong->IsPlayable();
+    if (gameObject().activeInHierarchy() && (previewGone || QuickPlayIndex() != mQuickPlayIndex))
+        ShowLastPlayedSong();
 }
 
 GameObject& MainMenu::MakeCell(Transform& content) {
@@ -138,10 +144,26 @@ void MainMenu::BindCell(GameObject& object, int index) {
         cell->UnLock();
     if (index == mPreviewIndex)
         mSongCurrent = cell;
+    cell->SetPlaying(index == mPreviewIndex && MainAudio && MainAudio->clip());
 }
 
 bool MainMenu::IsSong(int index) const {
     return index >= 0 && index < songCount() && mSongs[static_cast<size_t>(index)];
+}
+
+bool MainMenu::IsPlayableSong(int index) const {
+    return IsSong(index) && mSongs[static_cast<size_t>(index)]->IsPlayable();
+}
+
+int MainMenu::QuickPlayIndex() const {
+    const int last = Session ? Session->GetLastSongIndex() : 0;
+    if (IsPlayableSong(last))
+        return last;
+    for (int index = 0; index < songCount(); ++index) {
+        if (IsPlayableSong(index))
+            return index;
+    }
+    return -1;
 }
 
 bool MainMenu::IsLockedAt(int index) const {
@@ -191,10 +213,11 @@ void MainMenu::Start() {
 }
 
 void MainMenu::ShowLastPlayedSong() {
-    int index = Session ? Session->GetLastSongIndex() : 0;
-    if (!IsSong(index))
-        index = 0;
-    if (!IsSong(index)) {
+    const int index = QuickPlayIndex();
+    mQuickPlayIndex = index;
+    if (mPreviewSong && !mPreviewSong->IsPlayable())
+        ForgetPreview();
+    if (index < 0) {
         if (QuickPlayTitle)
             QuickPlayTitle->SetText(kNoSongsText);
         ViewKit::DisableGameCamera(GameCamera, engine());
@@ -306,12 +329,19 @@ void MainMenu::ShowTabMarks() {
 }
 
 void MainMenu::OnPlay(SelectSong& cell) {
+    // Nor does a song that cannot be played become the last played, the quick play's.
+    if (!cell.IsPlayable())
+        return;
     if (Session)
         Session->SetSong(cell.GetSongInfo());
     cell.Play();
 }
 
 void MainMenu::OnSelect(SelectSong& /*cell*/) {}
+
+void MainMenu::AskToQuit() {
+    engine().Service<PopupManager>().Show(PopupQuit::kPopupName);
+}
 
 void MainMenu::OnListen(SelectSong& cell) {
     if (const SongRef& song = cell.GetSongInfo())
@@ -320,7 +350,7 @@ void MainMenu::OnListen(SelectSong& cell) {
 
 void MainMenu::RequestPreview(int index, const SongRef& song) {
     StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
-    if (!loader)
+    if (!loader || !song->IsPlayable())
         return;
     // By song, not by cell: the cell that asked may show another song by the time it arrives.
     std::weak_ptr<void> menuAlive = gameObject().lifetime();
@@ -337,6 +367,9 @@ void MainMenu::RequestPreview(int index, const SongRef& song) {
 }
 
 void MainMenu::InstallPreview(int index, const SongRef& song, std::shared_ptr<AudioClip> clip) {
+    // Made while it was asked for, it turned out to be no song.
+    if (!song->IsPlayable())
+        return;
     if (MainAudio) {
         MainAudio->Stop();
         // The replaced preview's samples go; the same clip arriving twice is kept.
@@ -352,10 +385,35 @@ void MainMenu::InstallPreview(int index, const SongRef& song, std::shared_ptr<Au
     mPreviewSong = song;
     mPreviewIndex = index;
     mSongCurrent = GetCell(index);
+    ShowPlaying();
+}
+
+void MainMenu::ForgetPreview() {
+    if (MainAudio) {
+        MainAudio->Stop();
+        if (const auto& old = MainAudio->clip())
+            old->UnloadAudioData();
+        MainAudio->SetClip(nullptr);
+    }
+    mPreviewSong = nullptr;
+    mPreviewIndex = -1;
+    mSongCurrent = nullptr;
+    ShowPlaying();
+}
+
+void MainMenu::ShowPlaying() {
+    if (!mList)
+        return;
+    const bool sounds = MainAudio && MainAudio->clip();
+    for (GameObject* object : mList->rowCells()) {
+        if (SelectSong* cell = object->GetComponent<SelectSong>())
+            cell->SetPlaying(sounds && mPreviewIndex >= 0 &&
+                             mList->RowOf(*object) == mPreviewIndex);
+    }
 }
 
 void MainMenu::PlayPreviewed() {
-    if (!mPreviewSong)
+    if (!mPreviewSong || !mPreviewSong->IsPlayable())
         return;
     if (mSongCurrent && mSongCurrent->GetSongInfo() == mPreviewSong) {
         OnPlay(*mSongCurrent);

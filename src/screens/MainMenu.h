@@ -38,6 +38,9 @@ class UICharacter;
 // (an unlock, a new badge taken off) is kept by song, not by cell, and a cell shows it whenever
 // it is bound to that song.
 //
+// A song that cannot be played (a file of the player's own that is no song) is listed with its
+// reason but is never played, previewed or offered by the quick-play button.
+//
 // A small selector chooses the tab the songs are played on (Easy, Medium or Hard); the choice is
 // kept in the key-value store, handed to the session, and the cells show that tab's stars and
 // best score.
@@ -96,6 +99,8 @@ public:
     // Shows the current stars, best score and tag of song index on its cell (a cell bound later
     // reads them anyway).
     void RefreshSongProgressInfo(int index);
+    // The back key on the menu with no popup up: asks whether to quit (the popup "Quit").
+    void AskToQuit();
     // Chooses the tab: kept, handed to the session and shown on every cell.
     void SetTab(Difficulty tab);
     Difficulty tab() const { return mTab; }
@@ -109,6 +114,9 @@ public:
     int songCount() const { return static_cast<int>(mSongs.size()); }
     // Scrolls the list the least that shows song index whole.
     void ShowSong(int index);
+    // The song the quick-play button names: the last one played, or the first that can be
+    // played when that one cannot; -1 when none can.
+    int QuickPlayIndex() const;
 
 protected:
     void Awake() override;
@@ -129,9 +137,14 @@ private:
     void ShowTabMarks();
     bool IsLockedAt(int index) const;
     bool IsSong(int index) const;
+    bool IsPlayableSong(int index) const;
+    // Marks the cell of the preview that plays, and only that one.
+    void ShowPlaying();
     void RequestPreview(int index, const SongRef& song);
     void InstallPreview(int index, const SongRef& song, std::shared_ptr<AudioClip> clip);
     void PlayPreviewed();
+    // Stops the preview and lets its song go (it turned out not to be playable).
+    void ForgetPreview();
     void UpdateSpectrum();
 
     SongVector mSongs;
@@ -141,6 +154,8 @@ private:
     // The song whose preview loaded last, and its catalogue index (-1: not in the catalogue).
     SongRef mPreviewSong;
     int mPreviewIndex = -1;
+    // The song the quick-play caption names (-1: none).
+    int mQuickPlayIndex = -1;
     bool mFirstShowingDone = false;
     Difficulty mTab = Difficulty::Easy;
     Subscription mOnPlay;

@@ -36,27 +36,53 @@ void SelectSong::SetSongInfo(const SongRef& songInfo) {
         Title->SetText(ViewKit::Upper(songInfo->Name));
     SetProgress(songInfo->Star, songInfo->Score);
     SetTag(songInfo->Tag);
+    ShowPlayability();
 }
 
-std::string SelectSong::BestText(int best) {
+std::string SelectSong::ReasonText(const std::string& reason) {
+    return "Can't be played: " + reason;
+}
+
+void SelectSong::ShowPlayability() {
+    const bool playable = IsPlayable();
+    if (TextReason) {
+        ViewKit::Show(&TextReason->gameObject(), !playable);
+        TextReason->SetText(playable ? "" : ReasonText(mSongInfo->Unplayable));
+    }
+    ViewKit::Show(ObjectListen, playable);
+    if (!playable) {
+        ViewKit::Show(ObjectPlay, false);
+        ViewKit::Show(ObjectUnlock, false);
+        ViewKit::Show(ObjectStarContainer, false);
+        SetPlaying(false);
+    }
+}
+
+void SelectSong::SetPlaying(bool playing) {
+    mIsPlaying = playing && IsPlayable();
+    if (TextListen)
+        TextListen->SetText(mIsPlaying ? kPlayingText : kListenText);
+}
+
+std::string SelectSong::BestText(std::int64_t best) {
     return "BEST " + std::to_string(best);
 }
 
-void SelectSong::ShowBest(Text* caption, int best) {
+void SelectSong::ShowBest(Text* caption, std::int64_t best) {
     if (!caption)
         return;
     ViewKit::Show(&caption->gameObject(), best > 0);
     caption->SetText(best > 0 ? BestText(best) : "");
 }
 
-void SelectSong::SetProgress(int star, int best) {
+void SelectSong::SetProgress(int star, std::int64_t best) {
     SetStar(star);
     ShowBest(TextBest, best);
 }
 
 void SelectSong::Lock() {
     ViewKit::Show(ObjectPlay, false);
-    ViewKit::Show(ObjectUnlock, true);
+    ViewKit::Show(ObjectUnlock, IsPlayable());
     // Whether the caption shows is left as it was (an unlock hid it).
     if (ObjectWatchAds)
         ObjectWatchAds->SetText(kWatchAdsText);
@@ -65,9 +91,9 @@ void SelectSong::Lock() {
 }
 
 void SelectSong::UnLock() {
-    ViewKit::Show(ObjectPlay, true);
+    ViewKit::Show(ObjectPlay, IsPlayable());
     ViewKit::Show(ObjectUnlock, false);
-    ViewKit::Show(ObjectStarContainer, true);
+    ViewKit::Show(ObjectStarContainer, IsPlayable());
     if (ObjectWatchAds)
         ViewKit::Show(&ObjectWatchAds->gameObject(), false);
     mIsLocked = false;
@@ -89,6 +115,10 @@ void SelectSong::SetTag(const std::string& tag) {
 }
 
 void SelectSong::Play(const std::string& /*location*/) {
+    if (!IsPlayable()) {
+        Log::Info("SelectSong: " + mSongInfo->Name + " " + ReasonText(mSongInfo->Unplayable));
+        return;
+    }
     if (!mIsLocked) {
         ViewKit::SendEvent(engine(), "select_song");
         return;
@@ -98,7 +128,7 @@ void SelectSong::Play(const std::string& /*location*/) {
 }
 
 void SelectSong::Listen() {
-    if (onListen.HasSubscribers())
+    if (IsPlayable() && onListen.HasSubscribers())
         onListen.Invoke(*this);
 }
 

@@ -20,8 +20,13 @@ public:
     // The run as the player has played it so far: what the HUD, revival and result show.
     virtual const RunModel& run() const = 0;
 
+    // Whether this launch of the game is the player's first (the first ride then teaches).
+    virtual bool IsFirstLaunch() const = 0;
+
     // Choosing songs on the menu and the result.
     virtual void SetSong(const SongRef& song) = 0;
+    // The song chosen last: the one being played, loaded or just played; none before any.
+    virtual const SongRef& currentSong() const = 0;
     virtual int GetLastSongIndex() const = 0;
     // The tab the next runs are played on (the menu's choice).
     virtual void SetDifficulty(Difficulty difficulty) = 0;

@@ -80,8 +80,7 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     EXPECT_FALSE(first->Locked);
     EXPECT_EQ(first->Tag, OwnSongs::Tag);
     const int withFirst = MenuSongs();
-    first->Score = 1234;
-    first->Star = 2;
+    first->ProgressFor(1) = {1, 2, 60, 1234};  // an Easy run
 
     std::filesystem::remove(songs() / "first.mid");
     Seconds(OwnSongs::RescanSeconds + 1);
@@ -93,7 +92,8 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     Seconds(OwnSongs::RescanSeconds + 1);
     const SongRef back = Listed("own:first.mid");
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->Score, 1234);  // the profile kept its record
+    EXPECT_EQ(back->ProgressOn(1), (TabProgress{1, 2, 60, 1234}));  // the profile kept it
+    EXPECT_EQ(back->Score, 1234);
     EXPECT_EQ(back->Star, 2);
     EXPECT_TRUE(Listed("own:second.midi"));
     EXPECT_EQ(MenuSongs(), withFirst + 1);
@@ -104,9 +104,10 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     const SongRef bad = Listed("own:notes.mid");
     ASSERT_TRUE(bad);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (bad->Name == "notes" && std::chrono::steady_clock::now() < deadline)
+    while (bad->IsPlayable() && std::chrono::steady_clock::now() < deadline)
         Frames(1);
-    EXPECT_EQ(bad->Name, "notes - can't be played: not a MIDI file");
+    EXPECT_EQ(bad->Name, "notes");
+    EXPECT_EQ(bad->Unplayable, "not a MIDI file");
 }
 
 // A file the player edits while the menu is up is made again: a damaged one mended becomes the
@@ -118,17 +119,18 @@ TEST_F(OwnSongsListTest, AFileChangedWhileTheMenuIsUpIsMadeAgain) {
     ASSERT_TRUE(ReachMenu());
     const SongRef song = Listed("own:tune.mid");
     ASSERT_TRUE(song);
-    const auto madeAs = [this, &song](const std::string& name) {
+    const auto madeAs = [this, &song](const std::string& name, const std::string& unplayable) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (song->Name != name && std::chrono::steady_clock::now() < deadline)
+        while ((song->Name != name || song->Unplayable != unplayable) &&
+               std::chrono::steady_clock::now() < deadline)
             Frames(1);
-        return song->Name == name;
+        return song->Name == name && song->Unplayable == unplayable;
     };
-    ASSERT_TRUE(madeAs("tune - can't be played: not a MIDI file")) << song->Name;
+    ASSERT_TRUE(madeAs("tune", "not a MIDI file")) << song->Name;
 
     WriteBytes(songs() / "tune.mid", OwnTune(6, "Mended"));
     Seconds(OwnSongs::RescanSeconds + 1);
-    EXPECT_TRUE(madeAs("Mended")) << song->Name;
+    EXPECT_TRUE(madeAs("Mended", "")) << song->Name << ": " << song->Unplayable;
     EXPECT_EQ(Listed("own:tune.mid"), song);
 }
 

@@ -20,7 +20,7 @@
 #include "gameplay/Character.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FlowGraphController.h"
 #include "platform/ui/GameEventBus.h"

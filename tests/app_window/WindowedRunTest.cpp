@@ -493,8 +493,11 @@ TEST_P(WindowShapeTest, EachShapeHasALayoutThatFitsIt) {
         EXPECT_LT(Share(listed, {0.55, 0.66, 0.95, 0.74}, Accent), 0.2) << "no button on the right";
         EXPECT_GT(Share(listed, {0.15, 0.33, 0.35, 0.55}, Drawn), 0.03) << "the rider on the menu";
         EXPECT_GE(InkLines(listed, {0.6, 0.1, 0.8, 0.95}), 6) << "the names in the song cells";
-        // The next song's label sits over its cell, not at the screen's edge.
-        EXPECT_GT(Share(finished, {0.34, 0.72, 0.5, 0.77}, Lettering), 0.005) << "up next";
+        // The result in two halves: the song's name, stars and score on the left, the retry
+        // button and the next song on the right, the next song's label over its cell.
+        EXPECT_GT(Share(finished, {0.1, 0.35, 0.4, 0.48}, Drawn), 0.05) << "the stars";
+        EXPECT_GT(Share(finished, {0.65, 0.3, 0.85, 0.36}, Accent), 0.5) << "the retry button";
+        EXPECT_GT(Share(finished, {0.58, 0.55, 0.75, 0.6}, Lettering), 0.005) << "up next";
         EXPECT_EQ(Share(finished, {0, 0.68, 0.25, 0.9}, Lettering), 0) << "nothing at the left";
     } else {
         EXPECT_GT(Share(listed, {0.1, 0.35, 0.9, 0.65}, Accent), 0.1) << "the quick-play button";
@@ -658,7 +661,12 @@ protected:
         const Bitmap tap = Shot("tap.png");
         ASSERT_EQ(tap.width(), 270);
         EXPECT_LT(Share(tap, kBossBand, BossPaint), 0.005) << "no boss before the run";
-        EXPECT_LT(Share(tap, kRoad, VehiclePaint), 0.006) << "no vehicle before the run";
+        // The hint's gold line on what a perfect is lies over the road's middle, the rider in
+        // the middle lane under it: the lanes either side of the rider are empty.
+        for (const Region lanes : {Region{kRoad.left, 0.7, 0.44, kRoad.bottom},
+                                   Region{0.56, 0.7, kRoad.right, kRoad.bottom}}) {
+            EXPECT_LT(Share(tap, lanes, VehiclePaint), 0.006) << "no vehicle before the run";
+        }
         EXPECT_LT(Share(Shot("first-half.png"), kBossBand, BossPaint), 0.005)
             << "the boss waits behind the rider in the first half";
         for (const char* name : {"second-half-1.png", "second-half-2.png", "second-half-3.png"}) {

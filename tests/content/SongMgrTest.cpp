@@ -112,6 +112,19 @@ TEST_F(SongMgrTest, AnEmptyCatalogueSuggestsNothing) {
     EXPECT_TRUE(songs->IsEmpty());
 }
 
+// A song of the player's own that cannot be played is never suggested, by a rule or at random;
+// with nothing else to suggest there is no suggestion.
+TEST_F(SongMgrTest, ASongThatCannotBePlayedIsNoSuggestion) {
+    songs->LoadSong(Songs({{true, 0, "new"}, {false, 0, "hidden", true}, {false}}));
+    songs->GetSong(0)->Unplayable = "damaged file";
+    songs->GetSong(2)->Unplayable = "damaged file";
+    Config::Remote.SuggestSong.Order = kDefaultOrder;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(songs->GetSuggestSongs(nullptr), songs->GetSong(1));
+    songs->GetSong(1)->Unplayable = "too few notes";
+    EXPECT_EQ(songs->GetSuggestSongs(nullptr), nullptr);
+}
+
 TEST_F(SongMgrTest, ATextThatIsNoCatalogueFallsBackToThePackagedOne) {
     LogCapture log;
     songs->LoadSong("{\"NotList\": []}");

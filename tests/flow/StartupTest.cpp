@@ -293,6 +293,40 @@ TEST(RemoteConfigOverHttpTest, FetchesFromALocalServerAndFailsWhereNothingListen
     serving.join();
 }
 
+// An answer past the service's limit is stopped as it comes in and changes nothing.
+TEST(RemoteConfigOverHttpTest, AnAnswerOverTheLimitIsStoppedAndTheDefaultsStand) {
+    httplib::Server server;
+    server.Get("/config", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"GameConfig":"{}","Pad":")" +
+                                 std::string(RemoteConfigService::kMaxBytes, ' ') + "\"}",
+                             "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    test::TempDir data;
+    HeadlessBackend backend;
+    Engine engine(backend, {"assets", data.str(), 1});
+    Settings settings;
+    settings.remoteConfigUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    Services::Install(engine, settings);
+    RemoteConfigService& remote = engine.Service<RemoteConfigService>();
+    remote.SetDefaults({{"GameConfig", "default"}});
+    LogCapture log;
+    bool done = false;
+    remote.FetchAsync(std::chrono::seconds(0), [&](auto) { done = true; });
+    for (int frame = 0; frame < 6000 && !done; ++frame) {
+        engine.RunFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(remote.info().status, Status::Failure);
+    EXPECT_FALSE(remote.ActivateFetched());
+    EXPECT_EQ(remote.GetString("GameConfig"), "default");
+    EXPECT_EQ(log.CountContaining("answered more than 4194304 bytes"), 1);
+    server.stop();
+    serving.join();
+}
+
 class SplashTest : public test::EngineFixture {};
 
 TEST_F(SplashTest, SwitchesToMainAfterTwoSecondsEvenWhenMainLoadedEarlier) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vt {
 namespace {
 
@@ -11,6 +13,14 @@ TEST(RunModel, PerfectPassesBuildTheComboAndOtherPassesEndIt) {
         run.Pass(perfect);
     EXPECT_EQ(run.score(), 1 + 2 + 3 + 1 + 1);
     EXPECT_EQ(run.combo(), 1);
+}
+
+// A dense hour of perfect passes (70,000 notes) scores 2,450,035,000: past what an int holds.
+TEST(RunModel, TheScoreOfALongPerfectRunIsKeptWhole) {
+    RunModel run;
+    for (int note = 0; note < 70000; ++note)
+        run.Pass(true);
+    EXPECT_EQ(run.score(), std::int64_t{70000} * 70001 / 2);
 }
 
 // Stars come at 40, 70 and 100 % of the song, as the single-precision thresholds say.

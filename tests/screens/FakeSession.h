@@ -13,7 +13,9 @@ namespace vt::test {
 class FakeSession : public SessionControls {
 public:
     const RunModel& run() const override { return runModel; }
+    bool IsFirstLaunch() const override { return firstLaunch; }
     void SetSong(const SongRef& song) override { this->song = song; }
+    const SongRef& currentSong() const override { return song; }
     int GetLastSongIndex() const override { return lastSongIndex; }
     void SetDifficulty(Difficulty difficulty) override { tab = difficulty; }
     Difficulty difficulty() const override { return tab; }
@@ -45,6 +47,7 @@ public:
 
     RunModel runModel;
     SongRef song;
+    bool firstLaunch = false;
     int lastSongIndex = 0;
     Difficulty tab = Difficulty::Easy;
     std::string notificationSong;

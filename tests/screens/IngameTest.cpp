@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ScreenFixture.h"
 #include "foundations/Utils.h"
 #include "platform/tween/TweenManager.h"
+#include "screens/ControlsInUse.h"
 
 namespace vt {
 namespace {
@@ -53,6 +55,34 @@ INSTANTIATE_TEST_SUITE_P(Words, IngameComboTest,
                                            ComboCase{7, "INCREDIBLE +1"},
                                            ComboCase{8, "INCREDIBLE +2"},
                                            ComboCase{20, "INCREDIBLE +14"}));
+
+TEST_F(IngameTest, TheScoreShowsWholePastWhatAnIntHolds) {
+    hud.SetScore(2450035000);
+    EXPECT_EQ(hud.TextScore->text(), "2450035000");
+}
+
+// The combo's length stays up while the combo lasts; its word pops and then goes.
+TEST_F(IngameTest, TheCombosLengthStaysWhileItLastsAfterItsWordHasGone) {
+    EXPECT_EQ(Ingame::ComboCountText(1), "");
+    EXPECT_EQ(Ingame::ComboCountText(2), "x2");
+    EXPECT_EQ(Ingame::ComboCountText(76), "x76");
+    hud.SetCombo(1);
+    EXPECT_FALSE(Visible(hud.TextComboCount)) << "one perfect is no combo yet";
+    for (int combo = 2; combo <= 12; ++combo) {
+        hud.SetCombo(combo);
+        Seconds(0.5);
+    }
+    EXPECT_TRUE(Visible(hud.TextComboCount));
+    EXPECT_EQ(hud.TextComboCount->text(), "x12");
+    EXPECT_TRUE(Visible(hud.TextCombo));
+    Seconds(Ingame::kComboWordSeconds + 0.1);
+    EXPECT_FALSE(Visible(hud.TextCombo)) << "the word has popped";
+    EXPECT_EQ(hud.TextCombo->text(), "INCREDIBLE +6");
+    EXPECT_TRUE(Visible(hud.TextComboCount)) << "the combo lasts";
+    hud.SetCombo(0);
+    EXPECT_FALSE(Visible(hud.TextComboCount));
+    EXPECT_EQ(hud.TextCombo->text(), "");
+}
 
 TEST_F(IngameTest, ComboTextStartsEmpty) {
     EXPECT_EQ(hud.TextCombo->text(), "");
@@ -113,6 +143,117 @@ TEST_F(IngameTest, LifeIconsAreMadeOnlyAtTheFirstLoading) {
 }
 
 // ---- Tutorial and pause button -----------------------------------------------------------------
+
+// ---- Teaching the ride ---------------------------------------------------------------------
+
+// The hint shows the controls the player touched last, and follows them while it shows.
+TEST_F(IngameTest, TheHintShowsTheControlsInUse) {
+    struct Case {
+        std::function<void()> use;
+        ControlsInUse::Kind kind;
+    };
+    const Case cases[] = {
+        {[this] { backend.PressKey(KeyCode::Right); }, ControlsInUse::Kind::Keys},
+        {[this] { backend.PressPadButton(PadButton::DPadLeft); }, ControlsInUse::Kind::Pad},
+        {[this] {
+             Tap({540, 300});
+         },
+         ControlsInUse::Kind::Touch},
+        {[this] { backend.PressKey(KeyCode::A); }, ControlsInUse::Kind::Keys},
+        {[this] { backend.SetPadAxis(PadAxis::LeftX, -0.9f); }, ControlsInUse::Kind::Pad},
+    };
+    hud.ShowTutorial();
+    EXPECT_EQ(hud.TextControls->text(), Ingame::ControlsText(ControlsInUse::Kind::Touch));
+    for (const Case& c : cases) {
+        c.use();
+        Frames(2);
+        backend.SetPadAxis(PadAxis::LeftX, 0);
+        EXPECT_EQ(engine->Service<ControlsInUse>().kind(), c.kind);
+        EXPECT_EQ(hud.TextControls->text(), Ingame::ControlsText(c.kind));
+        EXPECT_EQ(hud.TextTapToRide->text(), Ingame::TapText(c.kind));
+    }
+    // Each kind has lines of its own.
+    EXPECT_NE(Ingame::ControlsText(ControlsInUse::Kind::Keys),
+              Ingame::ControlsText(ControlsInUse::Kind::Touch));
+    EXPECT_NE(Ingame::ControlsText(ControlsInUse::Kind::Pad),
+              Ingame::ControlsText(ControlsInUse::Kind::Keys));
+    EXPECT_NE(Ingame::TapText(ControlsInUse::Kind::Keys),
+              Ingame::TapText(ControlsInUse::Kind::Touch));
+}
+
+// The song's name shows before the first tap and for a few seconds of the ride.
+TEST_F(IngameTest, TheSongsNameShowsAtTheStartOfARide) {
+    session.song = Song(2);
+    hud.ShowTutorial();
+    Seconds(10);
+    EXPECT_TRUE(Visible(hud.TextSongName)) << "until the first tap";
+    EXPECT_EQ(hud.TextSongName->text(), "THIRD SONG");
+    hud.HideTutorial();
+    Seconds(Ingame::kSongNameSeconds - Ingame::kFadeSeconds - 0.1);
+    EXPECT_TRUE(Visible(hud.TextSongName));
+    EXPECT_EQ(hud.TextSongName->color().a, 1);
+    Seconds(Ingame::kFadeSeconds / 2);
+    EXPECT_LT(hud.TextSongName->color().a, 1) << "fading";
+    Seconds(Ingame::kFadeSeconds);
+    EXPECT_FALSE(Visible(hud.TextSongName));
+}
+
+struct TeachCase {
+    std::string name;
+    bool firstLaunch;
+    bool otherSongFirst;  // a ride of another song came before
+    bool named;
+};
+
+class IngameTeachTest : public IngameTest, public ::testing::WithParamInterface<TeachCase> {};
+
+// The first song of a first launch names its first perfect and its first hit once each, also over
+// a retry of that song; another launch, or another song, names nothing.
+TEST_P(IngameTeachTest, TheFirstSongNamesItsFirstPerfectAndHitOnce) {
+    const TeachCase& c = GetParam();
+    session.firstLaunch = c.firstLaunch;
+    if (c.otherSongFirst) {
+        session.song = Song(2);
+        hud.ShowTutorial();
+        hud.HideTutorial();
+    }
+    session.song = Song(0);
+    for (int ride = 0; ride < 2; ++ride) {
+        SCOPED_TRACE("ride " + std::to_string(ride));
+        hud.SetLife(3);
+        hud.SetCombo(0);
+        hud.ShowTutorial();
+        hud.HideTutorial();
+        EXPECT_FALSE(Visible(hud.TextCoach));
+        hud.SetCombo(1);
+        const bool named = c.named && ride == 0;
+        EXPECT_EQ(Visible(hud.TextCoach), named);
+        if (named) {
+            EXPECT_EQ(hud.TextCoach->text(), Ingame::kFirstPerfectText);
+        }
+        Seconds(Ingame::kCoachSeconds + 0.1);
+        EXPECT_FALSE(Visible(hud.TextCoach));
+        hud.SetLife(2);
+        EXPECT_EQ(Visible(hud.TextCoach), named);
+        if (named) {
+            EXPECT_EQ(hud.TextCoach->text(), Ingame::kFirstHitText);
+        }
+        hud.SetCombo(0);
+        hud.SetCombo(1);
+        hud.SetLife(1);
+        if (named) {
+            EXPECT_EQ(hud.TextCoach->text(), Ingame::kFirstHitText) << "each named once";
+        }
+        Seconds(Ingame::kCoachSeconds + 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, IngameTeachTest,
+                         ::testing::Values(TeachCase{"FirstLaunch", true, false, true},
+                                           TeachCase{"LaterLaunch", false, false, false},
+                                           TeachCase{"FirstLaunchAfterAnotherSong", true, true,
+                                                     false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(IngameTest, TutorialHintShowsUntilTheFirstTouch) {
     hud.ShowTutorial();

@@ -13,6 +13,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/KeyValueStore.h"
 #include "platform/engine/LogCapture.h"
+#include "screens/ViewKit.h"
 
 namespace vt {
 namespace {
@@ -134,7 +135,9 @@ TEST_F(MainMenuTest, FirstLaunchUnlocksAndStartsTheFirstSongAtOnce) {
     const auto saved = Profiles::FromJsonText(engine->prefs().GetString(ProfileMgr::KEY_PROFILES));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->IsFirstLaunch);
-    EXPECT_FALSE(saved->Songs.at(0).Locked);
+    const SongProgress* first = saved->Find(Song(0)->Id);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Unlocked);
     // No preview was asked for.
     Seconds(0.5);
     EXPECT_EQ(menu->mSongCurrent, nullptr);
@@ -207,6 +210,109 @@ TEST_F(MainMenuTest, APreviewThatCannotLoadStaysSilentButStillSetsQuickPlay) {
     menu->ButtonQuickPlay->Click();
     EXPECT_EQ(Count("select_song"), 1);
     EXPECT_EQ(session.song, Song(0));
+}
+
+// A file of the player's own that is no song: its cell says why in full and offers neither a
+// play nor a preview; a press on it plays nothing, and the quick-play button never names it,
+// whether it was found out before the list was built or once the menu was up.
+struct UnplayableCase {
+    std::string name;
+    int index;               // the song that cannot be played
+    std::string lastSongId;  // the last played
+    bool madeWhileShown;     // found out after the menu was shown (and its preview asked for)
+    std::string reason;
+    int quickPlay;  // the song the quick-play button names then
+};
+
+class MainMenuUnplayableTest : public MainMenuTest,
+                               public ::testing::WithParamInterface<UnplayableCase> {};
+
+TEST_P(MainMenuUnplayableTest, ItsCellSaysWhyAndNothingPlaysIt) {
+    const UnplayableCase& c = GetParam();
+    const std::vector<SongEntry> entries = {{"First Song"}, {"Second Song"}, {"Third Song"}};
+    if (c.madeWhileShown) {
+        StartMenu(entries, false, c.lastSongId);
+        Song(c.index)->Unplayable = c.reason;
+        menu->RefreshSongList(*songs->GetSongs());
+    } else {
+        MakeCatalogue(entries);
+        Song(c.index)->Unplayable = c.reason;
+        Create("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+        session.lastSongIndex = songs->GetSongIndexById(c.lastSongId);
+        menu = &MakeMainMenu();
+        menu->CreateSongList(*songs->GetSongs());
+        Show(*menu);
+    }
+    Frames(1);
+    SelectSong& cell = Cell(c.index);
+    EXPECT_FALSE(cell.IsPlayable());
+    EXPECT_FALSE(Visible(cell.ObjectPlay));
+    EXPECT_FALSE(Visible(cell.ObjectUnlock));
+    EXPECT_FALSE(Visible(cell.ObjectStarContainer));
+    EXPECT_FALSE(Visible(cell.ObjectListen));
+    EXPECT_TRUE(Visible(cell.TextReason));
+    EXPECT_EQ(cell.TextReason->text(), "Can't be played: " + c.reason);
+    EXPECT_EQ(cell.Title->text(), ViewKit::Upper(Song(c.index)->Name));
+    // The other cells are as they were.
+    const int other = (c.index + 1) % 3;
+    EXPECT_TRUE(Visible(Cell(other).ObjectPlay));
+    EXPECT_FALSE(Visible(Cell(other).TextReason));
+
+    EXPECT_EQ(menu->QuickPlayIndex(), c.quickPlay);
+    EXPECT_EQ(menu->QuickPlayTitle->text(), ViewKit::Upper(Song(c.quickPlay)->Name));
+    ASSERT_TRUE(WaitForPreview(Cell(c.quickPlay)));
+    cell.Listen();
+    Seconds(0.5);
+    EXPECT_EQ(menu->mSongCurrent, &Cell(c.quickPlay)) << "no preview of it";
+    TapOn(*cell.ButtonPlay);
+    EXPECT_EQ(Count("select_song"), 0);
+    EXPECT_NE(session.song, Song(c.index));
+    menu->ButtonQuickPlay->Click();
+    EXPECT_EQ(Count("select_song"), 1);
+    EXPECT_EQ(session.song, Song(c.quickPlay));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, MainMenuUnplayableTest,
+    ::testing::Values(UnplayableCase{"AnyOther", 1, "", false, "not a MIDI file", 0},
+                      UnplayableCase{"TheFirst", 0, "", false, "damaged file", 1},
+                      UnplayableCase{"TheLastPlayed", 2, "id2", false, "too few notes", 0},
+                      UnplayableCase{
+                          "TheLastPlayedFoundOutWhileShown", 2, "id2", true,
+                          "no sound (the sound font /usr/share/sounds/sf2/FluidR3_GM.sf2 cannot be "
+                          "read: No such file or directory)",
+                          0},
+                      UnplayableCase{"TheFirstFoundOutWhileItsPreviewPlays", 0, "", true,
+                                     "longer than an hour", 1}),
+    [](const auto& info) { return info.param.name; });
+
+// Nothing in the list can be played: the quick-play button says so and plays nothing.
+TEST_F(MainMenuTest, WithNoPlayableSongQuickPlayOffersNone) {
+    MakeCatalogue({{"First Song"}});
+    Song(0)->Unplayable = "damaged file";
+    Create("StreamingAssetLoader").AddComponent<StreamingAssetLoader>();
+    menu = &MakeMainMenu();
+    menu->CreateSongList(*songs->GetSongs());
+    Show(*menu);
+    Seconds(0.5);
+    EXPECT_EQ(menu->QuickPlayIndex(), -1);
+    EXPECT_EQ(menu->QuickPlayTitle->text(), MainMenu::kNoSongsText);
+    menu->ButtonQuickPlay->Click();
+    EXPECT_EQ(Count("select_song"), 0);
+    EXPECT_EQ(menu->MainAudio->clip(), nullptr);
+}
+
+// The preview control of the cell whose preview plays says so, and only that one.
+TEST_F(MainMenuTest, TheCellOfThePlayingPreviewSaysSo) {
+    StartMenu();
+    ASSERT_TRUE(WaitForPreview(Cell(0)));
+    EXPECT_EQ(Cell(0).TextListen->text(), SelectSong::kPlayingText);
+    EXPECT_EQ(Cell(2).TextListen->text(), SelectSong::kListenText);
+    Cell(2).Listen();
+    ASSERT_TRUE(WaitForPreview(Cell(2)));
+    EXPECT_EQ(Cell(0).TextListen->text(), SelectSong::kListenText);
+    EXPECT_EQ(Cell(2).TextListen->text(), SelectSong::kPlayingText);
+    EXPECT_TRUE(Cell(2).isPlaying());
 }
 
 TEST_F(MainMenuTest, ALockedSongShowsTheUnlockFaceUntilItsVideoIsWatched) {

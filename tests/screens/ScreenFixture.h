@@ -190,6 +190,10 @@ protected:
         cell.TextBest = &part("Best", cell.ObjectStarContainer->transform()).AddComponent<Text>();
         cell.ObjectTag = &part("Tag", root.transform());
         cell.ObjectTagText = &part("TagText", cell.ObjectTag->transform()).AddComponent<Text>();
+        cell.TextReason = &part("Reason", root.transform()).AddComponent<Text>();
+        cell.TextReason->gameObject().SetActive(false);
+        cell.ObjectListen = &part("Listen", root.transform());
+        cell.TextListen = &part("Caption", cell.ObjectListen->transform()).AddComponent<Text>();
         if (withPlayButton) {
             // Over both faces: a locked cell's play asks for the unlock video.
             GameObject& button = part("PlayButton", root.transform());
@@ -209,6 +213,11 @@ protected:
         hud.TextScore = &MakeText("Score", view.transform(), {0.5f, 0.95f});
         hud.TextCombo = &MakeText("Combo", view.transform(), {0.5f, 0.7f});
         hud.TextCountdown = &MakeText("Countdown", view.transform(), {0.5f, 0.5f});
+        hud.TextComboCount = &MakeText("ComboCount", view.transform(), {0.5f, 0.65f});
+        hud.TextSongName = &MakeText("SongName", view.transform(), {0.5f, 0.6f});
+        hud.TextCoach = &MakeText("Coach", view.transform(), {0.5f, 0.55f});
+        hud.TextTapToRide = &MakeText("TapToRide", hud.ObjectTutorial->transform());
+        hud.TextControls = &MakeText("Controls", hud.ObjectTutorial->transform());
         hud.ObjectLifeContainer = &Element("Lives", &view.transform(), {0.1f, 0.95f}).transform();
         hud.ObjectLife = [](Engine& e, Transform* parent) -> GameObject& {
             GameObject& icon = e.CreateGameObject("Life", parent);

@@ -63,15 +63,23 @@ void BuildScore(Ingame& hud, Transform& view) {
     Text& score =
         UiKit::PinnedLabel(view, "TextScore", "0", Style::kScoreSize, Style::kText, {1, 1},
                            {-40, -100}, {IngameView::kScoreWidth, 150}, TextAlignment::MiddleRight);
-    FitText& fit = score.gameObject().AddComponent<FitText>();
-    fit.Target = &score;
-    fit.MaxSize = Style::kScoreSize;
     hud.TextScore = &score;
-    // Narrower than the screen, so that it stays clear of the stars along the right edge.
+    // Narrower than the screen, so that it stays clear of the stars along the right edge; the
+    // word shrinks rather than run off it as its number grows.
     hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
-                                        {0, 430}, {800, 130});
+                                        {0, 430}, {IngameView::kComboWidth, 130});
+    hud.TextComboCount =
+        &UiKit::PinnedLabel(view, "TextComboCount", "", Style::kLargeSize, Style::kGold,
+                            {0.5f, 0.5f}, {0, 330}, {IngameView::kComboWidth, 90});
+    hud.TextComboCount->gameObject().SetActive(false);
     hud.TextCountdown = &UiKit::PinnedLabel(view, "TextCountdown", "", 220, Style::kText,
                                             {0.5f, 0.5f}, {0, 120}, {600, 260});
+    // The first perfect or hit of the first song, named over the road below the combo.
+    Text& coach = UiKit::PinnedLabel(view, "TextCoach", "", Style::kBodySize, Style::kText,
+                                     {0.5f, 0.5f}, {0, 220}, {IngameView::kComboWidth, 140});
+    coach.GetComponent<FitText>()->MaxLines = 2;
+    coach.gameObject().SetActive(false);
+    hud.TextCoach = &coach;
 }
 
 void AddStar(IngameProgress& progress, Transform& bar, int index) {
@@ -108,15 +116,27 @@ void BuildProgress(Ingame& hud, Transform& view) {
     hud.IngameProgress = &progress;
 }
 
+// Before the first tap: the song's name over a panel with the call to start, the controls in
+// use and what a perfect is.
 void BuildTutorial(Ingame& hud, Transform& view) {
+    hud.TextSongName =
+        &UiKit::PinnedLabel(view, "TextSongName", "", Style::kHeadingSize, Style::kText,
+                            {0.5f, 0.5f}, {0, 160}, {IngameView::kComboWidth, 120});
+    hud.TextSongName->gameObject().SetActive(false);
     GameObject& hint = UiKit::Element(view, "ObjectTutorial");
-    UiKit::Pin(hint, {0.5f, 0.5f}, {0, -60}, {900, 230});
+    UiKit::Pin(hint, {0.5f, 0.5f}, {0, -170}, {920, 330});
     hint.AddComponent<Image>(Style::Hex(0x04050F, 0.6f)).SetRaycastTarget(false);
-    Text& tap = UiKit::PinnedLabel(hint.transform(), "Tap", "TAP TO RIDE", Style::kLargeSize,
-                                   Style::kText, {0.5f, 1}, {0, -24}, {880, 100});
+    Transform& at = hint.transform();
+    Text& tap =
+        UiKit::PinnedLabel(at, "Tap", Ingame::TapText(ControlsInUse::Kind::Touch),
+                           Style::kLargeSize, Style::kText, {0.5f, 1}, {0, -24}, {880, 100});
     hint.AddComponent<Pulse>().Target = &tap;
-    UiKit::PinnedLabel(hint.transform(), "Drag", "\xE2\x97\x80  drag to change lanes  \xE2\x96\xB6",
-                       Style::kSmallSize, Style::kTextMuted, {0.5f, 0}, {0, 28}, {880, 70});
+    hud.TextTapToRide = &tap;
+    hud.TextControls =
+        &UiKit::PinnedLabel(at, "Controls", Ingame::ControlsText(ControlsInUse::Kind::Touch),
+                            Style::kBodySize, Style::kText, {0.5f, 1}, {0, -136}, {880, 76});
+    UiKit::PinnedLabel(at, "Perfect", Ingame::kPerfectHint, Style::kSmallSize, Style::kGold,
+                       {0.5f, 0}, {0, 28}, {880, 70});
     hud.ObjectTutorial = &hint;
 }
 

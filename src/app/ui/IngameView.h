@@ -6,9 +6,10 @@ class Ingame;
 class Transform;
 
 // The HUD over the road: the pause button and the life pips in the top left corner, the score
-// in the top right one, the combo word in the middle of the sky, the vertical progress bar along
-// the right edge with its marker and the three stars at 40, 70 and 100 %, and the tap-to-ride hint
-// over the road ahead of the rider. Nothing of it takes touches but the pause button, so the whole
+// in the top right one, the combo word and its length in the middle of the sky, the vertical
+// progress bar along the right edge with its marker and the three stars at 40, 70 and 100 %, the
+// song's name and the tap-to-ride hint over the road ahead of the rider, and the named first
+// perfect and hit under the combo. Nothing of it takes touches but the pause button, so the whole
 // road is free for steering.
 class IngameView {
 public:
@@ -22,6 +23,9 @@ public:
     // The width the life pips may take, right of the heart, so that they end short of the score
     // on the narrowest screen (1080 units: 1080 - 40 - kScoreWidth - 112 - a gap).
     static constexpr float kLivesRoom = 340;
+    // The texts in the middle (the combo, the song's name, the named first perfect) keep clear
+    // of the progress bar's stars on the narrowest screen: 1080 less 170 units either side.
+    static constexpr float kComboWidth = 740;
 };
 
 }  // namespace vt

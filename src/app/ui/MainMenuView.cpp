@@ -1,16 +1,13 @@
 #include "app/ui/MainMenuView.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "app/GameplayContent.h"
-#ifndef VROMTUNE_NO_OWN_SONGS
-#include "app/ui/OwnSongsEntry.h"
-#endif
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
+#include "app/ui/StageFraming.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
 #include "gameplay/OverrideFog.h"
@@ -20,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Light.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -42,13 +40,15 @@ constexpr float kListTop = 80;
 constexpr float kColumnWidth = 1080;
 constexpr float kQuickPlayWidth = 1000;
 constexpr float kQuickPlayTop = 900;
-// The stage camera's field of view, degrees (vertical), the point of the stage it looks at, and
-// how much nearer to it it stands on a landscape window, where the stage has more room.
+// The stage camera's field of view, degrees (vertical), and the point of the stage it looks at.
 constexpr float kStageFieldOfView = 40;
 constexpr Vector3 kStageAim{0, -0.45f, 0};
-constexpr float kLandscapeStageNearer = 0.7f;
 // On a landscape window the quick-play button sits lower, under the larger rider.
 constexpr float kLandscapeQuickPlayTop = 1240;
+// The rider stands in the room between the buttons along the top and the quick-play button,
+// taking this share of its height.
+constexpr float kRoomTop = 260;
+constexpr float kRiderShare = 0.6f;
 // The menu rider bobs 10 units of its parent; the mount makes that a gentle 0.2 units.
 constexpr float kMountScale = 0.02f;
 
@@ -58,9 +58,28 @@ struct MenuParts {
     GameObject* logoLine = nullptr;
     GameObject* quickPlay = nullptr;
     GameObject* column = nullptr;
+    Transform* stage = nullptr;
     Transform* stageCamera = nullptr;
-    Vector3 stageCameraPlace;
+    Transform* rider = nullptr;
 };
+
+// Where the rider is on the stage and how tall, from its models.
+StageFraming::Subject RiderOnStage(const Transform& stage, const Transform& rider) {
+    Vector3 low(1e9f), high(-1e9f);
+    const Matrix4 toStage = stage.worldToLocalMatrix();
+    for (const MeshRenderer* part :
+         rider.gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+        const Matrix4 place = toStage * part->transform().localToWorldMatrix();
+        for (const Vector3& point : part->mesh()->positions) {
+            const Vector3 at(place * Vector4(point, 1));
+            low = glm::min(low, at);
+            high = glm::max(high, at);
+        }
+    }
+    if (low.x > high.x)
+        return {{0, 0, 0}, 1};
+    return {(low + high) / 2.0f, high.y - low.y};
+}
 
 Transform& Under(Engine& engine, Transform* parent) {
     if (parent)
@@ -83,8 +102,8 @@ void BuildStage(MainMenu& menu, Transform& view, MenuParts& parts) {
     cameraObject.transform().LookAt(at.TransformPoint(kStageAim));
     Camera& camera = cameraObject.AddComponent<Camera>();
     camera.SetFieldOfView(kStageFieldOfView);
+    parts.stage = &at;
     parts.stageCamera = &cameraObject.transform();
-    parts.stageCameraPlace = cameraObject.transform().localPosition();
     camera.SetNearClipPlane(0.1f);
     camera.SetFarClipPlane(15);
     camera.SetBackgroundColor(Style::kNight);
@@ -102,6 +121,7 @@ void BuildStage(MainMenu& menu, Transform& view, MenuParts& parts) {
     UICharacter& rider = GameplayContent::BuildMenuRider(engine, &mount.transform());
     rider.transform().SetLocalScale(Vector3(1 / kMountScale));
     menu.UICharacter = &rider;
+    parts.rider = &rider.transform();
 
     ParticleSystem::Settings sparks;
     sparks.burst = 60;
@@ -155,10 +175,6 @@ void BuildList(MainMenu& menu, Transform& view, MenuParts& parts) {
     UiKit::PinnedLabel(at, "SongsLabel", "SONGS", Style::kSmallSize, Style::kTextMuted, {0, 1},
                        {52, -20}, {400, 56}, TextAlignment::MiddleLeft);
     BuildTabs(menu, at);
-#ifndef VROMTUNE_NO_OWN_SONGS
-    // The web build leaves the songs folder out: it cannot make songs of its own yet.
-    OwnSongsEntry::Build(view);
-#endif
     GameObject& window = UiKit::Element(at, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
     window.AddComponent<Image>(Style::kNightDeep);
@@ -201,18 +217,14 @@ void Arrange(const MenuParts& parts, Vector2 canvas) {
     } else {
         UiKit::Fill(*parts.column, 0, 0, 0, kColumnTop);
     }
-    // On a landscape window the rider stands closer, a little lower, over the quick-play
-    // button: a quarter of the screen to the left is half of the half-width the camera sees at
-    // the rider.
-    Vector3 place = parts.stageCameraPlace;
-    if (landscape) {
-        place = kStageAim + (parts.stageCameraPlace - kStageAim) * kLandscapeStageNearer;
-        const float distance = glm::length(place - kStageAim);
-        const float halfHeight = distance * std::tan(glm::radians(kStageFieldOfView / 2));
-        const float halfWidth = halfHeight * canvas.x / canvas.y;
-        const Quaternion turn = parts.stageCamera->localRotation();
-        place += turn * math::kRight * (halfWidth / 2) + turn * math::kUp * (halfHeight * 0.3f);
-    }
+    // The rider in the room above the quick-play button: on a landscape window in the middle of
+    // the left half, where it stands larger.
+    const float quickTop = landscape ? kLandscapeQuickPlayTop : kQuickPlayTop;
+    const float room = quickTop - kRoomTop;
+    const Vector2 at{left, (kRoomTop + room / 2) / canvas.y};
+    const Vector3 place = StageFraming::Place(
+        RiderOnStage(*parts.stage, *parts.rider), parts.stageCamera->localRotation(),
+        kStageFieldOfView, canvas.x / canvas.y, at, kRiderShare * room / canvas.y);
     parts.stageCamera->SetLocalPosition(place);
 }
 

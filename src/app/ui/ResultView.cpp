@@ -6,6 +6,7 @@
 
 #include "app/ui/EffectBadge.h"
 #include "app/ui/RestScale.h"
+#include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
@@ -22,6 +23,10 @@ namespace vt {
 namespace {
 
 constexpr const char* kStar = "\xE2\x98\x85";
+// On a landscape window the summary (from the heading down to the score, in the top half of the
+// phone's column) comes down, and the buttons with the next song (the bottom half) go up.
+constexpr float kLandscapeSummaryDown = 300;
+constexpr float kLandscapeActionsUp = 330;
 
 void BuildStars(Result& result, Transform& view) {
     for (int i = 0; i < 3; ++i) {
@@ -113,6 +118,21 @@ void BuildSuggestion(Result& result, Transform& view) {
     result.SuggestSong = &cell.gameObject();
 }
 
+// An upright phone: one column, the run's summary above what to do next. A landscape window: the
+// summary in the middle of the left half, the buttons and the next song in the middle of the
+// right half, each moved up or down so that it sits in the middle of the screen's height.
+void Arrange(GameObject& summary, GameObject& actions, Vector2 canvas) {
+    if (!ShapeLayout::IsLandscape(canvas)) {
+        UiKit::Fill(summary);
+        UiKit::Fill(actions);
+        return;
+    }
+    UiKit::Fill(summary, 0, -kLandscapeSummaryDown, 0, kLandscapeSummaryDown);
+    UiKit::Rect(summary).SetAnchors({0, 0}, {0.5f, 1});
+    UiKit::Fill(actions, 0, kLandscapeActionsUp, 0, -kLandscapeActionsUp);
+    UiKit::Rect(actions).SetAnchors({0.5f, 0}, {1, 1});
+}
+
 }  // namespace
 
 Result& ResultView::Build(Transform& parent) {
@@ -120,17 +140,23 @@ Result& ResultView::Build(Transform& parent) {
     UiKit::Fill(view);
     view.AddComponent<Image>(Style::kNight);
     Result& result = view.AddComponent<Result>();
-    Transform& at = view.transform();
-    UiKit::PinnedLabel(at, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 1},
+    GameObject& summary = UiKit::Element(view.transform(), "Summary");
+    GameObject& actions = UiKit::Element(view.transform(), "Actions");
+    Transform& top = summary.transform();
+    UiKit::PinnedLabel(top, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 1},
                        {0, -70}, {600, 56});
-    result.ObjectTitle = &UiKit::PinnedLabel(at, "ObjectTitle", "", Style::kLargeSize, Style::kText,
-                                             {0.5f, 1}, {0, -140}, {1000, 150});
-    BuildStars(result, at);
-    BuildScore(result, at);
-    result.ObjectFlow1 = &BuildFlow1(at);
-    result.ObjectFlow2 = &BuildFlow2(at);
+    result.ObjectTitle = &UiKit::PinnedLabel(top, "ObjectTitle", "", Style::kLargeSize,
+                                             Style::kText, {0.5f, 1}, {0, -140}, {1000, 150});
+    BuildStars(result, top);
+    BuildScore(result, top);
+    Transform& next = actions.transform();
+    result.ObjectFlow1 = &BuildFlow1(next);
+    result.ObjectFlow2 = &BuildFlow2(next);
     result.ObjectFlow2->SetActive(false);
-    BuildSuggestion(result, at);
+    BuildSuggestion(result, next);
+    view.AddComponent<ShapeLayout>().Arrange = [&summary, &actions](Vector2 canvas) {
+        Arrange(summary, actions, canvas);
+    };
     return result;
 }
 

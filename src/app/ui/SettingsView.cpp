@@ -40,16 +40,20 @@ Button& Small(Row row, const std::string& name, const std::string& caption, floa
     return button;
 }
 
-Text& Value(Row row, const std::string& name, float x) {
-    return UiKit::PinnedLabel(*row.at, name, "", Style::kSmallSize, Style::kText, {1, 1},
-                              {x, row.y}, {200, 110});
-}
+// A row of a value between a minus and a plus button, clear of both: from the panel's right
+// edge, the plus button, a gap, the value, a gap, the minus button.
+constexpr float kStepperRight = 40;
+constexpr float kStepperButton = 110;
+constexpr float kStepperGap = 10;
+constexpr float kStepperValue = 210;
 
-// A row of a value between a minus and a plus button.
 Text& Stepper(Row row, const std::string& name, Button*& down, Button*& up) {
-    down = &Small(row, name + "Down", "-", -330);
-    up = &Small(row, name + "Up", "+", -40);
-    return Value(row, "Text" + name, -165);
+    up = &Small(row, name + "Up", "+", -kStepperRight);
+    const float valueRight = kStepperRight + kStepperButton + kStepperGap;
+    const float downRight = valueRight + kStepperValue + kStepperGap;
+    down = &Small(row, name + "Down", "-", -downRight);
+    return UiKit::PinnedLabel(*row.at, "Text" + name, "", Style::kSmallSize, Style::kText, {1, 1},
+                              {-valueRight, row.y}, {kStepperValue, 110});
 }
 
 void BuildCalibration(Transform& parent) {

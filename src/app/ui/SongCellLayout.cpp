@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ui/FitText.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
 #include "platform/engine/GameObject.h"
@@ -24,9 +25,23 @@ void PlaceAsRow(GameObject& element, float height) {
     rect.SetAnchoredPosition({0, -height / 2});
 }
 
+// The cell's parts, from its left edge (the cell is the list's width, 1008 units on every
+// screen): the title and the tag badge along the top, the stars, the preview control and the best
+// score along the bottom, the play or unlock face on the right. A song that cannot be played
+// shows its reason along the bottom instead.
+constexpr float kInset = 40;
+constexpr float kTitleWidth = 560;
+constexpr float kTagLeft = 620;
+constexpr float kTagWidth = 190;
+constexpr float kListenLeft = 224;
+constexpr float kListenWidth = 200;
+constexpr float kBestLeft = 440;
+constexpr float kBestWidth = 220;
+constexpr float kFaceRight = 28;
+
 void AddStars(SelectSong& cell, Transform& at) {
     GameObject& container = UiKit::Element(at, "Stars");
-    UiKit::Pin(container, {0, 0}, {40, 22}, {168, 56});
+    UiKit::Pin(container, {0, 0}, {kInset, 22}, {168, 56});
     for (int i = 0; i < 3; ++i) {
         const Vector2 place{56.0f * static_cast<float>(i), 0};
         UiKit::PinnedLabel(container.transform(), "StarDim" + std::to_string(i), kStar, 48,
@@ -38,24 +53,27 @@ void AddStars(SelectSong& cell, Transform& at) {
     cell.ObjectStarContainer = &container;
     // With the stars, so that a locked cell hides it with them; on the row's free end, past the
     // preview control.
-    cell.TextBest = &UiKit::PinnedLabel(container.transform(), "Best", "", 34, Style::kGold, {0, 0},
-                                        {560, -6}, {220, 64}, TextAlignment::MiddleLeft);
+    cell.TextBest =
+        &UiKit::PinnedLabel(container.transform(), "Best", "", 34, Style::kGold, {0, 0},
+                            {kBestLeft - kInset, -6}, {kBestWidth, 64}, TextAlignment::MiddleLeft);
 }
 
 void AddTag(SelectSong& cell, Transform& at) {
-    Image& badge = UiKit::Panel(at, "Tag", Style::kTeal, {0, 0}, {228, 28}, {130, 46});
+    Image& badge = UiKit::Panel(at, "Tag", Style::kTeal, {0, 0}, {kTagLeft, 27}, {kTagWidth, 46});
     badge.SetRaycastTarget(false);
     cell.ObjectTag = &badge.gameObject();
-    cell.ObjectTagText = &UiKit::Label(badge.transform(), "TagText", "", 30, Style::kNightDeep);
+    cell.ObjectTagText =
+        &UiKit::PinnedLabel(badge.transform(), "TagText", "", 30, Style::kNightDeep, {0.5f, 0.5f},
+                            {0, 0}, {kTagWidth - 20, 46});
 }
 
 void AddFaces(SelectSong& cell, Transform& at) {
-    Image& play = UiKit::Panel(at, "Play", Style::kAccent, {1, 0.5f}, {-28, 0}, {150, 118});
+    Image& play = UiKit::Panel(at, "Play", Style::kAccent, {1, 0.5f}, {-kFaceRight, 0}, {150, 118});
     UiKit::Label(play.transform(), "Icon", "\xE2\x96\xB6", 56, Style::kTextOnAccent);
     cell.ObjectPlay = &play.gameObject();
 
     Image& unlock =
-        UiKit::Panel(at, "Unlock", Style::kPanelRaised, {1, 0.5f}, {-28, 0}, {330, 118});
+        UiKit::Panel(at, "Unlock", Style::kPanelRaised, {1, 0.5f}, {-kFaceRight, 0}, {330, 118});
     UiKit::PinnedLabel(unlock.transform(), "Locked", "LOCKED", 30, Style::kTextMuted, {0.5f, 1},
                        {0, -12}, {310, 40});
     cell.ObjectWatchAds =
@@ -64,13 +82,25 @@ void AddFaces(SelectSong& cell, Transform& at) {
     cell.ObjectUnlock = &unlock.gameObject();
 }
 
-// The preview control: asks the cell for its song's preview.
+// Why a song cannot be played, in full: up to three lines along the bottom, where the stars,
+// the preview and the play face of a playable song are.
+void AddReason(SelectSong& cell, Transform& at) {
+    Text& reason = UiKit::PinnedLabel(at, "Reason", "", 34, Style::kDanger, {0, 0}, {kInset, 8},
+                                      {1008 - kInset - kFaceRight, 90}, TextAlignment::MiddleLeft);
+    reason.GetComponent<FitText>()->MaxLines = 3;
+    reason.gameObject().SetActive(false);
+    cell.TextReason = &reason;
+}
+
+// The preview control: asks the cell for its song's preview, and says so while it plays.
 void AddListen(SelectSong& cell, Transform& at) {
     Button& listen =
-        UiKit::MakeButton(at, "Listen", "\xE2\x99\xAA LISTEN", UiKit::ButtonKind::Quiet, 34);
-    UiKit::Pin(listen.gameObject(), {0, 0}, {392, 16}, {190, 64});
+        UiKit::MakeButton(at, "Listen", SelectSong::kListenText, UiKit::ButtonKind::Quiet, 34);
+    UiKit::Pin(listen.gameObject(), {0, 0}, {kListenLeft, 16}, {kListenWidth, 64});
     SelectSong* owner = &cell;
     listen.onClick().Subscribe([owner] { owner->Listen(); });
+    cell.ObjectListen = &listen.gameObject();
+    cell.TextListen = listen.GetComponentInChildren<Text>(true);
 }
 
 }  // namespace
@@ -84,11 +114,12 @@ SelectSong& SongCellLayout::Build(Transform& parent, Use use) {
     Transform& at = root.transform();
     UiKit::Panel(at, "Edge", Style::kAccent, {0, 0.5f}, {0, 0}, {10, Style::kCellHeight})
         .SetRaycastTarget(false);
-    cell.Title = &UiKit::PinnedLabel(at, "Title", "", 46, Style::kText, {0, 1}, {40, -20},
-                                     {600, 70}, TextAlignment::MiddleLeft);
+    cell.Title = &UiKit::PinnedLabel(at, "Title", "", 46, Style::kText, {0, 1}, {kInset, -12},
+                                     {kTitleWidth, 56}, TextAlignment::MiddleLeft);
     AddStars(cell, at);
     AddTag(cell, at);
     AddFaces(cell, at);
+    AddReason(cell, at);
     if (use == Use::MenuCell) {
         AddListen(cell, at);
         cell.ButtonPlay = &button;

@@ -1,6 +1,7 @@
 #include "app/ui/UiKit.h"
 
 #include "app/ui/ButtonLook.h"
+#include "app/ui/FitText.h"
 #include "app/ui/Style.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -58,6 +59,10 @@ Text& UiKit::Label(Transform& parent, const std::string& name, const std::string
     Text& label = element.AddComponent<Text>(text, fontSize);
     label.SetColor(color);
     label.SetAlignment(alignment);
+    // Every text keeps inside its box, however long the song's name or the score.
+    FitText& fit = element.AddComponent<FitText>();
+    fit.Target = &label;
+    fit.MaxSize = fontSize;
     return label;
 }
 

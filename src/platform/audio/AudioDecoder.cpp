@@ -64,8 +64,14 @@ void AudioDecoder::Work() {
             job = std::move(mJobs.front());
             mJobs.pop_front();
         }
-        Mp3Decoder::Result result =
-            Mp3Decoder::TryOpen(std::move(job.bytes), job.name, job.limits, &mStopping);
+        // A decode that throws (memory that ran out for a long song) fails that one file; the
+        // worker, and the game, go on.
+        Mp3Decoder::Result result;
+        try {
+            result = Mp3Decoder::TryOpen(std::move(job.bytes), job.name, job.limits, &mStopping);
+        } catch (const std::exception& e) {
+            result.error = std::string("decoding failed (") + e.what() + ")";
+        }
         if (mStopping)
             return;
         if (!result.clip)

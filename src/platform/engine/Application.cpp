@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include <unistd.h>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -7,8 +9,10 @@
 #include <sys/wait.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/engine/Log.h"
@@ -59,10 +63,44 @@ bool Application::OpenFolder(const std::string& path) {
         Log::Warning("Not opening " + path + ": it is no folder");
         return false;
     }
-    if (mFolderOpener)
-        mFolderOpener("file://" + folder.string());
+    const std::string url = "file://" + folder.string();
+    if (!mFolderOpener || !mFolderOpener(url)) {
+        Log::Warning("Nothing here opens " + url);
+        return false;
+    }
     return true;
 }
+
+bool Application::CopyToClipboard(const std::string& text) {
+    if (!mClipboard)
+        return false;
+    mClipboard(text);
+    return true;
+}
+
+namespace {
+
+// Runs xdg-open on an address and waits for it (it returns at once, so no zombie is left
+// behind); whether it said it opened it. The address goes to it as one argument: it is never
+// read by a shell.
+bool RunXdgOpen(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    (void)url;
+    return false;  // a page has no programs of the system
+#else
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
+}
+
+}  // namespace
 
 void Application::OpenWithSystemBrowser(const std::string& url) {
 #ifdef __EMSCRIPTEN__
@@ -70,19 +108,32 @@ void Application::OpenWithSystemBrowser(const std::string& url) {
     // clang-format off
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
     // clang-format on
-#else
-    // The address goes to the opener as one argument: it is never read by a shell.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("Cannot open the web page " + url);
-        return;
-    }
-    // xdg-open returns at once; reap it so that no zombie is left behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
+    return;
 #endif
+    if (!RunXdgOpen(url))
+        Log::Warning("Cannot open the web page " + url);
+}
+
+bool Application::OpenWithXdgOpen(const std::string& url) {
+    return FindsProgram("xdg-open") && RunXdgOpen(url);
+}
+
+bool Application::FindsProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path || name.empty() || name.find('/') != std::string::npos)
+        return false;
+    std::string_view folders(path);
+    while (true) {
+        const size_t colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        if (folder.empty())
+            folder = ".";
+        if (access((folder + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        folders.remove_prefix(colon + 1);
+    }
 }
 
 }  // namespace vt

@@ -32,10 +32,20 @@ public:
     void SetUrlOpener(UrlOpener opener) { mOpener = std::move(opener); }
     static void OpenWithSystemBrowser(const std::string& url);
     // Shows a folder of the machine in the system's file manager, by its file:// address; false
-    // (and a log line) when path is no folder. The desktop opens it with xdg-open; the window
-    // backend with SDL_OpenURL, which a phone's system understands too.
+    // (and a log line) when path is no folder or nothing could open it (no opener, a desktop
+    // without xdg-open). The desktop opens it with xdg-open; the window backend with
+    // SDL_OpenURL, which a phone's system understands too.
+    using FolderOpener = std::function<bool(const std::string& url)>;
     bool OpenFolder(const std::string& path);
-    void SetFolderOpener(UrlOpener opener) { mFolderOpener = std::move(opener); }
+    void SetFolderOpener(FolderOpener opener) { mFolderOpener = std::move(opener); }
+    static bool OpenWithXdgOpen(const std::string& url);
+    // Whether a program of that name is on the PATH, to be run.
+    static bool FindsProgram(const std::string& name);
+
+    // Puts a text on the system's clipboard; false when there is none (no window).
+    using Clipboard = std::function<void(const std::string& text)>;
+    bool CopyToClipboard(const std::string& text);
+    void SetClipboard(Clipboard clipboard) { mClipboard = std::move(clipboard); }
 
     // A named text shipped with the game, <assets>/<name>.json or <assets>/<name>.txt; nothing when
     // there is no such file or it is larger than the cap.
@@ -52,7 +62,8 @@ private:
     bool mPaused = false;
     bool mQuitRequested = false;
     UrlOpener mOpener = OpenWithSystemBrowser;
-    UrlOpener mFolderOpener = OpenWithSystemBrowser;
+    FolderOpener mFolderOpener = OpenWithXdgOpen;
+    Clipboard mClipboard;
 };
 
 }  // namespace vt

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,12 @@ struct WebTransferWorker::WebJob {
             job.tooLarge = true;
             return 0;  // makes libcurl stop with a write error
         }
-        job.body.insert(job.body.end(), data, data + bytes);
+        // Nothing may be thrown through libcurl: memory that runs out fails the transfer.
+        try {
+            job.body.insert(job.body.end(), data, data + bytes);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
         job.transfer->received = job.body.size();
         return bytes;
     }

@@ -42,7 +42,7 @@ public:
     const RenderQueue& queue() const { return mQueue; }
     Font* font() const { return mUi.font(); }
 
-    static constexpr const char* kFontFile = "fonts/DejaVuSans.ttf";
+    static constexpr const char* kFontFile = Font::kUiFontFile;
 
 private:
     void DrawCamera(Camera& camera, bool first);

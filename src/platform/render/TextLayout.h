@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/ui/Text.h"
 
 namespace vt {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/RenderQueue.h"
 #include "platform/render/TextureCache.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/LogCapture.h"
-#include "platform/render/Font.h"
+#include "platform/graphics/Font.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLayout.h"
 #include "support/TempDir.h"

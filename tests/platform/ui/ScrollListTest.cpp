@@ -222,6 +222,39 @@ TEST_F(ScrollRowsTest, OnlyTheRowsInTheWindowAndTheSparesHaveCells) {
     ExpectTheWindowFilled();
 }
 
+// Scrolled into the middle, the rows just above the window have their cells too, as many as
+// below it, so that a slow scroll back up shows rows already filled.
+TEST_F(ScrollRowsTest, TheSparesLieAboveTheWindowAsWellAsBelowIt) {
+    // Row 100 starts at 10 + 100 * 220: the window shows rows 100 to 104.
+    list->SetScrollOffset(10 + 100 * 220);
+    Frames(1);
+    for (int row = 100 - ScrollList::kSpareRows; row <= 104 + ScrollList::kSpareRows; ++row)
+        EXPECT_EQ(Shown(row), "Row " + std::to_string(row));
+    EXPECT_EQ(list->CellOf(100 - ScrollList::kSpareRows - 1), nullptr);
+    EXPECT_EQ(list->CellOf(104 + ScrollList::kSpareRows + 1), nullptr);
+}
+
+// A list scrolled to its end that then holds less (the player's songs taken away) or shows more
+// (a window made taller) comes back to its new end, with the rows there in their cells, instead
+// of showing an empty window below its last row.
+TEST_F(ScrollRowsTest, AShrunkListOrAGrownWindowKeepsTheScrollWithinTheList) {
+    list->SetScrollOffset(1e9f);
+    Frames(1);
+    list->SetRows(Rows(8));
+    Frames(1);
+    const float eight = 10 + 8 * 200.0f + 7 * 20.0f + 10;
+    EXPECT_FLOAT_EQ(list->scrollOffset(), eight - 1000);
+    ExpectTheWindowFilled();
+    EXPECT_NEAR(CellRect(7).yMin(), 460 + 10, 0.5f) << "the last row at the window's bottom";
+
+    list->GetComponent<RectTransform>()->SetSizeDelta({800, 1500});
+    Frames(1);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), eight - 1500);
+    list->GetComponent<RectTransform>()->SetSizeDelta({800, 1900});
+    Frames(1);
+    EXPECT_FLOAT_EQ(list->scrollOffset(), 0) << "a list shorter than its window shows its top";
+}
+
 TEST_F(ScrollRowsTest, ScrollingRebindsTheCellsToTheRowsScrolledIn) {
     const std::vector<GameObject*> before = list->rowCells();
     for (float offset : {300.0f, 5000.0f, 123456.0f, 1e9f, 77.0f, 0.0f}) {

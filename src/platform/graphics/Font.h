@@ -19,6 +19,10 @@ namespace vt {
 // lacks shows as '?'. Sizes are the em size in pixels.
 class Font {
 public:
+    // The font of the UI, under the packaged assets' folder: the renderer draws with it and the
+    // UI measures its texts with it.
+    static constexpr const char* kUiFontFile = "fonts/DejaVuSans.ttf";
+
     // One glyph's quad, in pixels at the asked size, y up, relative to the pen on the baseline;
     // texture coordinates of its lower-left and upper-right corners in the atlas.
     struct Quad {
@@ -38,6 +42,10 @@ public:
     float LineHeight(float size) const { return mLineHeight * size; }
     // The width of one line of UTF-8 text.
     float Width(std::string_view line, float size);
+    // The lines a text breaks into for a width: at line feeds and, where a line is wider than the
+    // width, between words (a word wider than the width keeps a line of its own); width 0 or
+    // less breaks only at line feeds.
+    std::vector<std::string_view> Lines(std::string_view text, float size, float width);
     // The quads of one line of UTF-8 text with the pen starting at origin (on the baseline).
     void Layout(std::string_view line, float size, Vector2 origin, std::vector<Quad>& out);
 

@@ -1,4 +1,4 @@
-// The one place where the stb libraries the renderer uses are compiled: font rasterising and
+// The one place where the stb font libraries are compiled: font rasterising and
 // rectangle packing for the glyph atlas.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_RECT_PACK_IMPLEMENTATION

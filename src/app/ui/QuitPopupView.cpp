@@ -1,0 +1,40 @@
+#include "app/ui/QuitPopupView.h"
+
+#include "app/ui/Style.h"
+#include "app/ui/UiKit.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Popup.h"
+#include "screens/PopupQuit.h"
+
+namespace vt {
+
+PopupQuit& QuitPopupView::Build(Transform& parent) {
+    GameObject& root = UiKit::Element(parent, "PopupQuit");
+    UiKit::Fill(root);
+    root.AddComponent<Image>(Style::kScrim);
+    root.AddComponent<Popup>(PopupQuit::kPopupName, true);
+    PopupQuit& popup = root.AddComponent<PopupQuit>();
+
+    Image& panel =
+        UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0}, {880, 640});
+    Transform& at = panel.transform();
+    UiKit::PinnedLabel(at, "Heading", "QUIT VROMTUNE?", Style::kHeadingSize, Style::kText,
+                       {0.5f, 1}, {0, -60}, {840, 110});
+    UiKit::PinnedLabel(at, "Kept", "Your progress is kept.", Style::kSmallSize, Style::kTextMuted,
+                       {0.5f, 1}, {0, -180}, {840, 70});
+    Button& quit = UiKit::MakeButton(at, "ButtonQuit", "QUIT", UiKit::ButtonKind::Danger,
+                                     Style::kButtonFontSize);
+    UiKit::Pin(quit.gameObject(), {0.5f, 0}, {0, 220}, {720, Style::kButtonHeight});
+    // The question is the back key's: the confirm keys answer it.
+    quit.SetDefault(true);
+    popup.ButtonQuit = &quit;
+    Button& stay = UiKit::MakeButton(at, "ButtonStay", "STAY", UiKit::ButtonKind::Secondary,
+                                     Style::kButtonFontSize);
+    UiKit::Pin(stay.gameObject(), {0.5f, 0}, {0, 50}, {720, 140});
+    popup.ButtonStay = &stay;
+    return popup;
+}
+
+}  // namespace vt
