@@ -15,6 +15,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "content/SongMgr.h"
 #include "flow/GameMgr.h"
 #include "foundations/Config.h"
 #include "gameplay/Character.h"
@@ -122,6 +123,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* vt_page_peek() {
             peek["roadCss"] = road / emscripten_get_device_pixel_ratio();
         }
         peek["paused"] = game->IsGamePause();
+        // Each song's progress, as the profile has it.
+        if (game->SongMgr && game->SongMgr->GetSongs()) {
+            for (const vt::SongRef& song : *game->SongMgr->GetSongs()) {
+                if (song)
+                    peek["songs"][song->Id] = {{"completed", song->Completed},
+                                               {"star", song->Star}};
+            }
+        }
         peek["laneDistance"] = vt::Config::LaneDistance;
         peek["roadHalfWidth"] = vt::Character::kRoadHalfWidth;
     }

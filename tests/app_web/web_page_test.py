@@ -236,10 +236,11 @@ class WebPageTest(unittest.TestCase):
         times = self.page.js('return window.vromtuneTimes')
         FIGURES['page open to the first frame (ms)'] = round(times['firstFrame'])
         FIGURES['page open to the menu (ms)'] = round(times['menu'])
-        prefs = json.loads(self.page.js('return window.vromtuneReadData("prefs.json")') or '{}')
-        songs = {entry['Id']: entry for entry in json.loads(prefs.get('profiles', '{}'))['Songs']}
+        self.page.wait('return (window.vromtunePeek().songs || {})[' + json.dumps(SONGS[0]) + ']',
+                       30, 'the profile')
+        songs = self.page.peek()['songs']
         for song in SONGS:
-            self.assertEqual((songs[song]['Completed'], songs[song]['Star']), (True, 3),
+            self.assertEqual((songs[song]['completed'], songs[song]['star']), (True, 3),
                              'the won run of ' + song + ' is in the profile after the reload')
         time.sleep(1.5)  # the menu's entrance
         shot = load_png(self.page.screenshot(os.path.join(self.shots, 'menu.png')))
