@@ -200,8 +200,8 @@ SongRef SongMgr::GetSuggestSongs(const SongRef& /*songInfo*/) const {
         return nullptr;
     // A song of the player's own that cannot be played is no suggestion.
     SongVector candidates;
-    std::ranges::copy_if(*SongList, std::back_inserter(candidates),
-                         [](const SongRef& song) { return song && song->IsPlayable(); });
+    std::copy_if(SongList->begin(), SongList->end(), std::back_inserter(candidates),
+                 [](const SongRef& song) { return song && song->IsPlayable(); });
     if (candidates.empty())
         return nullptr;
     for (const std::string& rule : SplitAtCommas(Config::Remote.SuggestSong.Order)) {

@@ -277,8 +277,9 @@ void StreamingAssetLoader::Cancel(LoadId load) {
     WebRequest* transfer = found->second.request;
     mRunning->erase(found);
     // A transfer that other requests of the same clip still wait for goes on.
-    const bool shared = std::ranges::any_of(
-        *mRunning, [transfer](const auto& entry) { return entry.second.request == transfer; });
+    const bool shared =
+        std::any_of(mRunning->begin(), mRunning->end(),
+                    [transfer](const auto& entry) { return entry.second.request == transfer; });
     if (transfer && !shared)
         transfer->Abort();
 }
