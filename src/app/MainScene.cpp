@@ -35,6 +35,7 @@
 #include "flow/ServicesInit.h"
 #include "flow/SocialShare.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/Character.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
@@ -81,6 +82,7 @@ Camera& BuildCamera(Engine& engine, Transform& world) {
     camera.SetBackgroundColor(Style::kFog);
     // A landscape window sees the road closer.
     object.AddComponent<RoadFraming>();
+    object.AddComponent<CameraShake>();
     return camera;
 }
 
@@ -178,6 +180,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.MainCamera = &camera;
     game.MainAudio = &mainAudio;
     game.Character = gameplay.character;
+    gameplay.character->HitShake = camera.gameObject().GetComponent<CameraShake>();
     // A paused run takes no steering: the drag of a paused finger must not move the rider.
     gameplay.character->IsGamePause = [&game] { return game.IsGamePause(); };
     game.Boss = gameplay.boss;
