@@ -76,6 +76,9 @@ TEST_F(SelectSongTest, LockedShowsTheUnlockFaceWithoutStars) {
     EXPECT_TRUE(Visible(cell.ObjectUnlock));
     EXPECT_FALSE(Visible(cell.ObjectStarContainer));
     EXPECT_EQ(cell.ObjectWatchAds->text(), "WATCH A VIDEO");
+    // Locked again after an unlock (a recycled cell, the result's suggestion), it says how to
+    // unlock again.
+    EXPECT_TRUE(Visible(cell.ObjectWatchAds));
     cell.UnLock();
     EXPECT_FALSE(cell.IsLocked());
     EXPECT_TRUE(Visible(cell.ObjectPlay));
