@@ -143,10 +143,12 @@ Result& ResultView::Build(Transform& parent) {
     GameObject& summary = UiKit::Element(view.transform(), "Summary");
     GameObject& actions = UiKit::Element(view.transform(), "Actions");
     Transform& top = summary.transform();
-    UiKit::PinnedLabel(top, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 1},
-                       {0, -70}, {600, 56});
+    // Placed from the middle with the stars and the score, so that a taller phone keeps them
+    // together.
+    UiKit::PinnedLabel(top, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 0.5f},
+                       {0, 862}, {600, 56});
     result.ObjectTitle = &UiKit::PinnedLabel(top, "ObjectTitle", "", Style::kLargeSize,
-                                             Style::kText, {0.5f, 1}, {0, -140}, {1000, 150});
+                                             Style::kText, {0.5f, 0.5f}, {0, 745}, {1000, 150});
     BuildStars(result, top);
     BuildScore(result, top);
     Transform& next = actions.transform();
