@@ -191,15 +191,51 @@ TEST_P(ScreensLayoutTest, TheMenuItsCellsAndItsPopups) {
     Seconds(1);
     EXPECT_GT(ExpectTextsFit(menuView, "the menu"), 20);
 
-    // Every cell in sight, and its texts within it, also those of the unplayable one.
+    // In every cell the parts shown keep apart: the title, the badge, the stars, the preview
+    // control, the best score, the faces, the reason of the one that cannot be played.
+    ASSERT_NE(menu.GetCell(1), nullptr);
+    EXPECT_TRUE(menu.GetCell(1)->TextReason->gameObject().activeInHierarchy());
+    std::vector<std::pair<const GameObject*, Rect>> drawnTexts;
+    for (const UiDrawItem& item : engine->Service<UiSystem>().DrawList()) {
+        if (item.text && !item.text->text().empty())
+            drawnTexts.emplace_back(item.object, Drawn(item));
+    }
+    const auto where = [&](const GameObject& part) {
+        for (const auto& [object, rect] : drawnTexts) {
+            if (object == &part)
+                return rect;
+        }
+        return Box(part);
+    };
+    int cells = 0;
     for (int index = 0; index < menu.songCount(); ++index) {
         SelectSong* cell = menu.GetCell(index);
         if (!cell)
             continue;
-        EXPECT_TRUE(Inside(Box(cell->Title->gameObject()), Box(cell->gameObject()))) << index;
+        ++cells;
+        std::vector<std::pair<std::string, Rect>> parts;
+        for (const GameObject* part :
+             {&cell->Title->gameObject(), cell->ObjectTag, cell->ObjectStarContainer,
+              cell->ObjectListen, &cell->TextBest->gameObject(), cell->ObjectPlay,
+              cell->ObjectUnlock, &cell->TextReason->gameObject()}) {
+            if (part && part->activeInHierarchy())
+                parts.emplace_back(part->name(), where(*part));
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(Inside(parts[i].second, Box(cell->gameObject())))
+                << Shape() << ", cell " << index << ": " << parts[i].first << " leaves it";
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                // The best score lies inside the stars' holder, past the three stars.
+                if (parts[i].first == "Stars" && parts[j].first == "Best")
+                    continue;
+                EXPECT_TRUE(Apart(parts[i].second, parts[j].second))
+                    << Shape() << ", cell " << index << ": " << parts[i].first << " "
+                    << Describe(parts[i].second) << " and " << parts[j].first << " "
+                    << Describe(parts[j].second);
+            }
+        }
     }
-    ASSERT_NE(menu.GetCell(1), nullptr);
-    EXPECT_TRUE(menu.GetCell(1)->TextReason->gameObject().activeInHierarchy());
+    EXPECT_GE(cells, 3);
 
     // The rider in the room between the buttons along the top and the quick-play button.
     const Camera* stage = FindChild(menuView, "MenuCamera")->GetComponent<Camera>();

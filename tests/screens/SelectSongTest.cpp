@@ -87,6 +87,26 @@ TEST_F(SelectSongTest, LockedShowsTheUnlockFaceWithoutStars) {
     EXPECT_FALSE(Visible(cell.ObjectWatchAds));
 }
 
+// A song that cannot be played plays nothing from its cell, locked or not, nor asks for a video.
+TEST_F(SelectSongTest, ASongThatCannotBePlayedPlaysNothing) {
+    auto song = std::make_shared<SongInfo>();
+    song->Name = "notes";
+    song->Unplayable = "not a MIDI file";
+    cell.SetSongInfo(song);
+    for (const bool locked : {false, true}) {
+        locked ? cell.Lock() : cell.UnLock();
+        cell.Play();
+        EXPECT_FALSE(Visible(cell.ObjectPlay));
+        EXPECT_FALSE(Visible(cell.ObjectUnlock));
+    }
+    EXPECT_EQ(Count("select_song"), 0);
+    EXPECT_TRUE(session.unlockAsked.empty());
+    int listens = 0;
+    Subscription listen(SelectSong::onListen, [&](SelectSong&) { ++listens; });
+    cell.Listen();
+    EXPECT_EQ(listens, 0);
+}
+
 TEST_F(SelectSongTest, ThePlayButtonRaisesOnPlayWithTheCell) {
     SelectSong* played = nullptr;
     Subscription listen(SelectSong::onPlay, [&](SelectSong& from) { played = &from; });
