@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"Lock",
                                Icons::Lock,
                                {{0.3f, 0.8f}, {0.7f, 0.5f}, {0.5f, 0.13f}, {0.3f, 0.4f}},
-                               With({{0.5f, 0.64f}, {0.5f, 0.3f}, {0.5f, 0.75f}})},
+                               With({{0.5f, 0.6f}, {0.5f, 0.3f}, {0.5f, 0.75f}})},
                       IconCase{"Video",
                                Icons::Video,
                                {{0.15f, 0.5f}, {0.8f, 0.3f}, {0.5f, 0.25f}},
