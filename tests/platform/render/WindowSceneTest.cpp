@@ -231,6 +231,12 @@ TEST_F(WindowSceneTest, ARoundedPanelHasClearCornersAndAMadePictureShows) {
     // Inside the rounding's circle, towards the corner, still the panel.
     EXPECT_EQ(picture.AtScreen({50, 205}), green);
     EXPECT_EQ(picture.AtScreen({25, 25}), (Bitmap::Pixel{255, 0, 0, 255}));
+
+    // A name asked for before its picture was made shows the plain panel, then the picture.
+    made.GetComponent<Image>()->SetImageName("made_later");
+    EXPECT_EQ(FramePicture().AtScreen({25, 25}), (Bitmap::Pixel{255, 255, 255, 255}));
+    engine->Service<Pictures>().Add("made_later", red);
+    EXPECT_EQ(FramePicture().AtScreen({25, 25}), (Bitmap::Pixel{255, 0, 0, 255}));
 }
 
 TEST_F(WindowSceneTest, TheGameSizedSceneDrawsInAFewDozenCalls) {
