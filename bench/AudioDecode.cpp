@@ -128,7 +128,7 @@ void BM_StreamedSong(benchmark::State& state, bool playThrough) {
             return state.SkipWithError("the song does not stream");
         if (playThrough) {
             for (int64_t frame = 0; frame < stream->frames();) {
-                const vt::PcmBlock block = stream->BlockAt(frame);
+                const vt::PcmBlock block = stream->AwaitBlock(frame);
                 frame = block.first + block.frames;
             }
         }

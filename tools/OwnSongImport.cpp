@@ -9,6 +9,8 @@
 
 #include "content/BinaryContentFile.h"
 #include "content/ContentLimits.h"
+#include "platform/engine/JsonText.h"
+#include "platform/engine/Utf8Text.h"
 #include "tools/BuildStamps.h"
 #include "tools/ChartCheck.h"
 #include "tools/ChartMaker.h"
@@ -23,17 +25,20 @@ namespace {
 // charting or rendering, another sound font or another key makes the song again.
 std::string RulesStamp(const OwnSongImport::Options& options) {
     const ContentEnvelope::PublicKey publicKey = ContentEnvelope::PublicKeyOf(options.signer);
-    return BuildStamps::Hash({BuildStamps::Bytes("own " + std::to_string(ChartMaker::RuleVersion) +
-                                                 " " + std::to_string(SongRenderer::RenderVersion) +
-                                                 " " + options.soundFont.string()),
-                              std::span<const std::uint8_t>(options.key.data(), options.key.size()),
-                              std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
+    return BuildStamps::Hash(
+        {BuildStamps::Bytes("own " + std::to_string(ChartMaker::RuleVersion) + " " +
+                            std::to_string(SongRenderer::RenderVersion) + " envelope " +
+                            std::to_string(ContentEnvelope::Version) + " " +
+                            options.soundFont.string()),
+         std::span<const std::uint8_t>(options.key.data(), options.key.size()),
+         std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
 }
 
+// Track names are bytes of whatever encoding the file's maker used.
 std::string TrackName(const BinaryContentFile& song) {
     for (const BinaryContentTrack& track : song.Tracks()) {
         if (!track.trackName.empty()) {
-            return track.trackName;
+            return Utf8Text::From(track.trackName);
         }
     }
     return {};
@@ -50,14 +55,20 @@ double SongSeconds(const BinaryContentFile& song) {
     return seconds;
 }
 
-// A name fit for the menu: printable, and no longer than the song list takes.
-std::string MenuName(std::string name) {
+// A name fit for the menu: valid UTF-8, printable, and no longer than the song list takes (cut
+// where a character ends).
+std::string MenuName(std::string_view bytes) {
+    std::string name = Utf8Text::From(bytes);
     std::replace_if(
-        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
-    if (name.size() > 60) {
-        name.resize(60);
-    }
-    return name;
+        name.begin(), name.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, ' ');
+    return Utf8Text::Cut(name, OwnSongImport::MaxNameBytes);
+}
+
+// A text member of a kept record; empty when it is missing or is no text (a damaged record).
+std::string Member(const nlohmann::json& record, const char* name) {
+    const auto found = record.find(name);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
 struct Made {
@@ -66,10 +77,10 @@ struct Made {
     bool ours = false;  // the failure is the machine's (sound font, disk), not the file's
 };
 
-Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
+Made Make(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& songId,
           const OwnSongImport::Options& options, const std::string& base,
           const std::function<void(float)>& progress) {
-    Made made{{}, fileName};
+    Made made{{}, name};
     static constexpr std::uint8_t Header[] = {'M', 'T', 'h', 'd'};
     if (bytes.size() < 4 || !std::equal(std::begin(Header), std::end(Header), bytes.begin())) {
         made.reason = "not a MIDI file";
@@ -107,16 +118,20 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     SongRenderer::Options render;
     render.soundFont = options.soundFont;
     if (!SongRenderer::Render(*charted, base + ".mp3", render, error)) {
-        made.reason = "no sound (" + error + ")";
+        made.reason = "no sound (" + Utf8Text::From(error) + ")";
         made.ours = true;
         return made;
     }
     if (progress) {
         progress(0.9f);
     }
-    if (!ToolFiles::Write(base + ".bin",
-                          ContentEnvelope::Seal(*charted, options.key, options.signer), error)) {
-        made.reason = "not saved (" + error + ")";
+    // Signed for this song and the audio just rendered: the game reads it as nothing else.
+    const std::optional<SongBinding::Hash> audio = SongBinding::HashOfFile(base + ".mp3", error);
+    if (!audio || !ToolFiles::Write(base + ".bin",
+                                    ContentEnvelope::Seal(*charted, {songId, *audio}, options.key,
+                                                          options.signer),
+                                    error)) {
+        made.reason = "not saved (" + Utf8Text::From(error) + ")";
         made.ours = true;
     }
     return made;
@@ -136,6 +151,10 @@ std::string OwnSongImport::FileStamp(const std::filesystem::path& file, std::uin
            std::to_string(info.st_mtim.tv_nsec);
 }
 
+std::string OwnSongImport::SongId(const std::string& fileName) {
+    return IdPrefix + Utf8Text::Escaped(fileName);
+}
+
 std::string OwnSongImport::BaseName(const std::string& fileName) {
     return "own-" + BuildStamps::Hash({BuildStamps::Bytes(fileName)}).substr(0, 24);
 }
@@ -145,7 +164,7 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
                                              const std::function<void(float)>& progress) {
     const std::string fileName = midi.filename().string();
     Result result;
-    result.name = midi.stem().string();
+    result.name = MenuName(midi.stem().string());
     result.base = (options.cache / BaseName(fileName)).string();
     std::uint64_t size = 0;
     const std::string fileStamp = FileStamp(midi, &size);
@@ -171,12 +190,12 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     if (const std::optional<std::string> kept = ToolFiles::ReadText(record, ignored)) {
         const nlohmann::json json = nlohmann::json::parse(*kept, nullptr, false);
         std::error_code code;
-        if (json.is_object() && json.value("stamp", "") == stamp && json.value("name", "") != "" &&
-            (json.value("reason", "") != "" ||
+        if (json.is_object() && Member(json, "stamp") == stamp && Member(json, "name") != "" &&
+            (Member(json, "reason") != "" ||
              (std::filesystem::exists(result.base + ".bin", code) &&
               std::filesystem::exists(result.base + ".mp3", code)))) {
-            result.name = json.value("name", result.name);
-            result.reason = json.value("reason", "");
+            result.name = Member(json, "name");
+            result.reason = Member(json, "reason");
             if (progress) {
                 progress(1.0f);
             }
@@ -185,7 +204,7 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     }
     std::error_code code;
     std::filesystem::create_directories(options.cache, code);
-    const Made made = Make(*bytes, result.name, options, result.base, progress);
+    const Made made = Make(*bytes, result.name, SongId(fileName), options, result.base, progress);
     result.name = made.name;
     result.reason = made.reason;
     result.rendered = made.reason.empty();
@@ -198,9 +217,11 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     if (made.ours) {
         std::filesystem::remove(record, code);
     } else {
-        const nlohmann::json kept = {
-            {"stamp", stamp}, {"name", result.name}, {"reason", result.reason}, {"file", fileName}};
-        ToolFiles::WriteText(record, kept.dump() + "\n", ignored);
+        const nlohmann::json kept = {{"stamp", stamp},
+                                     {"name", result.name},
+                                     {"reason", result.reason},
+                                     {"file", Utf8Text::From(fileName)}};
+        ToolFiles::WriteText(record, JsonText::Dump(kept) + "\n", ignored);
     }
     if (progress) {
         progress(1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,10 @@ class OwnSongImport {
 public:
     // A player's MIDI file is small: a larger one is refused before it is read.
     static constexpr std::uint64_t MaxMidiBytes = std::uint64_t{4} << 20;
+    // Every song made of a player's file has an id that starts so.
+    static constexpr const char* IdPrefix = "own:";
+    // The longest name a song takes from its file, in bytes: what the song list shows.
+    static constexpr std::size_t MaxNameBytes = 60;
 
     struct Options {
         std::filesystem::path cache;
@@ -30,7 +35,7 @@ public:
     };
 
     struct Result {
-        std::string name;       // the file's track name, else its file name
+        std::string name;       // the file's track name, else its file name (valid UTF-8)
         std::string reason;     // why it cannot be played; empty when it can
         std::string base;       // the cache path of its files, without the extension
         bool rendered = false;  // made now, not read from the cache
@@ -40,6 +45,9 @@ public:
     // The file's size and modification time, as stat tells them: what tells a changed file
     // without reading it. Empty when there is no file; size, when given, receives the size.
     static std::string FileStamp(const std::filesystem::path& file, std::uint64_t* size = nullptr);
+    // The song's id: IdPrefix and the file name, valid UTF-8 (Utf8Text::Escaped) and still
+    // telling files apart.
+    static std::string SongId(const std::string& fileName);
     // The cache name of a file name: the same for the same name, plain letters and digits.
     static std::string BaseName(const std::string& fileName);
     // The song made from the file, from the cache when the file has not changed. progress, when

@@ -23,6 +23,7 @@
 #include "platform/engine/AtomicFile.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Screen.h"
 #include "platform/ui/GameEventBus.h"
@@ -51,6 +52,8 @@ constexpr float kMoveCost = 0.1f;
 constexpr float kInTheWayCost = 4.0f;
 // How long the revival offer is looked at before it is declined.
 constexpr double kDeclineAfter = 0.5;
+// A frame that comes to the screen this long after the one before it has dropped one at 60 Hz.
+constexpr double kLongFrameSeconds = 1.5 / 60;
 
 nlohmann::json Stats(const std::vector<double>& values) {
     if (values.empty())
@@ -88,6 +91,10 @@ bool Autoplay::ParseMode(const std::string& text, Mode& mode) {
         mode = Mode::Crash;
     else if (text == "idle")
         mode = Mode::Idle;
+    else if (text == "keys")
+        mode = Mode::Keys;
+    else if (text == "pad")
+        mode = Mode::Pad;
     else
         return false;
     return true;
@@ -112,7 +119,14 @@ void Autoplay::Awake() {
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    if (mOptions.mode == Mode::Keys || mOptions.mode == Mode::Pad) {
+        mControls.emplace(mOptions.mode == Mode::Keys ? AutoplayControls::Device::Keys
+                                                      : AutoplayControls::Device::Pad);
+    }
+    StartRoutine(WatchFrames());
     engine().SetInputInjector([this](Input& input) {
+        if (mControls)
+            mControls->Feed(input);
         if (mFingerDown || mFingerLift)
             input.FeedFinger(0, mFinger, !mFingerLift);
         if (mFingerLift) {
@@ -150,6 +164,42 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     const double shown = clock.At(time().frameTime());
     mAudioLeads.push_back((session->MainAudio->time() - shown) * 1000.0);
     mAudioErrors.push_back(std::abs(*heard - shown) * 1000.0);
+    if (const Mixer* mixer = engine().FindService<Mixer>()) {
+        const double frame = static_cast<double>(mixer->renderedFrames());
+        mSongStartFrame = frame - session->MainAudio->TimeAtFrame(frame) * mixer->outputRate();
+    }
+}
+
+Routine Autoplay::WatchFrames() {
+    while (true) {
+        co_await EndOfFrame{};
+        SampleFrame();
+    }
+}
+
+void Autoplay::SampleFrame() {
+    GameMgr* session = game();
+    if (mFinished || !session || !session->ObstacleMgr)
+        return;
+    const double presented = engine().backend().PresentedAt();
+    mTimeline.Sample(session->ObstacleMgr->pool(), presented);
+    const bool riding = session->state() == GameMgr::STATE::PLAYING && !session->IsGamePause();
+    if (riding && mLastPresented >= 0)
+        mFrameGaps.push_back(presented - mLastPresented);
+    mLastPresented = riding ? presented : -1;
+}
+
+nlohmann::json Autoplay::FramesReport() const {
+    std::vector<double> ms;
+    int late = 0;
+    for (double gap : mFrameGaps) {
+        ms.push_back(gap * 1000);
+        late += gap > kLongFrameSeconds ? 1 : 0;
+    }
+    nlohmann::json frames = Stats(ms);
+    frames["count"] = ms.size();
+    frames["long"] = late;
+    return frames;
 }
 
 void Autoplay::SelectSong() {
@@ -165,7 +215,8 @@ void Autoplay::SelectSong() {
             ids += (ids.empty() ? "" : ", ") + known->Id;
         Log::Error("Autoplay: no song with the id " + mOptions.songId +
                    (ids.empty() ? "; the catalogue has no songs" : "; the songs are " + ids));
-        mReport = nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}}.dump();
+        mReport =
+            JsonText::Dump(nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}});
         mFinished = true;
         mUnknownSong = true;
         application().Quit();
@@ -199,13 +250,27 @@ void Autoplay::Update() {
         SelectSong();
     switch (session->state()) {
         case GameMgr::STATE::TAP_TO_PLAY:
-            if (!mFingerDown) {
+            if (mControls) {
+                if (!mStartPressed)
+                    mControls->PressStart();
+                mStartPressed = true;
+            } else if (!mFingerDown) {
                 mFinger = {engine().screen().width() * 0.5f, engine().screen().height() * 0.3f};
                 mFingerDown = true;
             }
             break;
         case GameMgr::STATE::PLAYING:
-            Steer();
+            if (mOptions.untilSeconds > 0 && session->MainAudio &&
+                session->MainAudio->time() >= mOptions.untilSeconds) {
+                mStopped = true;
+                WriteReport();
+                break;
+            }
+            if (mControls && session->ObstacleMgr)
+                mControls->Update(*session, session->ObstacleMgr->currentTime(),
+                                  time().deltaTime());
+            else
+                Steer();
             break;
         case GameMgr::STATE::LOSE:
             if (mLoseSeen < 0)
@@ -389,15 +454,19 @@ void Autoplay::WriteReport() {
     const int notes = session->ObstacleMgr && session->ObstacleMgr->mNotes
                           ? static_cast<int>(session->ObstacleMgr->mNotes->size())
                           : 0;
+    const AudioOutput* output = engine().FindService<AudioOutput>();
+    const int64_t underruns = output ? output->underruns() : 0;
     nlohmann::json states = nlohmann::json::array();
     for (const StateChange& change : mStates)
         states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
                           {"time", change.time},
                           {"wall", change.wall}});
-    const nlohmann::json report = {
+    nlohmann::json report = {
         {"song", mOptions.songId},
         {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
-        {"result", mWon ? "win" : "lose"},
+        {"result", mWon       ? "win"
+                   : mStopped ? "stopped"
+                              : "lose"},
         {"score", run.score()},
         {"maxCombo", mMaxCombo},
         {"stars", run.stars()},
@@ -417,16 +486,25 @@ void Autoplay::WriteReport() {
           // fixed delay where it tells nothing) plus the player's offset.
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
+          {"underruns", underruns},
+          {"songStartFrame", mSongStartFrame ? std::llround(*mSongStartFrame) : -1},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},
+        {"frames", FramesReport()},
+        {"timeline", mTimeline.ToJson()},
     };
-    mReport = report.dump(2);
+    if (mControls) {
+        report["controls"] = {{"presses", mControls->presses()},
+                              {"mostPressesInASecond", mControls->mostPressesInASecond()}};
+    }
+    mReport = JsonText::Dump(report, 2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())
         AtomicFile(mOptions.reportFile).Write(mReport + '\n');
-    Log::Info("Autoplay finished: " + std::string(mWon ? "win" : "lose") + ", score " +
-              std::to_string(run.score()));
+    Log::Info("Autoplay finished: " + report["result"].get<std::string>() + ", score " +
+              std::to_string(run.score()) + ", " + std::to_string(underruns) +
+              " underruns of the sound");
     if (mOptions.quitAtResult)
         application().Quit();
 }

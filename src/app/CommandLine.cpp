@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/Autoplay.h"
 #include "content/ContentNoteGenerator.h"
 
 namespace vt {
@@ -75,15 +76,18 @@ std::string Text(std::string& into, const std::string& value) {
     return {};
 }
 
-const std::array<Option, 17> kOptions{{
+const std::array<Option, 18> kOptions{{
     {"--headless", "", "run without a window or sound card",
      [](Reading& r, const std::string&) {
          r.line.headless = true;
          return std::string();
      }},
-    {"--autoplay", "MODE", "perfect, dodge, crash or idle: the game plays itself",
+    {"--autoplay", "MODE",
+     "perfect, dodge, crash, idle, keys or pad: the game plays itself\n(keys and pad as a person "
+     "would with those controls)",
      [](Reading& r, const std::string& value) {
-         if (value != "perfect" && value != "dodge" && value != "crash" && value != "idle")
+         Autoplay::Mode mode{};
+         if (!Autoplay::ParseMode(value, mode))
              return "unknown autoplay mode " + value;
          return Text(r.line.autoplay, value);
      }},
@@ -116,6 +120,13 @@ const std::array<Option, 17> kOptions{{
      [](Reading& r, const std::string& value) { return Text(r.line.dataDir, value); }},
     {"--assets", "DIR", "the packaged assets",
      [](Reading& r, const std::string& value) { return Text(r.line.assetsDir, value); }},
+    {"--until", "S",
+     "with --autoplay: end the ride once the song has played\nS seconds, and write the report",
+     [](Reading& r, const std::string& value) {
+         if (!ParseSeconds(value, r.line.untilSeconds) || r.line.untilSeconds <= 0)
+             return std::string("--until needs a number of seconds above 0");
+         return std::string();
+     }},
     {"--report", "FILE", "write the autoplay report (JSON) here",
      [](Reading& r, const std::string& value) { return Text(r.line.reportFile, value); }},
     {"--screenshot", "FILE",
@@ -199,6 +210,8 @@ std::string Conflicts(const Reading& reading) {
         return "--headless needs --autoplay: without a window nobody can play";
     if (!line.song.empty() && line.autoplay.empty())
         return "--song needs --autoplay; in a window the player chooses the song";
+    if (line.untilSeconds > 0 && line.autoplay.empty())
+        return "--until needs --autoplay: it ends the autoplay's ride";
     if (reading.tabGiven && line.autoplay.empty())
         return "--tab needs --autoplay; in a window the player chooses the tab";
     if (reading.screenshotTimed && line.screenshots.empty())

@@ -19,6 +19,8 @@ struct CommandLine {
     std::string dataDir;
     std::string assetsDir;
     std::string reportFile;
+    // With autoplay: the ride ends once the song has played this many seconds (0: to its end).
+    double untilSeconds = 0;
     // A frame of the window to write to a PNG file.
     struct Screenshot {
         std::string file;

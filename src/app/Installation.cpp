@@ -25,8 +25,9 @@ std::optional<std::string> ReadText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A JSON object, with the member given when one is named; the problem otherwise.
-std::string JsonProblem(const fs::path& file, const char* member = nullptr) {
+// A JSON object, with the member given when one is named (an array when list is set); the
+// problem otherwise.
+std::string JsonProblem(const fs::path& file, const char* member = nullptr, bool list = false) {
     const auto text = ReadText(file);
     if (!text)
         return file.string() + " is missing";
@@ -37,6 +38,8 @@ std::string JsonProblem(const fs::path& file, const char* member = nullptr) {
         return file.string() + " is damaged (not a JSON object)";
     if (member && !parsed.value->contains(member))
         return file.string() + " is damaged (no \"" + member + "\")";
+    if (member && list && !(*parsed.value)[member].is_array())
+        return file.string() + " is damaged (\"" + member + "\" is not a list)";
     return {};
 }
 
@@ -64,7 +67,7 @@ std::vector<std::string> Installation::Problems(const std::string& assets) {
     std::vector<std::string> problems;
     for (std::string problem : {JsonProblem(root / kSettings), FontProblem(root / kFont),
                                 JsonProblem(root / MainScene::kFlowGraph, "start"),
-                                JsonProblem(root / kCatalogue, "List")}) {
+                                JsonProblem(root / kCatalogue, "List", true)}) {
         if (!problem.empty())
             problems.push_back(std::move(problem));
     }

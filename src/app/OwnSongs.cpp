@@ -10,11 +10,17 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8Text.h"
 #include "tools/SigningKeyFile.h"
 
 namespace vt {
 
 namespace {
+
+// The song's name until its file is read: the file's, in whatever encoding it was given.
+std::string NameOf(const std::string& file) {
+    return Utf8Text::From(std::filesystem::path(file).stem().string());
+}
 
 bool IsMidiName(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
@@ -98,6 +104,13 @@ std::optional<float> OwnSongs::Preparing(const std::string& url) const {
     return std::nullopt;
 }
 
+bool OwnSongs::Owns(const std::string& url) const {
+    return std::any_of(mEntries.begin(), mEntries.end(), [&url](const Entry& entry) {
+        const std::string& base = entry.song->Path;
+        return url == base + ".mp3" || url == base + ".bin";
+    });
+}
+
 bool OwnSongs::Rescan() {
     std::map<std::string, std::string> files;  // file name: its stamp
     std::error_code code;
@@ -112,7 +125,7 @@ bool OwnSongs::Rescan() {
         const auto found = files.find(entry.file);
         if (found != files.end())
             return false;
-        Log::Info("OwnSongs: " + entry.file + " is gone from the songs folder");
+        Log::Info("OwnSongs: " + Utf8Text::From(entry.file) + " is gone from the songs folder");
         entry.dropped->store(true);
         changed = true;
         return true;
@@ -126,8 +139,8 @@ bool OwnSongs::Rescan() {
             Entry entry;
             entry.file = file;
             entry.song = std::make_shared<SongInfo>();
-            entry.song->Id = IdPrefix + file;
-            entry.song->Name = std::filesystem::path(file).stem().string();
+            entry.song->Id = IdOf(file);
+            entry.song->Name = NameOf(file);
             entry.song->Path = "file://" + cacheFolder() + "/" + OwnSongImport::BaseName(file);
             entry.song->Tag = Tag;
             entry.dropped = std::make_shared<std::atomic<bool>>(false);
@@ -180,8 +193,7 @@ void OwnSongs::Work(Engine& game, const std::weak_ptr<void>& alive) {
         if (job.dropped->load())
             continue;
         const auto progress = job.progress;
-        const OwnSongImport::Result result = OwnSongImport::Prepare(
-            job.path, mOptions, [progress](float fraction) { progress->store(fraction); });
+        const OwnSongImport::Result result = Import(job.path, progress);
         const std::string file = std::filesystem::path(job.path).filename().string();
         game.mainThread().Post([this, alive, file, progress, result] {
             if (!alive.expired())
@@ -189,6 +201,25 @@ void OwnSongs::Work(Engine& game, const std::weak_ptr<void>& alive) {
         });
         job.promise.Done();
     }
+}
+
+// Whatever the import throws (a file it was not made for, memory that ran out) ends that import,
+// never the game: the song is listed as one that cannot be played, with the reason.
+OwnSongImport::Result OwnSongs::Import(const std::string& path,
+                                       const std::shared_ptr<std::atomic<float>>& progress) const {
+    std::string reason;
+    try {
+        return OwnSongImport::Prepare(path, mOptions,
+                                      [progress](float fraction) { progress->store(fraction); });
+    } catch (const std::exception& e) {
+        reason = std::string("import failed (") + e.what() + ")";
+    } catch (...) {
+        reason = "import failed";
+    }
+    OwnSongImport::Result failed;
+    failed.name = NameOf(std::filesystem::path(path).filename().string());
+    failed.reason = Utf8Text::From(reason);
+    return failed;
 }
 
 void OwnSongs::Made(const std::string& file, const std::shared_ptr<std::atomic<float>>& progress,
@@ -203,11 +234,11 @@ void OwnSongs::Made(const std::string& file, const std::shared_ptr<std::atomic<f
     found->song->Name = result.name;
     found->song->Unplayable = result.reason;
     if (result.playable()) {
-        Log::Info("OwnSongs: " + file +
+        Log::Info("OwnSongs: " + Utf8Text::From(file) +
                   (result.rendered ? " made into" : " read from the cache as") + " the song \"" +
                   result.name + "\"");
     } else {
-        Log::Warning("OwnSongs: " + file + " can't be played: " + result.reason);
+        Log::Warning("OwnSongs: " + Utf8Text::From(file) + " can't be played: " + result.reason);
     }
     if (onChanged)
         onChanged();

@@ -34,7 +34,7 @@ public:
     static constexpr const char* FolderName = "songs";
     static constexpr const char* CacheFolderName = "cache/own";
     static constexpr const char* KeyFileName = "own-songs.key";
-    static constexpr const char* IdPrefix = "own:";
+    static constexpr const char* IdPrefix = OwnSongImport::IdPrefix;
     static constexpr const char* Tag = "Your songs";
     static constexpr float RescanSeconds = 3;
 
@@ -50,10 +50,16 @@ public:
     std::string cacheFolder() const { return InDataFolder(CacheFolderName); }
     // The songs as last seen, in file-name order.
     SongVector songs() const;
+    // The id of the song of a file of the songs folder: "own:" and the file's name (a name that
+    // is not UTF-8 written so that it is, Utf8Text::Escaped).
+    static std::string IdOf(const std::string& file) { return OwnSongImport::SongId(file); }
     // Looks at the folder now; true when the list of files changed.
     bool Rescan();
     // How far the making of the song of that file address has come, while it is being made.
     std::optional<float> Preparing(const std::string& url) const;
+    // Whether the file address is one of a song of the list (its audio or its content): the
+    // loader reads no other file: address, and verifies only these with the player's key.
+    bool Owns(const std::string& url) const;
 
     // Whoever shows the list hears of every change of it (on the main thread).
     std::function<void()> onChanged;
@@ -81,6 +87,8 @@ private:
     std::string InDataFolder(const char* name) const;
     void Queue(Entry& entry);
     void Work(Engine& game, const std::weak_ptr<void>& alive);
+    OwnSongImport::Result Import(const std::string& path,
+                                 const std::shared_ptr<std::atomic<float>>& progress) const;
     void Made(const std::string& file, const std::shared_ptr<std::atomic<float>>& progress,
               const OwnSongImport::Result& result);
 

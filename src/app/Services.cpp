@@ -24,9 +24,11 @@ RemoteConfigService::Transport WebTransport(Engine& engine) {
         [&engine](const std::string& url, std::function<void(RemoteConfigService::Response)> done) {
             auto request = std::make_shared<WebRequest>(WebRequest::Get(engine, url));
             request->SetTimeout(std::chrono::seconds(10));
+            request->SetMaxDownloadBytes(RemoteConfigService::kMaxBytes);
             request->SendWebRequest([request, done] {
                 RemoteConfigService::Response response;
                 response.networkError = request->isNetworkError();
+                response.tooLarge = request->isTooLarge();
                 response.httpStatus = static_cast<int>(request->responseCode());
                 response.body = request->text();
                 const std::string retry = request->GetResponseHeader("Retry-After");

@@ -5,16 +5,19 @@
 
 namespace vt {
 
-// The maths of the tap-along calibration: a click on every beat at 100 beats a minute for 16
+// The maths of the tap-along calibration: a click on every beat at 50 beats a minute for 12
 // beats, the player tapping along. Each tap is compared with the nearest beat; the median of
 // those differences, after the taps far from the rest are dropped, is how late the player hears
-// the sound (or early, below 0): the audio offset. Times are seconds on the click track's own
-// time line (its position when the tap came), so the offset covers everything between the
-// mixer and the player's finger. Too few taps that agree give no offset.
+// the sound (or early, below 0): the audio offset. The clicks are 1.2 s apart so that a tap up
+// to the whole offset range late (or early) is still nearest its own click, with room for the
+// player's unsteadiness: at a quicker beat a tap more than half a beat late would read as the
+// next click's early one. Times are seconds on the click track's own time line, its position
+// heard when the tap came (as the output says, when it tells), so the offset covers what the
+// output does not tell and the way to the finger. Too few taps that agree give no offset.
 class LatencyCalibration {
 public:
-    static constexpr double kBeatsPerMinute = 100;
-    static constexpr int kBeats = 16;
+    static constexpr double kBeatsPerMinute = 50;
+    static constexpr int kBeats = 12;
     static constexpr double kBeatSeconds = 60.0 / kBeatsPerMinute;
     // The first click comes this long after the track starts, to give the player a moment.
     static constexpr double kFirstBeat = 1.0;
@@ -25,7 +28,8 @@ public:
 
     // The time of beat i (0-based) on the click track.
     static double BeatTime(int index) { return kFirstBeat + index * kBeatSeconds; }
-    // The whole track: the last beat and a beat's time after it, for late taps.
+    // The whole track: the last beat and a beat's time after it, for late taps (a beat is more
+    // than the latest offset).
     static double Length() { return BeatTime(kBeats - 1) + kBeatSeconds; }
 
     void AddTap(double trackTime) { mTaps.push_back(trackTime); }

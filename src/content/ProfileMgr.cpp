@@ -46,15 +46,52 @@ void ProfileMgr::Load() {
         StartFresh();
         return;
     }
+    if (stored->damagedRows > 0) {
+        Log::Error("profiles: " + std::to_string(stored->damagedRows) +
+                   " damaged song record(s) left out; the others are read");
+    }
     mProfiles.LastSongId = stored->LastSongId;
     mProfiles.IsFirstLaunch = stored->IsFirstLaunch;
+    if (stored->OldSongs)
+        MergeOldForm(*stored->OldSongs);
+    else
+        Merge(stored->Progress);
+    KeepAbsentWithinBound();
+    mProfiles.Songs = SongMgr->GetSongs();
+    TrackingSongBuy();
+    mIsLoaded = true;
+}
+
+// Looked up by key, so that a list of thousands of songs loads in one pass; a stored profile
+// that repeats a song counts its first record.
+void ProfileMgr::Merge(const std::vector<SongProgress>& stored) {
+    std::unordered_map<std::string_view, const SongProgress*> storedByKey;
+    for (const SongProgress& progress : stored)
+        storedByKey.try_emplace(progress.Key, &progress);
+    std::unordered_set<std::string_view> offered;
+    for (const SongRef& song : *SongMgr->GetSongs()) {
+        std::string key = SongProgress::KeyOf(song->Id);
+        if (const auto found = storedByKey.find(key); found != storedByKey.end()) {
+            found->second->ApplyTo(*song);
+            offered.insert(found->first);
+        }
+    }
+    // A song this list lacks (a server that left it out for a while) keeps its record.
+    mProfiles.Absent.clear();
+    for (const SongProgress& progress : stored) {
+        if (!offered.contains(progress.Key) && storedByKey.at(progress.Key) == &progress)
+            mProfiles.Absent.push_back(progress);
+    }
+}
+
+// A profile of the form before held a whole record of every song; what it held of progress is
+// taken over, and the next save writes the form of today.
+void ProfileMgr::MergeOldForm(std::vector<SongInfo>& stored) {
     const SongListRef& catalogue = SongMgr->GetSongs();
-    for (SongInfo& song : stored->Songs)
+    for (SongInfo& song : stored)
         MoveProgressToEasy(song);
-    // Looked up by id, so that a catalogue of thousands of songs loads in one pass; a stored
-    // profile that repeats an id counts its first record.
     std::unordered_map<std::string_view, const SongInfo*> storedById;
-    for (const SongInfo& song : stored->Songs)
+    for (const SongInfo& song : stored)
         storedById.try_emplace(song.Id, &song);
     std::unordered_set<std::string_view> offered;
     for (size_t i = 0; i < catalogue->size(); ++i) {
@@ -63,21 +100,34 @@ void ProfileMgr::Load() {
         if (const auto saved = storedById.find(id); saved != storedById.end())
             SongMgr->SetSong(static_cast<int>(i), *saved->second);
     }
-    // A song this catalogue lacks (a server that left it out for a while) keeps its record.
     mProfiles.Absent.clear();
-    for (const SongInfo& song : stored->Songs) {
-        if (!offered.contains(song.Id) && storedById.at(song.Id) == &song)
-            mProfiles.Absent.push_back(song);
+    for (const SongInfo& song : stored) {
+        if (offered.contains(song.Id) || storedById.at(song.Id) != &song)
+            continue;
+        if (auto progress = SongProgress::OfStoredRecord(song))
+            mProfiles.Absent.push_back(std::move(*progress));
     }
-    mProfiles.Songs = catalogue;
-    TrackingSongBuy();
-    mIsLoaded = true;
+}
+
+// The songs longest gone make room first, so that the profile stays within what the store holds
+// however many songs come and go.
+void ProfileMgr::KeepAbsentWithinBound() {
+    std::vector<SongProgress>& absent = mProfiles.Absent;
+    if (absent.size() <= Profiles::kMaxAbsent)
+        return;
+    const size_t dropped = absent.size() - Profiles::kMaxAbsent;
+    absent.erase(absent.begin(), absent.begin() + static_cast<std::ptrdiff_t>(dropped));
+    Log::Warning("profiles: the progress of " + std::to_string(dropped) +
+                 " song(s) no longer listed is let go, those gone longest first; the last " +
+                 std::to_string(Profiles::kMaxAbsent) + " are kept");
 }
 
 void ProfileMgr::Save() {
     if (!mIsLoaded)
         return;
-    engine().prefs().SetString(KEY_PROFILES, mProfiles.ToJsonText());
+    const SongListRef& delivered = SongMgr ? SongMgr->SongListDefault : nullptr;
+    engine().prefs().SetString(KEY_PROFILES,
+                               mProfiles.ToJsonText(delivered ? *delivered : SongVector{}));
 }
 
 SongRef ProfileMgr::GetSongById(const SongVector& songs, const std::string& id) {
@@ -135,7 +185,7 @@ bool ProfileMgr::UpdateSongProcess(const SongRef& songInfo, Difficulty tab, int 
     return improved;
 }
 
-bool ProfileMgr::UpdateBestScore(const SongRef& songInfo, Difficulty tab, int score) {
+bool ProfileMgr::UpdateBestScore(const SongRef& songInfo, Difficulty tab, std::int64_t score) {
     if (!Contains(songInfo))
         return false;
     TabProgress& progress = songInfo->ProgressFor(static_cast<int>(tab));
@@ -174,19 +224,27 @@ void ProfileMgr::DeleteSong(const SongRef& songInfo) {
     Save();
 }
 
+// Nothing is saved: the stored profile holds the song's progress already, and the next start
+// finds it absent the same way.
 void ProfileMgr::KeepAbsent(const SongInfo& song) {
     if (!mIsLoaded)
         return;
-    std::erase_if(mProfiles.Absent, [&song](const SongInfo& kept) { return kept.Id == song.Id; });
-    mProfiles.Absent.push_back(song);
-    Save();
+    auto progress = SongProgress::Of(song, nullptr);
+    if (!progress)
+        return;
+    std::erase_if(mProfiles.Absent,
+                  [&progress](const SongProgress& kept) { return kept.Key == progress->Key; });
+    mProfiles.Absent.push_back(std::move(*progress));
+    KeepAbsentWithinBound();
 }
 
 void ProfileMgr::TakeKept(const SongRef& song) {
-    const auto found = std::ranges::find(mProfiles.Absent, song->Id, &SongInfo::Id);
+    const std::string key = SongProgress::KeyOf(song->Id);
+    const auto found = std::find_if(mProfiles.Absent.begin(), mProfiles.Absent.end(),
+                                    [&key](const SongProgress& kept) { return kept.Key == key; });
     if (found == mProfiles.Absent.end())
         return;
-    song->TakeProgressOf(*found);
+    found->ApplyTo(*song);
     mProfiles.Absent.erase(found);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/Difficulty.h"
 #include "content/Profiles.h"
@@ -11,9 +13,10 @@ namespace vt {
 class SongMgr;
 
 // Keeps the player's progress between launches, as one JSON text under "profiles" in the
-// key-value store. Initialised once per start, right after the catalogue; from then on its song
-// list is the catalogue's own, and every change is saved at once. Songs are found by record
-// identity: the records the menu cells and the session hold are the catalogue's.
+// key-value store: what was earned with each song that earned anything (Profiles). Initialised once
+// per start, right after the catalogue; from then on its song list is the catalogue's own, and
+// every change is saved at once. Songs are found by record identity: the records the menu cells and
+// the session hold are the catalogue's.
 //
 // Progress is kept per tab (the difficulty a song was played on) and, over every tab, in the
 // song's own Star, Percent and Score. A profile stored before tabs were kept holds only the
@@ -36,15 +39,16 @@ public:
     // either did.
     bool UpdateSongProcess(const SongRef& songInfo, Difficulty tab, int star, int percent);
     // Keeps a run's score on tab when it beats the tab's best; true then (a new best).
-    bool UpdateBestScore(const SongRef& songInfo, Difficulty tab, int score);
+    bool UpdateBestScore(const SongRef& songInfo, Difficulty tab, std::int64_t score);
     void UpdateSongComplete(const SongRef& songInfo);
     // Takes the "new" tag off a song once it is played; any other tag stays.
     void UpdateSongTag(const SongRef& songInfo);
     void AddSong(const SongRef& songInfo);
     void DeleteSong(const SongRef& songInfo);
     // A song that leaves the list while the game runs (a file of the player's own taken away)
-    // keeps its record, as one the catalogue lacks at start-up does; one that comes takes the
-    // record kept for it.
+    // keeps what it earned, as one the catalogue lacks at start-up does (at most
+    // Profiles::kMaxAbsent of them, those gone longest let go first); one that comes takes what
+    // was kept for it.
     void KeepAbsent(const SongInfo& song);
     void TakeKept(const SongRef& song);
     // Records how many songs are unlocked, for the analytics side.
@@ -65,6 +69,9 @@ public:
 private:
     bool Contains(const SongRef& songInfo) const;
     void StartFresh();
+    void Merge(const std::vector<SongProgress>& stored);
+    void MergeOldForm(std::vector<SongInfo>& stored);
+    void KeepAbsentWithinBound();
     // An old record's progress becomes its Easy tab's.
     static void MoveProgressToEasy(SongInfo& song);
 

@@ -115,6 +115,11 @@ void GameMgr::Awake() {
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { GameWin(); });
     mOnCollision =
         Subscription(Character::onCollisionWithObstacle, [this] { OnCollisionWithObstacle(); });
+    // A new offset (calibrated, stepped, or another sound output's) moves the obstacles at once.
+    mOnSettings = Subscription(engine().Service<PlayerSettings>().onChanged,
+                               [this](const PlayerSettings& settings) {
+                                   ObstacleMgr->SetAudioOffset(settings.audioOffsetSeconds());
+                               });
 
     // The session wakes before the profile is loaded: the stored profile says whether this is the
     // first launch (the in-memory default would make every launch a first one).
@@ -186,8 +191,9 @@ void GameMgr::EnterLoading() {
         return;
     }
     mContentLoad = 0;
+    const std::string songId = mSongCurrent ? mSongCurrent->Id : "";
     mAudioLoad = loader->LoadAudioClip(
-        audioFile, "Audios",
+        audioFile, "Audios", songId,
         [this, generation, loader, audioFile](float progress) {
             if (generation != mLoadGeneration)
                 return;
@@ -229,7 +235,7 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
     }
     // The chart is checked against the audio it will be played with.
     mContentLoad = loader->LoadVelorinContentFile(
-        contentFile, "Audios", mDifficulty,
+        contentFile, "Audios", mSongCurrent ? mSongCurrent->Id : "", mDifficulty,
         [this, generation](float) {
             if (generation == mLoadGeneration)
                 UIViewLoading->SetProgressInfo("Loading level", 1);
@@ -293,7 +299,7 @@ void GameMgr::EnterResult() {
     mIsNewBest = RecordRun();
     UIViewResult->SetInfo(mSongCurrent ? mSongCurrent->Name : "", mRun.score(), mRun.stars(),
                           mRun.diamonds(), SongMgr->GetSuggestSongs(mSongCurrent));
-    const int best =
+    const std::int64_t best =
         mSongCurrent ? mSongCurrent->ProgressOn(static_cast<int>(mDifficulty)).Best : 0;
     UIViewResult->SetBest(best, mIsNewBest);
     SendEvent("result");

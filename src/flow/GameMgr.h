@@ -201,6 +201,7 @@ private:
     Subscription mOnScore;
     Subscription mOnWin;
     Subscription mOnCollision;
+    Subscription mOnSettings;
     Subscription mOnRewarded;
     Subscription mOnRewardFailed;
 };

@@ -6,11 +6,11 @@
 
 namespace vt {
 
-void SocialShare::Share(int score, const std::string& song, bool isNewBest) {
+void SocialShare::Share(std::int64_t score, const std::string& song, bool isNewBest) {
     StartRoutine(TakeSSAndShare(ShareText(score, song, isNewBest, AndroidStoreLink)));
 }
 
-std::string SocialShare::ShareText(int score, const std::string& song, bool isNewBest,
+std::string SocialShare::ShareText(std::int64_t score, const std::string& song, bool isNewBest,
                                    const std::string& storeLink) {
     if (isNewBest)
         return "New High Score " + std::to_string(score) + "!! Can you beat me? " + storeLink;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "foundations/Singleton.h"
@@ -12,9 +14,9 @@ namespace vt {
 // share happens at the end of the frame in which it was asked for.
 class SocialShare : public Singleton<SocialShare> {
 public:
-    void Share(int score, const std::string& song, bool isNewBest);
+    void Share(std::int64_t score, const std::string& song, bool isNewBest);
     Routine TakeSSAndShare(std::string text);
-    static std::string ShareText(int score, const std::string& song, bool isNewBest,
+    static std::string ShareText(std::int64_t score, const std::string& song, bool isNewBest,
                                  const std::string& storeLink);
 
     static constexpr const char* kSubject = "Vromtune";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vt {
 
 // One run of a song as the player has played it so far: the score, the combo, the lives left,
@@ -34,7 +36,7 @@ public:
     // the stars are earned again up to the reached share.
     void Continue(int note, float reached);
 
-    int score() const { return mScore; }
+    std::int64_t score() const { return mScore; }
     int combo() const { return mCombo; }
     int lives() const { return mLives; }
     int stars() const { return mStars; }
@@ -45,7 +47,7 @@ public:
     float percentCompleted() const { return mPercentCompleted; }
 
 private:
-    int mScore = 0;
+    std::int64_t mScore = 0;  // a dense hour of perfect passes passes an int
     int mCombo = 0;
     int mLives = 0;
     int mStars = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     std::string Path;  // Path + ".mp3" is the audio, Path + ".bin" the song content
     bool Locked = false;
     bool Completed = false;
-    int Score = 0;
+    std::int64_t Score = 0;
     int Star = 0;
     int Percent = 0;
     int Diamond = 0;  // of a locked song: 0 or less a video song, more a diamond song

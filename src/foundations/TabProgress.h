@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vt {
 
 // The best the player has done on one tab of a song's chart (a tab is the chart's density, from
@@ -11,7 +13,7 @@ public:
     int Tab = 0;
     int Star = 0;
     int Percent = 0;
-    int Best = 0;
+    std::int64_t Best = 0;  // a dense hour of perfect passes passes an int
 
     template <typename Self, typename Visit>
     static void Members(Self& self, Visit&& visit) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,19 +25,17 @@
 namespace vt {
 namespace {
 
-// A note with more than this gap on both sides is room enough for a large vehicle.
-constexpr float kLargeGap = 0.85f;
-// A perfect pass is a near miss: at least this far beside the obstacle's centre line...
-constexpr double kPerfectMin = 0.38;
-// ...and less than this.
-constexpr float kPerfectMax = 0.5f;
+constexpr float kLargeGap = Config::LargeVehicleGap;
+// A perfect pass is a near miss, a little further beside the obstacle's centre line than a touch.
+constexpr double kPerfectMin = Config::PerfectMin;
+constexpr float kPerfectMax = Config::PerfectMax;
 // How quickly the measured delay between a frame's update and its picture follows a change, per
 // frame; and the most it is believed to be (beyond it, a stall, not the display).
-constexpr double kPresentSmoothing = 0.1;
+constexpr double kPresentSmoothing = 0.3;
+constexpr double kMostPresentDelay = 0.1;
 // A beat's sound is placed once its note is this close to what the mixer has rendered: more than
 // the mixer renders between two frames, so none is placed after its note's audio.
 constexpr double kSoundHorizon = 0.06;
-constexpr double kMostPresentDelay = 0.1;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
 constexpr std::array kSmallVehicles{
@@ -180,9 +179,8 @@ void ObstacleMgr::Update() {
     if (mState != STATE::ACTIVE)
         return;
     if (moved) {
-        if (const std::optional<double> heard = HeardClockTime()) {
+        if (const std::optional<double> heard = HeardClockTime())
             mClock.Follow(*heard, now);
-        }
     }
     UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
     PlaceBeatSounds();
@@ -293,6 +291,13 @@ ObstacleType ObstacleMgr::GetRandomObstacleByGroup(ObstacleGroup group) {
 }
 
 int ObstacleMgr::GetLane() {
+    // A chart that gives its lanes keeps a line open that passes every vehicle perfectly.
+    if (mNoteIndex >= 0 && mNoteIndex < NoteCount()) {
+        if (const std::optional<int> lane = (*mNotes)[mNoteIndex].lane) {
+            mLaneIndex = std::clamp(*lane, -2, 2);
+            return mLaneIndex;
+        }
+    }
     const int r = random().Range(0, 100);
     const int dir = r < 50 ? 1 : -1;
     int lane = 0;
@@ -347,14 +352,13 @@ Obstacle* ObstacleMgr::MakeObstacle(ObstacleType type) {
     }
     GameObject& object = engine().Instantiate(ObstacleTemplates[index], &transform());
     Obstacle* obstacle = object.GetComponent<Obstacle>();
-    if (obstacle)
-        obstacle->SetClock(&mClock);
     if (!obstacle) {
         Log::Error("The template for obstacle type " + std::to_string(index) +
                    " has no Obstacle component");
         object.Destroy();
         return nullptr;
     }
+    obstacle->SetClock(&mClock);
     mObjectObstacles.push_back(&object);
     mPoolObstacles.push_back(obstacle);
     return obstacle;

@@ -87,7 +87,7 @@ void Ingame::OnEnable() {
         ViewKit::Show(&ButtonGiveUp->gameObject(), Config::Remote.General.UsePauseButton);
 }
 
-void Ingame::SetScore(int score) {
+void Ingame::SetScore(std::int64_t score) {
     if (TextScore)
         TextScore->SetText(std::to_string(score));
 }

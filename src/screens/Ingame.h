@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -70,7 +72,7 @@ public:
     std::vector<Image*> ImageLife;
     bool mIsStarted = false;
 
-    void SetScore(int score);
+    void SetScore(std::int64_t score);
     void SetCombo(int combo);
     void InitLife();
     void SetLife(int count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "content/LatencyCalibration.h"
 #include "platform/engine/Component.h"
@@ -9,13 +10,16 @@ namespace vt {
 
 class AudioSource;
 class Button;
+class GameObject;
 class Text;
 
 // The tap-along that measures how late the player hears the sound, as the popup "Calibration"
-// over the settings: START plays a click on every beat (16 beats at 100 a minute) and the
-// player taps along, on the screen or with the space bar. Each tap is timed on the click
-// track's own position, so the result covers the whole way from the mixer to the finger. At the
-// track's end the offset becomes the player's audio offset for this output, or, with too few
+// over the settings: START plays a click on every beat (12 beats at 50 a minute) and the player
+// taps along: on the screen, with Space or Return, or the controller's A. The music is silent
+// meanwhile, a light flashes as each click is heard and the taps taken are counted on screen.
+// Each tap is timed by its own input event, on the click track's position heard at that moment,
+// so the result covers what the output does not tell of its delay and the way to the finger. At
+// the track's end the offset becomes the player's audio offset for this output, or, with too few
 // steady taps, the player is asked to try again and the offset stays as it was.
 class PopupCalibration : public Component {
 public:
@@ -28,10 +32,12 @@ public:
     Text* TextStatus = nullptr;
     Button* ButtonStart = nullptr;
     Button* ButtonClose = nullptr;
+    // Shown for a moment as each click is heard.
+    GameObject* ClickLight = nullptr;
 
     void StartTapping();
-    // A tap now, at the click track's current position.
-    void Tap();
+    // A tap at a moment of the backend's clock, timed on the click track as heard then.
+    void Tap(double atSeconds);
     // The track has ended (or the player stops): the offset is worked out and kept.
     void Finish();
 
@@ -47,7 +53,12 @@ protected:
     void OnDisable() override;
 
 private:
-    void Show(const char* text);
+    void Show(const std::string& text);
+    void ShowTapping();
+    // The click track's position heard at a moment of the backend's clock.
+    double HeardTrackTime(double atSeconds) const;
+    void UpdateClickLight();
+    void SilenceMusic(bool silent);
 
     LatencyCalibration mCalibration;
     Phase mPhase = Phase::Ready;

@@ -15,7 +15,7 @@
 
 namespace vt {
 
-void Result::SetInfo(const std::string& title, int score, int star, int /*diamond*/,
+void Result::SetInfo(const std::string& title, std::int64_t score, int star, int /*diamond*/,
                      const SongRef& suggestSongInfo) {
     mStar = star;
     mScore = score;
@@ -29,7 +29,7 @@ void Result::SetInfo(const std::string& title, int score, int star, int /*diamon
     ViewKit::Show(ObjectFlow2, star > 2);
 }
 
-void Result::SetBest(int best, bool isNewBest) {
+void Result::SetBest(std::int64_t best, bool isNewBest) {
     SelectSong::ShowBest(TextBest, best);
     ViewKit::Show(ObjectNewBest, isNewBest);
 }
@@ -38,7 +38,7 @@ AudioSource* Result::CountingSound() const {
     return ObjectScore ? ObjectScore->GetComponentInChildren<AudioSource>(true) : nullptr;
 }
 
-void Result::CountScore(int score) {
+void Result::CountScore(std::int64_t score) {
     if (!ObjectScore)
         return;
     AudioSource* sound = CountingSound();
@@ -51,7 +51,7 @@ void Result::CountScore(int score) {
     mScoreCount = engine()
                       .Service<TweenManager>()
                       .Count(0, score, kScoreCountSeconds,
-                             [text](int value) {
+                             [text](std::int64_t value) {
                                  if (text)
                                      text->SetText(std::to_string(value));
                              })

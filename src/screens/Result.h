@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,16 +53,16 @@ public:
     // The delay of each earned star; empty for a star not earned.
     std::vector<std::optional<Timer>> mTimerStars;
     int mStar = 0;
-    int mScore = 0;
+    std::int64_t mScore = 0;
     bool mIsStarted = false;
 
     // The diamond count is not shown. A missing suggestion hides the suggestion cell.
-    void SetInfo(const std::string& title, int score, int star, int diamond,
+    void SetInfo(const std::string& title, std::int64_t score, int star, int diamond,
                  const SongRef& suggestSongInfo);
     // The best score of the song's tab after the run, and whether the run set it; after SetInfo,
     // which takes an earlier result's badge down.
-    void SetBest(int best, bool isNewBest);
-    int GetScore() const { return mScore; }
+    void SetBest(std::int64_t best, bool isNewBest);
+    std::int64_t GetScore() const { return mScore; }
     void PlayFree(const SongRef& songInfo);
     void Play(const SongRef& songInfo);
 
@@ -69,7 +71,7 @@ protected:
     void Update() override;
 
 private:
-    void CountScore(int score);
+    void CountScore(std::int64_t score);
     AudioSource* CountingSound() const;
     void ShowSuggestion(const SongRef& suggestSongInfo);
     void UpdateStars(float dt);

@@ -17,7 +17,7 @@ std::string Revival::PercentText(float fraction) {
     return ViewKit::Upper(std::to_string(ViewKit::WholePercent(fraction)) + "% complete");
 }
 
-void Revival::SetInfo(const SongRef& /*songInfo*/, float percent, int /*score*/) {
+void Revival::SetInfo(const SongRef& /*songInfo*/, float percent, std::int64_t /*score*/) {
     engine()
         .Service<TweenManager>()
         .Value(0, std::max(percent, 0.0f), kCountUpSeconds,

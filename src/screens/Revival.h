@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 
@@ -34,7 +36,7 @@ public:
     bool mIsStarted = false;
 
     // The song and the score are not shown.
-    void SetInfo(const SongRef& songInfo, float percent, int score);
+    void SetInfo(const SongRef& songInfo, float percent, std::int64_t score);
     bool IsShowContinue() const;
     // "73% COMPLETE" for 0.734.
     static std::string PercentText(float fraction);

@@ -64,18 +64,18 @@ void SelectSong::SetPlaying(bool playing) {
         TextListen->SetText(mIsPlaying ? kPlayingText : kListenText);
 }
 
-std::string SelectSong::BestText(int best) {
+std::string SelectSong::BestText(std::int64_t best) {
     return "BEST " + std::to_string(best);
 }
 
-void SelectSong::ShowBest(Text* caption, int best) {
+void SelectSong::ShowBest(Text* caption, std::int64_t best) {
     if (!caption)
         return;
     ViewKit::Show(&caption->gameObject(), best > 0);
     caption->SetText(best > 0 ? BestText(best) : "");
 }
 
-void SelectSong::SetProgress(int star, int best) {
+void SelectSong::SetProgress(int star, std::int64_t best) {
     SetStar(star);
     ShowBest(TextBest, best);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 #include <string>
 
@@ -29,10 +31,10 @@ public:
     // What the cell of a song that cannot be played says ("Can't be played: damaged file").
     static std::string ReasonText(const std::string& reason);
     // What the best-score caption says of a best score ("BEST 1234").
-    static std::string BestText(int best);
+    static std::string BestText(std::int64_t best);
     // Shows BestText on a best-score caption, or hides it while there is no best (0); nothing
     // without a caption. The cells and the result show a best alike.
-    static void ShowBest(Text* caption, int best);
+    static void ShowBest(Text* caption, std::int64_t best);
 
     // A play was asked for (the cell's play button).
     static inline Event<SelectSong&> onPlay;
@@ -76,7 +78,7 @@ public:
     void UnLock();
     void SetStar(int star);
     // The stars and best score of one tab; SetSongInfo shows the song's best over every tab.
-    void SetProgress(int star, int best);
+    void SetProgress(int star, std::int64_t best);
     void SetTag(const std::string& tag);
     // An unlocked song raises "select_song"; a locked one asks for a rewarded video that unlocks
     // it. The location is not used.

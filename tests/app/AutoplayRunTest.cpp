@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayControls.h"
 #include "app/HeadlessRun.h"
 #include "content/ContentNoteGenerator.h"
 #include "content/PlayerSettings.h"
@@ -76,6 +77,23 @@ TEST_F(AutoplayRunTest, APerfectRunWinsWithThreeStarsAndNoCollision) {
     EXPECT_EQ(report["sync"]["audioOffsetMs"], 0);
     EXPECT_NEAR(report["sync"]["audioLeadMs"]["mean"].get<double>(), 50, 1000.0 / 44100);
     EXPECT_EQ(report["percent"], 100);
+    EXPECT_EQ(report["sync"]["underruns"], 0);
+    // The timeline: every note, in order, shown at the rider as far from the first as the note
+    // is from the first note in the song, to within a frame and a step, on the virtual clock.
+    const nlohmann::json& timeline = report["timeline"];
+    ASSERT_EQ(timeline.size(), report["notes"].get<size_t>());
+    const double firstNote = timeline[0]["note"].get<double>();
+    const double firstShown = timeline[0]["shown"].get<double>();
+    for (size_t i = 1; i < timeline.size(); ++i) {
+        EXPECT_GE(timeline[i]["note"].get<double>(), timeline[i - 1]["note"].get<double>());
+        EXPECT_NEAR(timeline[i]["shown"].get<double>() - firstShown,
+                    timeline[i]["note"].get<double>() - firstNote, 1.0 / 60 + 1.0 / 120)
+            << "note " << i;
+    }
+    // Headless frames come every 1/60 s of the virtual clock.
+    EXPECT_GT(report["frames"]["count"].get<int>(), 60 * 60);
+    EXPECT_EQ(report["frames"]["long"], 0);
+    EXPECT_NEAR(report["frames"]["mean"].get<double>(), 1000.0 / 60, 1e-6);
     // The music with every chime, star and count of the run on top never reaches full scale.
     const int loudest = LoudestSample(data.File("played.wav"));
     EXPECT_GT(loudest, 32767 / 4);
@@ -253,6 +271,75 @@ INSTANTIATE_TEST_SUITE_P(Chosen, TabRunTest,
                                          TabRun{"pineapple-rag", NoteTab::Expert},
                                          TabRun{"maple-leaf-rag", NoteTab::Expert}),
                          TabRunName);
+
+#if defined(VROMTUNE_SANITIZE_BUILD)
+constexpr bool kSanitizeBuild = true;
+#else
+constexpr bool kSanitizeBuild = false;
+#endif
+
+// The sanitizer build plays whole songs some ten times slower: it plays the shortest two.
+bool PlayedInThisBuild(const std::string& song) {
+    return !kSanitizeBuild || song == "peacherine-rag" || song == "fur-elise";
+}
+
+class SongRunTest : public AutoplayRunTest, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        AutoplayRunTest::SetUp();
+        if (!PlayedInThisBuild(GetParam()))
+            GTEST_SKIP() << "the sanitizer build leaves " << GetParam() << " to the release build";
+    }
+};
+
+// Every tab of every song has a line that passes every vehicle perfectly, and the perfect
+// autoplay rides it: each vehicle passed perfectly, and every tab worth more than the sparser one
+// before it (a combo's points grow with its length, so only an unbroken one makes that so).
+TEST_P(SongRunTest, ThePerfectAutoplayPassesEveryVehicleOfEveryTabAndDenserTabsScoreMore) {
+    int before = 0;
+    for (NoteTab tab :
+         {NoteTab::SupperEasy, NoteTab::Easy, NoteTab::Medium, NoteTab::Hard, NoteTab::Expert}) {
+        const std::string tabName = ContentNoteGenerator::TabName(tab);
+        SCOPED_TRACE(tabName);
+        test::TempDir runData;
+        const nlohmann::json report = test::PlayHeadless(
+            "perfect", GetParam(), 1, test::AssetsDir().string(), runData, {"--tab", tabName});
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["result"], "win");
+        EXPECT_EQ(report["collisions"], 0);
+        EXPECT_EQ(report["perfects"], report["vehicleBeats"]);
+        EXPECT_GT(report["score"].get<int>(), before);
+        before = report["score"].get<int>();
+    }
+}
+
+// Keys and the stick, held to what a person can do (a reaction time, eight presses a second, a
+// held key never let go as soon as a tap), win Easy of every song with three stars and no
+// collision, nearly every vehicle passed perfectly.
+TEST_P(SongRunTest, KeysAndTheStickWinEasyPassingNineVehiclesInTenPerfectly) {
+    for (const char* mode : {"keys", "pad"}) {
+        SCOPED_TRACE(mode);
+        test::TempDir runData;
+        const nlohmann::json report =
+            test::PlayHeadless(mode, GetParam(), 1, test::AssetsDir().string(), runData);
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["result"], "win");
+        EXPECT_EQ(report["stars"], 3);
+        EXPECT_EQ(report["collisions"], 0);
+        EXPECT_EQ(report["beats"], report["notes"]);
+        EXPECT_GE(report["perfectShare"].get<double>(), 0.9);
+        EXPECT_LE(report["controls"]["mostPressesInASecond"].get<int>(),
+                  AutoplayControls::kMostPressesASecond);
+        EXPECT_GT(report["controls"]["presses"].get<int>(), report["vehicleBeats"].get<int>() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, SongRunTest, testing::ValuesIn(test::PackagedSongNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The whole table, every song at every tab (about 15 s in a release build), when the
 // environment asks for it: VROMTUNE_EVERY_TAB=1.

@@ -118,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(Names, CommandLineTabTest,
                                            TabCase{"Hard", NoteTab::Hard},
                                            TabCase{"EXPERT", NoteTab::Expert}));
 
+// --until ends the autoplay's ride: it needs the autoplay and a time above 0.
+TEST(CommandLineTest, UntilEndsTheAutoplaysRideAfterSomeSeconds) {
+    std::string error;
+    const auto line = Parse({"--autoplay", "perfect", "--until", "40"}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_DOUBLE_EQ(line->untilSeconds, 40);
+    EXPECT_DOUBLE_EQ(Parse({"--autoplay", "perfect"}, error)->untilSeconds, 0) << "to the end";
+    for (const char* bad : {"0", "-3", "soon"})
+        EXPECT_FALSE(Parse({"--autoplay", "perfect", "--until", bad}, error)) << bad;
+    EXPECT_FALSE(Parse({"--until", "40"}, error));
+    EXPECT_NE(error.find("--until needs --autoplay"), std::string::npos) << error;
+}
+
 TEST(CommandLineTest, WithoutATabTheAutoplayPlaysEasy) {
     std::string error;
     const auto line = Parse({"--autoplay", "perfect", "--song", "fur-elise"}, error);
@@ -145,7 +158,7 @@ TEST(CommandLineTest, EveryOptionTheHelpListsIsTaken) {
         if (takesValue)
             words.push_back(value.c_str());
         // The options that only work with another.
-        if (name == "--headless" || name == "--song" || name == "--tab")
+        if (name == "--headless" || name == "--song" || name == "--tab" || name == "--until")
             words.insert(words.end(), {"--autoplay", "perfect"});
         if (name == "--at" || name == "--at-state")
             words.insert(words.end(), {"--screenshot", "a.png"});

@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                "Songs.json is damaged"},
         Damage{"CatalogueWithoutList",
                [](const fs::path& a) { Write(a / "Songs.json", R"({"Songs":[]})"); },
-               "Songs.json is damaged (no \"List\")"}),
+               "Songs.json is damaged (no \"List\")"},
+        Damage{"CatalogueListNotAList",
+               [](const fs::path& a) { Write(a / "Songs.json", R"({"List":{"Id":"s0"}})"); },
+               "Songs.json is damaged (\"List\" is not a list)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The program on a headless backend, as main() starts it, with what the window would show.

@@ -80,8 +80,7 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     EXPECT_FALSE(first->Locked);
     EXPECT_EQ(first->Tag, OwnSongs::Tag);
     const int withFirst = MenuSongs();
-    first->Score = 1234;
-    first->Star = 2;
+    first->ProgressFor(1) = {1, 2, 60, 1234};  // an Easy run
 
     std::filesystem::remove(songs() / "first.mid");
     Seconds(OwnSongs::RescanSeconds + 1);
@@ -93,7 +92,8 @@ TEST_F(OwnSongsListTest, FilesThatComeAndGoWhileTheMenuIsUpComeAndGoFromTheListK
     Seconds(OwnSongs::RescanSeconds + 1);
     const SongRef back = Listed("own:first.mid");
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->Score, 1234);  // the profile kept its record
+    EXPECT_EQ(back->ProgressOn(1), (TabProgress{1, 2, 60, 1234}));  // the profile kept it
+    EXPECT_EQ(back->Score, 1234);
     EXPECT_EQ(back->Star, 2);
     EXPECT_TRUE(Listed("own:second.midi"));
     EXPECT_EQ(MenuSongs(), withFirst + 1);

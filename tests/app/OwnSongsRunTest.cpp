@@ -9,6 +9,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/OwnSongs.h"
+#include "platform/engine/Utf8Text.h"
 #include "support/TempDir.h"
 #include "tools/OwnTune.h"
 
@@ -85,6 +86,41 @@ TEST_F(OwnSongsRunTest, FilesThatCannotBeSongsAreListedWithTheirReasonBesideAGoo
     EXPECT_TRUE(Logged(lines, "a-text.mid can't be played: not a MIDI file"));
     EXPECT_TRUE(Logged(lines, "b-cut.midi can't be played: damaged file"));
     EXPECT_FALSE(Logged(lines, "notes.txt"));
+}
+
+// Names as players' MIDI collections hold them: a track name in Latin-1 or Windows-1252 (most
+// files made before the 2010s), one cut inside a character by a field of fixed length, and a
+// file whose own name is not UTF-8. Each is listed under a readable name beside the song played,
+// at the start that makes it and at the next, which reads it from the cache.
+struct NameCase {
+    std::string file;
+    std::string trackName;
+    std::string listed;
+};
+
+TEST_F(OwnSongsRunTest, NamesInEveryEncodingAreListedReadablyAtEveryStart) {
+    const NameCase cases[] = {
+        {"latin1.mid", "F\xFCr Elise", "F\xC3\xBCr Elise"},
+        {"cp1252.mid", "\x93Maple\x94 \x96 Joplin",
+         "\xE2\x80\x9CMaple\xE2\x80\x9D \xE2\x80\x93 Joplin"},
+        {"cut.mid", "Nocturne \xE2\x99\xAA\xE2\x99", "Nocturne \xE2\x99\xAA"},
+        {"Caf\xE9.mid", "", "Caf\xC3\xA9"},
+    };
+    for (const NameCase& c : cases)
+        test::WriteBytes(songs() / c.file, test::OwnTune(4, c.trackName));
+    test::WriteBytes(songs() / "z-played.mid", test::OwnTune(20, "Played"));
+    for (const char* how : {" made into the song \"", " read from the cache as the song \""}) {
+        std::vector<std::string> lines;
+        const nlohmann::json report = Play("own:z-played.mid", lines);
+        ASSERT_TRUE(report.is_object()) << how;
+        EXPECT_EQ(report["result"], "win") << how;
+        for (const NameCase& c : cases) {
+            const std::string line = Utf8Text::From(c.file) + how + c.listed + "\"";
+            EXPECT_TRUE(Logged(lines, line)) << line;
+        }
+        for (const std::string& line : lines)
+            EXPECT_TRUE(Utf8Text::IsValid(line)) << line;
+    }
 }
 
 }  // namespace

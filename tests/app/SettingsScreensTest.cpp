@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/AwayPause.h"
 #include "app/SettingsApplier.h"
@@ -9,6 +11,7 @@
 #include "content/LatencyCalibration.h"
 #include "content/PlayerSettings.h"
 #include "gameplay/FlashGate.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
 #include "platform/engine/GameObject.h"
@@ -76,45 +79,111 @@ TEST_F(SettingsScreensTest, ChangesOnTheScreenApplyAtOnceAndAgainAfterARestart) 
     EXPECT_EQ(engine->Service<PlayerSettings>().outputName(), "default");
 }
 
+// An output that says it holds reportedLatency before the sound is heard.
+class TellingOutput : public AudioOutput {
+public:
+    TellingOutput(const HeadlessBackend& backend, double reportedLatency)
+        : mBackend(backend), mLatency(reportedLatency) {}
+    std::string name() const override { return outputName; }
+    int frequency() const override { return 44100; }
+    std::optional<AudioTimestamp> timestamp() const override {
+        const double now = mBackend.Now();
+        return AudioTimestamp{std::llround((now - mLatency) * 44100), now, true};
+    }
+    std::string outputName = "telling";
+
+private:
+    const HeadlessBackend& mBackend;
+    double mLatency;
+};
+
 class CalibrationScreenTest : public EngineFixture {
 protected:
     CalibrationScreenTest() {
+        output = std::make_shared<TellingOutput>(backend, 0.08);
+        engine->SetService<AudioOutput>(output);
         GameObject& object = Create("PopupCalibration");
         clicks = &object.AddComponent<AudioSource>();
         clicks->SetClip(SoundBank::CalibrationClicks());
         popup = &object.AddComponent<PopupCalibration>();
         popup->Clicks = clicks;
+        popup->ClickLight = &Create("Light", &object.transform());
+        popup->TextStatus = &Create("Status", &object.transform()).AddComponent<Text>();
         Frames(1);
     }
-    // Plays the track through, pressing the space bar when the track is lateMs past a beat,
-    // for the first beats only.
+    // The click track's position the output says is heard at a moment of the virtual clock.
+    double Heard(double at) const {
+        const Mixer& mixer = engine->Service<Mixer>();
+        return clicks->TimeAtFrame(mixer.HeardFrame(output.get(), at, 0));
+    }
+    // Plays the track through with a player who hears it lateMs later than the output says and
+    // presses the space bar on each click they hear (with a little unsteadiness), for the first
+    // beats only. Each press comes between two frames, at its own moment.
     void TapAlong(double lateMs, int beats) {
+        const int jitterMs[] = {20, -15, 5, -25, 10, 0, -5, 15, -10, 25, -20, 5};
         popup->StartTapping();
         int next = 0;
         while (popup->phase() == PopupCalibration::Phase::Tapping) {
-            if (next < beats &&
-                clicks->time() >= LatencyCalibration::BeatTime(next) + lateMs / 1000) {
-                backend.PressKey(KeyCode::Space);
-                ++next;
+            const double now = backend.Now();
+            if (next < beats) {
+                const double due =
+                    LatencyCalibration::BeatTime(next) + (lateMs + jitterMs[next % 12]) / 1000;
+                const double late = Heard(now) - due;
+                if (late >= 0) {
+                    backend.PressKeyAt(KeyCode::Space, now - late);
+                    ++next;
+                }
             }
             Frames(1);
+            lightSeen = lightSeen || popup->ClickLight->activeSelf();
+            if (popup->phase() == PopupCalibration::Phase::Tapping)
+                musicSilent = musicSilent && engine->Service<Mixer>().busGain(AudioBus::Music) == 0;
         }
     }
 
+    std::shared_ptr<TellingOutput> output;
     AudioSource* clicks = nullptr;
     PopupCalibration* popup = nullptr;
+    bool lightSeen = false;
+    bool musicSilent = true;
 };
 
-TEST_F(CalibrationScreenTest, TapsAlongTheClicksBecomeTheAudioOffset) {
-    TapAlong(100, LatencyCalibration::kBeats);
+class CalibrationLatency : public CalibrationScreenTest,
+                           public ::testing::WithParamInterface<int> {};
+
+TEST_P(CalibrationLatency, TapsAlongTheClicksBecomeTheAudioOffset) {
+    const int lateMs = GetParam();
+    TapAlong(lateMs, LatencyCalibration::kBeats);
     EXPECT_EQ(popup->phase(), PopupCalibration::Phase::Done);
     EXPECT_EQ(popup->calibration().tapCount(), LatencyCalibration::kBeats);
     ASSERT_TRUE(popup->result().has_value());
-    // A tap is seen in the frame after the press: up to two frames late on the track.
-    EXPECT_GE(*popup->result(), 100);
-    EXPECT_LE(*popup->result(), 100 + 34);
+    // What the output tells is not the player's offset; the presses are timed by themselves, not
+    // by the frame that saw them; the unsteadiness averages out.
+    EXPECT_NEAR(*popup->result(), lateMs, 3);
     EXPECT_EQ(engine->Service<PlayerSettings>().audioOffsetMs(), *popup->result());
     EXPECT_FALSE(clicks->isPlaying());
+    EXPECT_TRUE(lightSeen);
+    EXPECT_TRUE(musicSilent);
+    EXPECT_EQ(engine->Service<Mixer>().busGain(AudioBus::Music), 1.0f) << "the music is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, CalibrationLatency, ::testing::Values(0, 150, 300, 400, -200));
+
+TEST_F(CalibrationScreenTest, TheStatusCountsTheTapsAndTheLightFollowsTheClicks) {
+    popup->StartTapping();
+    for (int i = 0; i < 2; ++i) {
+        backend.PressKey(KeyCode::Return);
+        Frames(2);
+    }
+    EXPECT_NE(popup->TextStatus->text().find("2 taps"), std::string::npos)
+        << popup->TextStatus->text();
+    // The light is on just after a click is heard, and off between clicks.
+    while (Heard(backend.Now()) < LatencyCalibration::BeatTime(2) + 0.05)
+        Frames(1);
+    EXPECT_TRUE(popup->ClickLight->activeSelf());
+    while (Heard(backend.Now()) < LatencyCalibration::BeatTime(2) + 0.6)
+        Frames(1);
+    EXPECT_FALSE(popup->ClickLight->activeSelf());
 }
 
 TEST_F(CalibrationScreenTest, TooFewTapsLeaveTheOffsetAsItWas) {
@@ -123,6 +192,23 @@ TEST_F(CalibrationScreenTest, TooFewTapsLeaveTheOffsetAsItWas) {
     EXPECT_EQ(popup->phase(), PopupCalibration::Phase::Done);
     EXPECT_FALSE(popup->result().has_value());
     EXPECT_EQ(engine->Service<PlayerSettings>().audioOffsetMs(), 35);
+}
+
+// Each sound output keeps its own offset, and the one playing is followed while the game runs.
+TEST_F(CalibrationScreenTest, AnotherOutputBringsItsOwnOffset) {
+    Create("Settings").AddComponent<SettingsApplier>();
+    Frames(1);
+    PlayerSettings& settings = engine->Service<PlayerSettings>();
+    EXPECT_EQ(settings.outputName(), "telling");
+    settings.SetAudioOffsetMs(120);
+    output->outputName = "headset";
+    Frames(1);
+    EXPECT_EQ(settings.outputName(), "headset");
+    EXPECT_EQ(settings.audioOffsetMs(), 0);
+    settings.SetAudioOffsetMs(-40);
+    output->outputName = "telling";
+    Frames(1);
+    EXPECT_EQ(settings.audioOffsetMs(), 120);
 }
 
 // The menu's preview waits while the window has lost its focus and plays on from the same place.

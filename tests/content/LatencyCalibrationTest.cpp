@@ -45,30 +45,34 @@ std::vector<int> Steady(int ms, int count = LatencyCalibration::kBeats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Taps, LatencyCalibrationTest,
-    testing::Values(
-        TapCase{"OnTheBeat", Steady(0), 0, 16}, TapCase{"Late", Steady(120), 120, 16},
-        TapCase{"Early", Steady(-45), -45, 16},
-        // Jitter around 80 ms late, with two slips (a double tap, a tap a beat's half off) that
-        // are dropped rather than pulling the figure.
-        TapCase{
-            "Noisy", {70, 95, 80, 62, 88, 79, 290, 83, 91, 75, -200, 84, 77, 86, 80, 78}, 80, 14},
-        // Later than half a beat is the next beat's early tap: 350 ms late reads as 250 early
-        // (the last beat has no next one, and its tap is dropped).
-        TapCase{"PastHalfABeat", Steady(350), -250, 15},
-        TapCase{"TooFewTaps", Steady(100, 7), std::nullopt, 7},
-        TapCase{"JustEnough", Steady(100, 8), 100, 8},
-        TapCase{
-            "TooFewAgree",
-            {0, 150, -150, 0, 150, -150, 0, 150, -150, 0, 150, -150, kSkip, kSkip, kSkip, kSkip},
-            std::nullopt,
-            4},
-        TapCase{"NoTaps", {}, std::nullopt, 0}),
+    testing::Values(TapCase{"OnTheBeat", Steady(0), 0, 12}, TapCase{"Late", Steady(120), 120, 12},
+                    TapCase{"Early", Steady(-45), -45, 12},
+                    // Jitter around 80 ms late, with two slips (a double tap, a tap far off) that
+                    // are dropped rather than pulling the figure.
+                    TapCase{"Noisy", {70, 95, 80, 62, 88, 290, 82, 91, -200, 84, 77, 86}, 83, 10},
+                    // The whole offset range, each tap nearest its own click.
+                    TapCase{"HalfASecondLate", Steady(500), 500, 12},
+                    TapCase{"HalfASecondEarly", Steady(-500), -500, 12},
+                    // An even count takes the mean of the middle two, and the two slips, both late,
+                    // neither pull the middle nor stay among the taps counted.
+                    TapCase{"EvenCountWithLopsidedSlips",
+                            {60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 420, 430},
+                            105,
+                            10},
+                    TapCase{"TooFewTaps", Steady(100, 7), std::nullopt, 7},
+                    TapCase{"JustEnough", Steady(100, 8), 100, 8},
+                    TapCase{"TooFewAgree",
+                            {0, 150, -150, 0, 150, -150, 0, 150, -150, kSkip, kSkip, kSkip},
+                            std::nullopt,
+                            3},
+                    TapCase{"NoTaps", {}, std::nullopt, 0}),
     [](const testing::TestParamInfo<TapCase>& info) { return info.param.name; });
 
-TEST(LatencyCalibrationTrack, IsSixteenBeatsAtAHundredAMinute) {
-    EXPECT_DOUBLE_EQ(LatencyCalibration::BeatTime(1) - LatencyCalibration::BeatTime(0), 0.6);
-    EXPECT_DOUBLE_EQ(LatencyCalibration::BeatTime(15), LatencyCalibration::kFirstBeat + 9.0);
-    EXPECT_GT(LatencyCalibration::Length(), LatencyCalibration::BeatTime(15));
+TEST(LatencyCalibrationTrack, IsTwelveBeatsAtFiftyAMinuteWithRoomForTheLatestTap) {
+    EXPECT_DOUBLE_EQ(LatencyCalibration::BeatTime(1) - LatencyCalibration::BeatTime(0), 1.2);
+    EXPECT_DOUBLE_EQ(LatencyCalibration::BeatTime(11), LatencyCalibration::kFirstBeat + 13.2);
+    EXPECT_GT(LatencyCalibration::Length(), LatencyCalibration::BeatTime(11) + 0.5);
+    EXPECT_GE(LatencyCalibration::BeatTime(0), 0.5) << "room for the earliest tap";
 }
 
 }  // namespace

@@ -76,6 +76,9 @@ TEST_F(PlayerSettingsTest, ValuesOutOfRangeAreBroughtIntoRange) {
     s.SetAudioOffsetMs(-5000);
     EXPECT_EQ(s.musicVolume(), 1.0f);
     EXPECT_EQ(s.audioOffsetMs(), PlayerSettings::kMinOffsetMs);
+    // What is kept is what is used, so the next launch finds nothing to mend.
+    EXPECT_EQ(store->GetInt(PlayerSettings::OffsetKey("Speakers"), 0),
+              PlayerSettings::kMinOffsetMs);
     // A damaged store: a volume of 250 % and an offset of 9 s.
     store->SetInt(PlayerSettings::KEY_EFFECTS_VOLUME, 250);
     store->SetInt(PlayerSettings::OffsetKey("Speakers"), 9000);

@@ -62,7 +62,7 @@ TEST_P(AdLaunchTest, AFirstLaunchHoldsBackTheFirstInterstitialsThatTheRulesAllow
     if (!firstLaunch) {
         Profiles stored;
         stored.IsFirstLaunch = false;
-        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, stored.ToJsonText());
+        engine->prefs().SetString(ProfileMgr::KEY_PROFILES, stored.ToJsonText({}));
     }
     MakeSession();
     ads->interstitialReady = true;

@@ -197,12 +197,13 @@ TEST_F(ProgressNoticeTest, AReadOnlyFolderIsToldOnceAndTheNextSaveAfterItLands) 
         check(saving->problem().empty(), saving->problem());
         const auto landed =
             Profiles::FromJsonText(KeyValueStore(prefsFile().string()).GetString("profiles"));
-        if (!check(landed.has_value(), "no profiles in the file") ||
-            !check.Equal(landed->Songs.size(), 3u))
+        if (!check(landed.has_value(), "no profiles in the file"))
             return;
         check.Equal(landed->LastSongId, "id2");
-        check(landed->Songs[0].Completed, "the won run is lost");  // its saves failed
-        check(!landed->Songs[1].Locked, "the unlock is lost");     // the first save that failed
+        const SongProgress* won = landed->Find(Song(0)->Id);
+        const SongProgress* unlocked = landed->Find(Song(1)->Id);
+        check(won && won->Completed, "the won run is lost");  // its saves failed
+        check(unlocked && unlocked->Unlocked, "the unlock is lost");  // the first save that failed
         check.Equal(logs.CountContaining("progress: saved in"), 1);
 
         // Saving works again, so a later problem is a new one, told anew.
@@ -250,7 +251,9 @@ TEST_F(BlockedSaveTest, AFailedSaveIsToldOnceAndTheNextAfterASaveLandsIsToldAnew
         Profiles::FromJsonText(KeyValueStore(prefsFile().string()).GetString("profiles"));
     ASSERT_TRUE(landed);
     EXPECT_EQ(landed->LastSongId, "id1");
-    EXPECT_FALSE(landed->Songs[1].Locked);  // from the first save that failed
+    const SongProgress* unlocked = landed->Find(Song(1)->Id);
+    ASSERT_TRUE(unlocked);
+    EXPECT_TRUE(unlocked->Unlocked);  // from the first save that failed
 
     Block(true);
     profile->SetLastSongId("id0");

@@ -86,7 +86,9 @@ TEST_F(ProgressTest, PlayingANewSongTakesItsTagOffTheCellAndTheProfile) {
     EXPECT_FALSE(Song(0)->IsNew());
     const auto stored = Profiles::FromJsonText(engine->prefs().GetString("profiles"));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->Songs[0].Tag, "hidden");
+    const SongProgress* played = stored->Find(Song(0)->Id);
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(played->Played);
     Show(Menu());
     Frames(1);
     EXPECT_FALSE(Visible(Cell(0).ObjectTag));

@@ -11,6 +11,7 @@
 #include "flow/ServicesInit.h"
 #include "flow/SplashScreen.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/net/LocalHttpServer.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/ui/FlowGraph.h"
 #include "platform/ui/FlowGraphController.h"
@@ -291,6 +292,35 @@ TEST(RemoteConfigOverHttpTest, FetchesFromALocalServerAndFailsWhereNothingListen
     }
     server.stop();
     serving.join();
+}
+
+// An answer past the service's limit is stopped as it comes in, long before its end, and
+// changes nothing.
+TEST(RemoteConfigOverHttpTest, AnAnswerOverTheLimitIsStoppedAndTheDefaultsStand) {
+    test::LocalHttpServer server;
+    server.AddFlood("/config", size_t{64} << 20, false);
+    server.Start();
+    test::TempDir data;
+    HeadlessBackend backend;
+    Engine engine(backend, {"assets", data.str(), 1});
+    Settings settings;
+    settings.remoteConfigUrl = server.Url("/config");
+    Services::Install(engine, settings);
+    RemoteConfigService& remote = engine.Service<RemoteConfigService>();
+    remote.SetDefaults({{"GameConfig", "default"}});
+    LogCapture log;
+    bool done = false;
+    remote.FetchAsync(std::chrono::seconds(0), [&](auto) { done = true; });
+    for (int frame = 0; frame < 20000 && !done; ++frame) {
+        engine.RunFrame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(remote.info().status, Status::Failure);
+    EXPECT_FALSE(remote.ActivateFetched());
+    EXPECT_EQ(remote.GetString("GameConfig"), "default");
+    EXPECT_EQ(log.CountContaining("answered more than 4194304 bytes"), 1);
+    EXPECT_LT(server.floodedBytes(), uint64_t{16} << 20);
 }
 
 class SplashTest : public test::EngineFixture {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vt {
 namespace {
 
@@ -11,6 +13,14 @@ TEST(RunModel, PerfectPassesBuildTheComboAndOtherPassesEndIt) {
         run.Pass(perfect);
     EXPECT_EQ(run.score(), 1 + 2 + 3 + 1 + 1);
     EXPECT_EQ(run.combo(), 1);
+}
+
+// A dense hour of perfect passes (70,000 notes) scores 2,450,035,000: past what an int holds.
+TEST(RunModel, TheScoreOfALongPerfectRunIsKeptWhole) {
+    RunModel run;
+    for (int note = 0; note < 70000; ++note)
+        run.Pass(true);
+    EXPECT_EQ(run.score(), std::int64_t{70000} * 70001 / 2);
 }
 
 // Stars come at 40, 70 and 100 % of the song, as the single-precision thresholds say.
@@ -43,6 +53,20 @@ TEST(RunModel, AContinueGoesOnFromTheNoteReachedWithItsStarsAndNoCombo) {
     EXPECT_EQ(run.score(), 0);
     EXPECT_EQ(run.stars(), 0);
     EXPECT_EQ(run.noteStartIndex(), 0);
+}
+
+// A continue at a lower share than the run had reached (the note it goes on from lies before
+// the furthest one) takes back the stars beyond that share; they are earned again on the way.
+TEST(RunModel, AContinueAtALowerShareTakesStarsBackToBeEarnedAgain) {
+    RunModel run;
+    run.SetProgress(0.75f);
+    ASSERT_EQ(run.stars(), 2);
+    run.Continue(40, 0.5f);
+    EXPECT_EQ(run.stars(), 1);
+    run.SetProgress(0.69f);
+    EXPECT_EQ(run.stars(), 1);
+    run.SetProgress(0.71f);
+    EXPECT_EQ(run.stars(), 2) << "earned again";
 }
 
 TEST(RunModel, AWinRecordsTheWholeSongWithEveryStar) {

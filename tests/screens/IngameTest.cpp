@@ -56,6 +56,11 @@ INSTANTIATE_TEST_SUITE_P(Words, IngameComboTest,
                                            ComboCase{8, "INCREDIBLE +2"},
                                            ComboCase{20, "INCREDIBLE +14"}));
 
+TEST_F(IngameTest, TheScoreShowsWholePastWhatAnIntHolds) {
+    hud.SetScore(2450035000);
+    EXPECT_EQ(hud.TextScore->text(), "2450035000");
+}
+
 // The combo's length stays up while the combo lasts; its word pops and then goes.
 TEST_F(IngameTest, TheCombosLengthStaysWhileItLastsAfterItsWordHasGone) {
     EXPECT_EQ(Ingame::ComboCountText(1), "");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -83,20 +85,20 @@ TEST_F(ResultTest, EveryShowingRestartsTheStarsOfTheLastResult) {
 }
 
 struct ScoreCase {
-    int score;
+    std::int64_t score;
 };
 
 class ResultScoreTest : public ResultTest, public ::testing::WithParamInterface<ScoreCase> {};
 
 TEST_P(ResultScoreTest, CountsTheScoreUpForTwoSecondsWithTheCountingSound) {
-    const int score = GetParam().score;
+    const std::int64_t score = GetParam().score;
     result.SetInfo("Song", score, 1, 0, Song(2));
     EXPECT_EQ(result.GetScore(), score);
     Show(result);
     Seconds(1);
     EXPECT_TRUE(CountingSound().isPlaying());
     if (score > 1) {
-        const int shown = std::stoi(ScoreText().text());
+        const std::int64_t shown = std::stoll(ScoreText().text());
         EXPECT_GT(shown, 0);
         EXPECT_LT(shown, score);
     }
@@ -106,7 +108,8 @@ TEST_P(ResultScoreTest, CountsTheScoreUpForTwoSecondsWithTheCountingSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, ResultScoreTest,
-                         ::testing::Values(ScoreCase{0}, ScoreCase{1}, ScoreCase{1234}));
+                         ::testing::Values(ScoreCase{0}, ScoreCase{1}, ScoreCase{1234},
+                                           ScoreCase{2450035000}));
 
 TEST_F(ResultTest, TitleInUpperCase) {
     result.SetInfo("Maple Leaf Rag", 1, 1, 0, Song(2));
@@ -207,7 +210,7 @@ TEST_F(ResultTest, ShowingTurnsTheGameCameraOff) {
 // The best score of the run's tab, and the badge only for a run that beat it; the next result
 // starts without the badge.
 struct BestCase {
-    int best;
+    std::int64_t best;
     bool isNewBest;
     bool bestShown;
     std::string bestText;
@@ -230,7 +233,8 @@ TEST_P(ResultBestTest, ShowsTheTabsBestAndTheBadgeOnlyForANewOne) {
 INSTANTIATE_TEST_SUITE_P(Bests, ResultBestTest,
                          ::testing::Values(BestCase{10, true, true, "BEST 10"},
                                            BestCase{250, false, true, "BEST 250"},
-                                           BestCase{0, false, false, ""}));
+                                           BestCase{0, false, false, ""},
+                                           BestCase{2450035000, true, true, "BEST 2450035000"}));
 
 // The suggestion shows the stars and best of the tab the runs are played on.
 TEST_F(ResultTest, TheSuggestionShowsTheChosenTabsProgress) {

@@ -73,6 +73,11 @@ void BuildCalibration(Transform& parent) {
                        {0, -60}, {900, 110});
     popup.TextStatus = &UiKit::PinnedLabel(at, "Status", "", Style::kSmallSize, Style::kText,
                                            {0.5f, 1}, {0, -260}, {900, 240});
+    // Lights up as each click is heard, so a player who cannot hear well still sees the beat.
+    Image& light = UiKit::Panel(at, "ClickLight", Style::kAccent, {0.5f, 1}, {0, -430}, {90, 90});
+    light.SetRaycastTarget(false);
+    light.gameObject().SetActive(false);
+    popup.ClickLight = &light.gameObject();
     Button& start = UiKit::MakeButton(at, "ButtonStart", "START", UiKit::ButtonKind::Primary,
                                       Style::kButtonFontSize);
     UiKit::Pin(start.gameObject(), {0.5f, 0}, {0, 220}, {720, Style::kButtonHeight});

@@ -1,17 +1,9 @@
 #include "platform/audio/AudioDecoder.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
-namespace {
-
-constexpr int kWorkerNice = 10;
-
-}  // namespace
 
 AudioDecoder::AudioDecoder(Engine& engine) : mEngine(engine) {}
 
@@ -56,9 +48,10 @@ void AudioDecoder::PostReadyAnswers() {
     }
 }
 
+// The workers run at the priority of the game's thread that starts them: a long song opens in a
+// few milliseconds (its first block), and at a lower priority it waited behind every busy
+// program on the machine.
 void AudioDecoder::Work() {
-    // Decoding gives way to the frame loop and the renderer when the cores are busy.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     for (;;) {
         Job job;
         {
@@ -71,8 +64,14 @@ void AudioDecoder::Work() {
             job = std::move(mJobs.front());
             mJobs.pop_front();
         }
-        Mp3Decoder::Result result =
-            Mp3Decoder::TryOpen(std::move(job.bytes), job.name, job.limits, &mStopping);
+        // A decode that throws (memory that ran out for a long song) fails that one file; the
+        // worker, and the game, go on.
+        Mp3Decoder::Result result;
+        try {
+            result = Mp3Decoder::TryOpen(std::move(job.bytes), job.name, job.limits, &mStopping);
+        } catch (const std::exception& e) {
+            result.error = std::string("decoding failed (") + e.what() + ")";
+        }
         if (mStopping)
             return;
         if (!result.clip)

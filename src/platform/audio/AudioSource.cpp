@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixerVoice.h"
 #include "platform/audio/SpectrumAnalyzer.h"
@@ -200,6 +201,14 @@ void AudioSource::GetSpectrumData(std::span<float> bins, int channel, FFTWindow 
 }
 
 bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
+    if (!mMixer)
+        return false;
+    // What is heard now lies behind what the mixer has rendered by what the output still holds.
+    const int64_t rendered = mMixer->renderedFrames();
+    const double heard =
+        mMixer->HeardFrame(engine().FindService<AudioOutput>(), engine().backend().Now(), 0);
+    const double heldSeconds =
+        std::max(0.0, static_cast<double>(rendered) - heard) / mMixer->outputRate();
     MixerVoice::SamplesPtr data;
     int64_t end = 0;
     int64_t frames = 0;
@@ -211,7 +220,7 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
         if (!mMixer || !mVoice->Sounding(mMixer->renderedFramesLocked()))
             return false;
         data = mVoice->data;
-        end = mVoice->frame();
+        end = mVoice->frame() - std::llround(heldSeconds * mVoice->rate);
         frames = mVoice->frames;
         channels = mVoice->channels;
         looping = mVoice->loop;
@@ -234,8 +243,12 @@ bool AudioSource::GatherRecent(std::span<float> recent, int channel) {
         }
         if (!block.Holds(at))
             block = data->BlockAt(at);
+        // What a block not decoded in time played was silence.
         recent[i] =
-            scale * (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)];
+            block.Holds(at)
+                ? scale *
+                      (*block.samples)[static_cast<size_t>((at - block.first) * channels + channel)]
+                : 0.0f;
     }
     return true;
 }

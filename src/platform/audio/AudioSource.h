@@ -64,7 +64,8 @@ public:
     bool loop() const;
     void SetLoop(bool loop);
 
-    // The spectrum of what this source played most recently: bins.size() magnitudes (a power of
+    // The spectrum of what this source played most recently, as it is heard now (where the output
+    // says how much it holds): bins.size() magnitudes (a power of
     // two, 64 to 8192) of a real FFT over the last 2 x bins samples of one channel of the clip,
     // windowed and scaled so that a tone of amplitude a (full scale 1) that falls on a bin reads
     // about a there, volume included. Bin k covers k x rate / (2 x bins) Hz at the clip's rate.

@@ -83,6 +83,11 @@ float Mixer::busGain(AudioBus bus) const {
     return mBusGain[static_cast<size_t>(bus)];
 }
 
+void Mixer::SetWaitsForSamples(bool wait) {
+    auto lock = Lock();
+    mWaitsForSamples = wait;
+}
+
 void Mixer::Render(std::span<int16_t> out) {
     const int frames = static_cast<int>(out.size() / kChannels);
     auto lock = Lock();
@@ -91,7 +96,8 @@ void Mixer::Render(std::span<int16_t> out) {
     float* acc = mAccumulator.data();
     std::fill_n(acc, frames * kChannels, 0.0f);
     for (MixerVoice* voice : mVoices)
-        voice->Mix(acc, frames, mRendered, mOutputRate, mBusGain[static_cast<size_t>(voice->bus)]);
+        voice->Mix(acc, frames, mRendered, mOutputRate, mBusGain[static_cast<size_t>(voice->bus)],
+                   mWaitsForSamples);
     mRendered += frames;
     // Effects on top of a song can pass full scale; the limiter brings the sum back under it
     // without delaying anything, so the clock above stays the position of what is heard.

@@ -55,6 +55,10 @@ public:
 
     // Device side: fills out (frames x kChannels samples) and moves the count on by frames.
     void Render(std::span<int16_t> out);
+    // Off (the default), a song's block that is not decoded yet when it is due plays as silence:
+    // a real-time device's thread never waits for a decode. A device in step with a virtual
+    // clock turns it on, so that what it takes never depends on how busy the machine is.
+    void SetWaitsForSamples(bool wait);
 
 private:
     friend class AudioSource;
@@ -71,6 +75,7 @@ private:
     std::vector<float> mAccumulator;
     int64_t mRendered = 0;
     int mOutputRate = 44100;
+    bool mWaitsForSamples = false;
     std::array<float, kAudioBusCount> mBusGain{1.0f, 1.0f};
     Limiter mLimiter{mOutputRate};
 };

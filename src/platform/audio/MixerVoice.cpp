@@ -35,11 +35,29 @@ void AddMono(float* dst, const int16_t* src, int count, float gain) {
 
 }  // namespace
 
+MixerVoice::~MixerVoice() {
+    LeaveSamples();
+}
+
+void MixerVoice::Reach(int64_t frame) {
+    data->Prefetch(mReader, frame);
+}
+
+void MixerVoice::LeaveSamples() {
+    if (data)
+        data->EndReader(mReader);
+    mReader = 0;
+    mBlock = mSpare = mMissed = {};
+    mMissing = false;
+}
+
 MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipRate, int64_t start,
                                          int outputRate) {
+    if (samples != data) {
+        LeaveSamples();
+        mReader = samples ? samples->NewReader() : 0;
+    }
     SamplesPtr old = std::exchange(data, std::move(samples));
-    if (old != data)
-        mBlock = mSpare = {};
     SetUnit(outputRate);
     channels = data ? data->channels() : 1;
     rate = clipRate;
@@ -47,7 +65,7 @@ MixerVoice::SamplesPtr MixerVoice::Start(SamplesPtr samples, int clipRate, int64
     if (frame() >= frames)
         position = 0;
     if (data)
-        data->Prefetch(frame());
+        Reach(frame());
     startFrame = start;
     pausedDelay = 0;
     state = frames > 0 ? State::Playing : State::Stopped;
@@ -74,7 +92,7 @@ MixerVoice::SamplesPtr MixerVoice::Stop() {
     position = 0;
     pausedDelay = 0;
     frames = 0;
-    mBlock = mSpare = {};
+    LeaveSamples();
     return std::exchange(data, nullptr);
 }
 
@@ -84,19 +102,35 @@ void MixerVoice::SetFrame(int64_t frame) {
         frame = std::min(frame, frames - 1);
     position = frame * unit;
     if (data)
-        data->Prefetch(frame);
+        Reach(frame);
 }
 
-const int16_t* MixerVoice::Samples(int64_t frame) {
+const int16_t* MixerVoice::Samples(int64_t frame, int64_t& until) {
     if (!mBlock.Holds(frame)) {
+        if (mMissing && frame >= mMissed.first && frame < mMissed.first + mMissed.frames) {
+            until = mMissed.first + mMissed.frames;
+            return nullptr;
+        }
         std::swap(mBlock, mSpare);
         if (!mBlock.Holds(frame)) {
-            mBlock = data->BlockAt(frame);
+            PcmBlock block = mMayWait ? data->AwaitBlock(frame) : data->BlockAt(frame);
+            if (!block.samples) {
+                // Silence up to the missing block's end, unless it comes by the next output.
+                const bool placed = frame >= block.first && frame < block.first + block.frames;
+                mMissed = placed ? PcmBlock{nullptr, block.first, block.frames}
+                                 : PcmBlock{nullptr, frame, 1};
+                mMissing = true;
+                Reach(frame);
+                until = mMissed.first + mMissed.frames;
+                return nullptr;
+            }
+            mBlock = std::move(block);
             // Entering a block: the next ones should be on their way, and a loop's start when
             // this is the last.
-            data->Prefetch(loop && end() >= frames ? 0 : frame);
+            Reach(loop && mBlock.first + mBlock.frames >= frames ? 0 : frame);
         }
     }
+    until = mBlock.first + mBlock.frames;
     return mBlock.samples->data() + (frame - mBlock.first) * channels;
 }
 
@@ -107,9 +141,12 @@ void MixerVoice::SetUnit(int outputRate) {
     unit = outputRate;
 }
 
-void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate, float busGain) {
+void MixerVoice::Mix(float* out, int count, int64_t blockStart, int outputRate, float busGain,
+                     bool mayWait) {
     if (state != State::Playing || !data)
         return;
+    mMayWait = mayWait;
+    mMissing = false;
     const int64_t begin = std::max<int64_t>(0, startFrame - blockStart);
     if (begin >= count)
         return;
@@ -139,11 +176,12 @@ int MixerVoice::MixDirect(float* out, int count, float gain) {
         if (frame() >= frames && !Wrap())
             return done;
         const int64_t at = frame();
-        const int16_t* pcm = Samples(at);
-        const int run = static_cast<int>(std::min<int64_t>(count - done, end() - at));
-        if (channels == 1) {
+        int64_t until = 0;
+        const int16_t* pcm = Samples(at, until);
+        const int run = static_cast<int>(std::min<int64_t>(count - done, until - at));
+        if (pcm && channels == 1) {
             AddMono(out + done * 2, pcm, run, gain);
-        } else {
+        } else if (pcm) {
             AddStereo(out + done * 2, pcm, run * 2, gain);
         }
         done += run;
@@ -168,13 +206,15 @@ int MixerVoice::MixResampled(float* out, int count, float gain) {
         const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
         const float t = static_cast<float>(fraction) * perUnit;
         const int right = channels - 1;
-        const int16_t* here = Samples(at);
-        const float left0 = here[0];
-        const float right0 = here[right];
-        const int16_t* there =
-            next < end() && next >= at ? here + (next - at) * channels : Samples(next);
-        const float left1 = there[0];
-        const float right1 = there[right];
+        int64_t until = 0;
+        const int16_t* here = Samples(at, until);
+        const int16_t* there = here && next < until && next >= at ? here + (next - at) * channels
+                                                                  : Samples(next, until);
+        // A block not ready yet is silence.
+        const float left0 = here ? here[0] : 0.0f;
+        const float right0 = here ? here[right] : 0.0f;
+        const float left1 = there ? there[0] : 0.0f;
+        const float right1 = there ? there[right] : 0.0f;
         out[2 * i] += gain * (left0 + (left1 - left0) * t);
         out[2 * i + 1] += gain * (right0 + (right1 - right0) * t);
         fraction += rate;

@@ -20,11 +20,19 @@ namespace vt {
 //
 // The samples come a block at a time from the clip's PcmSource; the voice keeps the block it
 // reads and the one before (interpolation reads across the seam), and tells the source where it
-// goes, so that a song decoded as it plays has its next blocks ready.
+// goes, as a reader of its own, so that a song decoded as it plays has its next blocks ready. A
+// block that is not ready when the voice reaches it plays as silence (the audio thread never
+// waits for a decode), and is asked for again at the next block of output; a mixer in step with
+// a virtual clock may wait for it instead (mayWait).
 class MixerVoice {
 public:
     using SamplesPtr = AudioClip::Source;
     enum class State { Stopped, Playing, Paused };
+
+    MixerVoice() = default;
+    MixerVoice(const MixerVoice&) = delete;
+    MixerVoice& operator=(const MixerVoice&) = delete;
+    ~MixerVoice();
 
     // Begins playing data (a clip's samples) at the current position once the mixer's count
     // reaches startFrame. Returns the samples held before, to be released outside the lock.
@@ -41,7 +49,8 @@ public:
     int64_t frame() const { return position / unit; }
 
     // Adds this voice to a block of interleaved stereo that begins at device frame blockStart.
-    void Mix(float* out, int frames, int64_t blockStart, int outputRate, float busGain = 1);
+    void Mix(float* out, int frames, int64_t blockStart, int outputRate, float busGain = 1,
+             bool mayWait = false);
 
     State state = State::Stopped;
     SamplesPtr data;
@@ -57,10 +66,12 @@ public:
     bool loop = false;
 
 private:
-    // The samples of a clip frame (0 <= frame < frames); the frames after it up to end() are in
-    // the same block.
-    const int16_t* Samples(int64_t frame);
-    int64_t end() const { return mBlock.first + mBlock.frames; }
+    // The samples of a clip frame (0 <= frame < frames); the frames after it up to until are in
+    // the same block. Null when the block is not ready: up to until it plays as silence.
+    const int16_t* Samples(int64_t frame, int64_t& until);
+    // Tells the samples where this voice reads, as a reader of its own.
+    void Reach(int64_t frame);
+    void LeaveSamples();
     // Each returns how many frames it filled; fewer than asked when a clip without loop ends.
     int MixDirect(float* out, int count, float gain);
     int MixResampled(float* out, int count, float gain);
@@ -69,6 +80,11 @@ private:
 
     PcmBlock mBlock;
     PcmBlock mSpare;
+    int mReader = 0;
+    bool mMayWait = false;
+    // The block found not ready in this block of output, not asked for again until the next.
+    PcmBlock mMissed;
+    bool mMissing = false;
 };
 
 }  // namespace vt

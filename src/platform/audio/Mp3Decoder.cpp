@@ -191,7 +191,7 @@ Mp3Decoder::Result Mp3Decoder::TryOpen(std::vector<uint8_t> bytes, const std::st
                                        const Limits& limits, const std::atomic<bool>* cancel) {
     if (limits.stream && !Refusal(bytes, limits)) {
         // A song that does not stream keeps its bytes for the decode below.
-        if (auto stream = Mp3Stream::Open(std::move(bytes), limits, cancel)) {
+        if (auto stream = Mp3Stream::Open(std::move(bytes), limits, name, cancel)) {
             const int rate = stream->rate();
             return {AudioClip::Create(name, std::move(stream), rate), {}};
         }

@@ -48,14 +48,16 @@ struct HandleDeleter {
 using Handle = std::unique_ptr<mpg123_handle, HandleDeleter>;
 
 // A handle on the stream, with the decode from the start's settings: 16-bit samples at the
-// stream's own rate and channels, one stream only.
+// stream's own rate and channels. It follows the stream through a change of format, unlike the
+// decode from the start, so that the survey sees every frame of a song stitched together and
+// the stretch with the change is the one refused.
 Handle Open(MemoryStream& stream) {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
     Handle handle(mpg123_new(nullptr, nullptr));
     if (!handle)
         return nullptr;
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0);
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_param(handle.get(), MPG123_PREFRAMES, Mp3Layout::kFrameStep, 0);
     mpg123_format_none(handle.get());
     const long* rates = nullptr;
@@ -125,38 +127,65 @@ int64_t Mp3Layout::FrameStart(int64_t frame) const {
 
 bool Mp3Layout::Decode(std::span<const uint8_t> bytes, int64_t from, int64_t to, int16_t* out,
                        const std::atomic<bool>* cancel, const std::atomic<bool>* failed) const {
-    MemoryStream stream{bytes};
-    Handle handle = Open(stream);
-    if (!handle)
+    return Reader(*this, bytes).Decode(from, to, out, cancel, failed);
+}
+
+struct Mp3Layout::Reader::State {
+    MemoryStream stream;
+    Handle decoder;
+};
+
+Mp3Layout::Reader::Reader(const Mp3Layout& layout, std::span<const uint8_t> bytes)
+    : mLayout(layout), mBytes(bytes) {}
+
+Mp3Layout::Reader::~Reader() = default;
+
+bool Mp3Layout::Reader::Begin(int64_t from) {
+    mState = std::make_unique<State>();
+    mState->stream.bytes = mBytes;
+    mState->decoder = Open(mState->stream);
+    if (!mState->decoder)
         return false;
-    std::vector<off_t> index = mIndex;
-    if (mpg123_set_index(handle.get(), index.data(), mIndexStep, index.size()) != MPG123_OK ||
-        mpg123_seek(handle.get(), static_cast<off_t>(from), SEEK_SET) != from) {
+    std::vector<off_t> index = mLayout.mIndex;
+    mpg123_handle* decoder = mState->decoder.get();
+    return mpg123_set_index(decoder, index.data(), mLayout.mIndexStep, index.size()) == MPG123_OK &&
+           mpg123_seek(decoder, static_cast<off_t>(from), SEEK_SET) == from;
+}
+
+bool Mp3Layout::Reader::Decode(int64_t from, int64_t to, int16_t* out,
+                               const std::atomic<bool>* cancel, const std::atomic<bool>* failed) {
+    // Until this stretch has come whole, the handle is no place to go on from.
+    const bool goesOn = mState && mAt == from;
+    mAt = -1;
+    if (!goesOn && !Begin(from))
         return false;
-    }
-    // A check only reads through a scratch buffer of its own.
-    std::vector<unsigned char> scratch(out ? 0 : kReadBytes);
+    mpg123_handle* decoder = mState->decoder.get();
     auto* target = reinterpret_cast<unsigned char*>(out);
-    const size_t wanted = static_cast<size_t>(to - from) * channels * sizeof(int16_t);
+    const size_t wanted = static_cast<size_t>(to - from) * mLayout.channels * sizeof(int16_t);
     size_t got = 0;
     while (got < wanted) {
         if (Stopped(failed) || Stopped(cancel))
             return false;
         size_t done = 0;
-        unsigned char* into = target ? target + got : scratch.data();
-        const int code = mpg123_read(handle.get(), into, std::min(kReadBytes, wanted - got), &done);
+        const int code =
+            mpg123_read(decoder, target + got, std::min(kReadBytes, wanted - got), &done);
         got += done;
         if (code == MPG123_NEW_FORMAT) {
+            // A song stitched from other streams changes its format midway: those samples
+            // would play at the wrong speed or in the wrong channels.
             long newRate = 0;
             int newChannels = 0, encoding = 0;
-            mpg123_getformat(handle.get(), &newRate, &newChannels, &encoding);
-            if (newRate != rate || newChannels != channels)
+            mpg123_getformat(decoder, &newRate, &newChannels, &encoding);
+            if (newRate != mLayout.rate || newChannels != mLayout.channels)
                 return false;
         } else if (code != MPG123_OK) {
             break;
         }
     }
-    return got == wanted;
+    if (got != wanted)
+        return false;
+    mAt = to;
+    return true;
 }
 
 }  // namespace vt

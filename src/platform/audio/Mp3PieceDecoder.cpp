@@ -35,14 +35,13 @@ std::vector<int64_t> PieceStarts(const Mp3Layout& layout) {
     return starts;
 }
 
-// Decodes every piece, each on a thread of its own, into out (or only checks them when out is
-// null); false unless all came whole.
+// Decodes every piece, each on a thread of its own, into out; false unless all came whole.
 bool DecodePieces(std::span<const uint8_t> bytes, const Mp3Layout& layout,
                   const std::vector<int64_t>& starts, int16_t* out,
                   const std::atomic<bool>* cancel) {
     std::atomic<bool> failed{false};
     const auto decode = [&](size_t k) {
-        int16_t* into = out ? out + starts[k] * layout.channels : nullptr;
+        int16_t* into = out + starts[k] * layout.channels;
         if (!layout.Decode(bytes, starts[k], starts[k + 1], into, cancel, &failed))
             failed = true;
     };
@@ -84,12 +83,6 @@ std::optional<Mp3Decoder::Result> Mp3PieceDecoder::TryDecode(std::span<const uin
     if (!clip)
         return std::nullopt;
     return Mp3Decoder::Result{std::move(clip), {}};
-}
-
-bool Mp3PieceDecoder::Check(std::span<const uint8_t> bytes, const Mp3Layout& layout,
-                            const std::atomic<bool>* cancel) {
-    const std::vector<int64_t> starts = PieceStarts(layout);
-    return !starts.empty() && DecodePieces(bytes, layout, starts, nullptr, cancel);
 }
 
 }  // namespace vt

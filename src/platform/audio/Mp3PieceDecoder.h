@@ -10,8 +10,6 @@
 
 namespace vt {
 
-class Mp3Layout;
-
 // Decodes a long MPEG-1 layer III song in pieces side by side, one thread each, straight into the
 // one buffer of the whole song, so that a five-minute song is ready in a fraction of the time one
 // thread takes. The pieces start where Mp3Layout can start a decode, so they give the samples
@@ -29,10 +27,6 @@ public:
                                                        const std::string& name,
                                                        const Mp3Decoder::Limits& limits,
                                                        const std::atomic<bool>* cancel);
-    // Decodes the song in the same pieces only to see that every one comes out whole, holding
-    // none of the samples: what a song played as it is decoded is checked with.
-    static bool Check(std::span<const uint8_t> bytes, const Mp3Layout& layout,
-                      const std::atomic<bool>* cancel);
 };
 
 }  // namespace vt

@@ -48,6 +48,10 @@ KeyValueStore& Engine::prefs() {
     return *mPrefs;
 }
 
+bool Engine::prefsSaving() const {
+    return mPrefs && mPrefs->saving();
+}
+
 void Engine::FlushPrefs() {
     if (mPrefs)
         mPrefs->Flush();
@@ -294,6 +298,11 @@ void Engine::SetApplicationPaused(bool paused) {
         if (component && Runs(*component))
             Invoke(*component, Callback::Pause, paused);
     }
+    // An app sent to the background may be ended without another word (Android does so): what
+    // the components saved just now, and every save still pending, is on the disk before this
+    // returns.
+    if (paused)
+        FlushPrefs();
 }
 
 void Engine::RunFrame() {

@@ -53,6 +53,8 @@ void Input::FeedPadAxis(PadAxis axis, float value) {
 }
 
 void Input::EndFeed() {
+    mFirstPressTime = mPressTimeFed;
+    mPressTimeFed.reset();
     // A finger the backend no longer reports was lost (window focus, device): cancel it.
     for (Finger& finger : mFingers) {
         if (!finger.seen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -87,6 +88,11 @@ public:
     // The wheel's turn this frame in notches: y positive away from the player, x to the right.
     Vector2 wheelDelta() const { return mWheel; }
 
+    // When the first press of this frame (a key, a controller button, the pointer or a finger
+    // going down) happened, on the backend's clock; none when the backend does not tell. A press
+    // comes some time before the frame that reads it.
+    std::optional<double> firstPressTime() const { return mFirstPressTime; }
+
     bool multiTouchEnabled() const { return mMultiTouch; }
     void SetMultiTouchEnabled(bool enabled) { mMultiTouch = enabled; }
 
@@ -104,6 +110,11 @@ public:
     void FeedPadAxis(PadAxis axis, float value);
     // Adds to this frame's turn.
     void FeedWheel(Vector2 notches) { mWheel += notches; }
+    // A press happened at this time of the backend's clock; the earliest of the frame is kept.
+    void FeedPressTime(double seconds) {
+        if (!mPressTimeFed || seconds < *mPressTimeFed)
+            mPressTimeFed = seconds;
+    }
     void EndFeed();
 
 private:
@@ -137,6 +148,8 @@ private:
     std::array<bool, kPadButtons> mPadPressed{};
     std::array<float, static_cast<int>(PadAxis::Count)> mAxes{};
     Vector2 mWheel{0, 0};
+    std::optional<double> mPressTimeFed;
+    std::optional<double> mFirstPressTime;
 };
 
 }  // namespace vt

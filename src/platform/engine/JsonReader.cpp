@@ -85,6 +85,30 @@ std::string JsonReader::Convert(const nlohmann::json& value, int& out) {
     return {};
 }
 
+std::string JsonReader::Convert(const nlohmann::json& value, std::int64_t& out) {
+    if (!value.is_number())
+        return "is " + Kind(value) + ", not an int";
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return "is too large for a 64-bit int";
+        out = static_cast<std::int64_t>(number);
+        return {};
+    }
+    if (value.is_number_integer()) {
+        out = value.get<std::int64_t>();
+        return {};
+    }
+    // 2^63 is the first double past the range: the largest below it converts exactly.
+    const double number = value.get<double>();
+    if (std::trunc(number) != number)
+        return "is " + value.dump() + ", not an int";
+    if (number < -9223372036854775808.0 || number >= 9223372036854775808.0)
+        return "is too large for a 64-bit int";
+    out = static_cast<std::int64_t>(number);
+    return {};
+}
+
 std::string JsonReader::Convert(const nlohmann::json& value, float& out) {
     if (!value.is_number())
         return "is " + Kind(value) + ", not a number";
@@ -112,6 +136,10 @@ std::string JsonReader::Convert(const nlohmann::json& value, std::string& out) {
 }
 
 bool JsonReader::Read(std::string_view name, int& field) {
+    return ReadScalar(name, field);
+}
+
+bool JsonReader::Read(std::string_view name, std::int64_t& field) {
     return ReadScalar(name, field);
 }
 

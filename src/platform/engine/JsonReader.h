@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ public:
 
     // Each returns true when it assigned the field.
     bool Read(std::string_view name, int& field);
+    bool Read(std::string_view name, std::int64_t& field);
     bool Read(std::string_view name, float& field);
     bool Read(std::string_view name, bool& field);
     bool Read(std::string_view name, std::string& field);
@@ -66,6 +68,7 @@ private:
     // Each assigns out and returns nothing, or returns what is wrong with the value ("is a
     // string, not an int"); the member's name is put in front only when there is a problem.
     static std::string Convert(const nlohmann::json& value, int& out);
+    static std::string Convert(const nlohmann::json& value, std::int64_t& out);
     static std::string Convert(const nlohmann::json& value, float& out);
     static std::string Convert(const nlohmann::json& value, bool& out);
     static std::string Convert(const nlohmann::json& value, std::string& out);

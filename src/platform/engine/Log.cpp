@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Utf8Text.h"
+
 namespace vt {
 namespace {
 
@@ -45,7 +47,11 @@ void Log::Error(std::string_view line) {
     Write(Level::Error, line);
 }
 
-void Log::Write(Level level, std::string_view line) {
+// A line is one line of valid UTF-8 whatever it holds: names from files and folders may carry
+// newlines, bytes of other encodings or a terminal's escapes.
+void Log::Write(Level level, std::string_view text) {
+    const std::string safe = Utf8Text::OneLine(text);
+    const std::string_view line = safe;
     std::vector<Sink> sinks;
     {
         LogState& state = State();

@@ -7,7 +7,8 @@
 namespace vt {
 
 // The engine's log: information, warnings and errors as plain lines, written to stderr and,
-// once a file is set, to the log file. Any thread may log. Tests capture the lines with
+// once a file is set, to the log file. Any thread may log. Every line is written as one line of
+// valid UTF-8 (Utf8Text::OneLine), whatever names it holds. Tests capture the lines with
 // LogCapture instead of reading stderr.
 class Log {
 public:

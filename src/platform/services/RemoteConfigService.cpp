@@ -1,5 +1,7 @@
 #include "platform/services/RemoteConfigService.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -101,15 +103,22 @@ void RemoteConfigService::Finish(const Response& response,
     {
         std::lock_guard lock(mMutex);
         const Clock::time_point now = Clock::now();
-        if (response.networkError || response.httpStatus >= 500 || response.httpStatus == 0) {
+        if (response.tooLarge || response.body.size() > kMaxBytes) {
+            Log::Warning("The remote configuration server answered more than " +
+                         std::to_string(kMaxBytes) + " bytes; the values kept are used");
+            mInfo.status = LastFetchStatus::Failure;
+            mInfo.reason = FetchFailureReason::Error;
+        } else if (response.networkError || response.httpStatus >= 500 ||
+                   response.httpStatus == 0) {
             mInfo.status = LastFetchStatus::Failure;
             mInfo.reason = FetchFailureReason::Error;
         } else if (response.httpStatus == 429) {
             mInfo.status = LastFetchStatus::Failure;
             mInfo.reason = FetchFailureReason::Throttled;
-            mInfo.throttledEndTime = now + std::chrono::seconds(response.retryAfterSeconds > 0
-                                                                    ? response.retryAfterSeconds
-                                                                    : 60);
+            const int wait = response.retryAfterSeconds > 0
+                                 ? std::min(response.retryAfterSeconds, kMaxRetryAfterSeconds)
+                                 : 60;
+            mInfo.throttledEndTime = now + std::chrono::seconds(wait);
         } else if (response.httpStatus >= 400) {
             mInfo.status = LastFetchStatus::Failure;
             mInfo.reason = FetchFailureReason::Invalid;
@@ -141,9 +150,16 @@ bool RemoteConfigService::ActivateFetched() {
 
 void RemoteConfigService::LoadActivated() {
     AtomicFile::RemoveLeftover(mStorePath);
-    std::ifstream file(mStorePath);
+    std::ifstream file(mStorePath, std::ios::binary);
     if (!file)
         return;
+    // Larger than anything this service writes: not read into memory at all.
+    std::error_code code;
+    if (const auto size = std::filesystem::file_size(mStorePath, code); !code && size > kMaxBytes) {
+        Log::Error("Kept remote configuration " + mStorePath + " is " + std::to_string(size) +
+                   " bytes, more than " + std::to_string(kMaxBytes) + "; using defaults");
+        return;
+    }
     std::stringstream text;
     text << file.rdbuf();
     if (auto values = ReadValues(text.str())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -43,6 +44,7 @@ public:
         int httpStatus = 0;
         std::string body;
         int retryAfterSeconds = 0;
+        bool tooLarge = false;  // the answer passed kMaxBytes and was stopped
     };
     // Sends a GET to the address and calls back once, on any thread.
     using Transport = std::function<void(const std::string& url, std::function<void(Response)>)>;
@@ -67,6 +69,12 @@ public:
 
     // Outside developer mode, at most this many fetches per hour reach the server.
     static constexpr int kFetchesPerHour = 5;
+    // The largest answer taken, and kept copy read: the catalogue within it is the largest a
+    // game offers (4 MiB of text).
+    static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+    // A server's Retry-After holds fetches back for at most this long: a mistaken one (days)
+    // must not keep a game on old values.
+    static constexpr int kMaxRetryAfterSeconds = 3600;
 
 private:
     void Finish(const Response& response, std::function<void(TaskStatus)> continuation);

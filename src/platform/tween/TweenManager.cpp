@@ -151,12 +151,12 @@ Tween TweenManager::Value(float from, float to, float duration, std::function<vo
     return To([from] { return from; }, std::move(onValue), to, duration, target);
 }
 
-Tween TweenManager::Count(int from, int to, float duration, std::function<void(int)> onValue,
-                          const void* target) {
-    // Counted in double, so that every int is met exactly at the ends.
+Tween TweenManager::Count(std::int64_t from, std::int64_t to, float duration,
+                          std::function<void(std::int64_t)> onValue, const void* target) {
+    // Counted in double, which holds every whole number up to 2^53 exactly: the ends are met.
     auto report = [onValue = std::move(onValue)](double value) {
         if (onValue)
-            onValue(static_cast<int>(std::lround(value)));
+            onValue(static_cast<std::int64_t>(std::llround(value)));
     };
     return Add(std::make_shared<PropertyTween<double>>([from] { return static_cast<double>(from); },
                                                        std::move(report), static_cast<double>(to),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,8 +46,8 @@ public:
                 const void* target = nullptr);
     // A whole number from one value to another (each step rounded to the nearest), reported
     // to onValue at every step; it ends exactly on to.
-    Tween Count(int from, int to, float duration, std::function<void(int)> onValue,
-                const void* target = nullptr);
+    Tween Count(std::int64_t from, std::int64_t to, float duration,
+                std::function<void(std::int64_t)> onValue, const void* target = nullptr);
 
     // Shortcuts on transforms (target: the transform) and materials (target: the material).
     Tween Move(Transform& transform, Vector3 worldTarget, float duration);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "platform/audio/AudioFixture.h"
 #include "platform/audio/PcmSource.h"
@@ -307,15 +308,22 @@ public:
           mBlockFrames(blockFrames) {}
 
     PcmBlock BlockAt(int64_t frame) const override {
+        PcmBlock block = AwaitBlock(frame);
+        if (notReady.contains(block.first / mBlockFrames))
+            block.samples.reset();
+        return block;
+    }
+    PcmBlock AwaitBlock(int64_t frame) const override {
         const int64_t first = frame / mBlockFrames * mBlockFrames;
         const int64_t count = std::min(mBlockFrames, frames() - first);
         const auto begin = mPcm.begin() + first * channels();
         return {std::make_shared<const std::vector<int16_t>>(begin, begin + count * channels()),
                 first, count};
     }
-    void Prefetch(int64_t frame) const override { asked.push_back(frame); }
+    void Prefetch(int /*reader*/, int64_t frame) const override { asked.push_back(frame); }
 
     mutable std::vector<int64_t> asked;  // what readers said they will reach
+    std::set<int64_t> notReady;          // blocks not made yet: BlockAt has them without samples
 
 private:
     std::vector<int16_t> mPcm;
@@ -382,6 +390,37 @@ TEST_F(AudioFixture, AVoiceTellsItsSamplesWhereItWillRead) {
     source.SetTimeSamples(890);
     RenderLeft(20);
     EXPECT_EQ(blocks->asked, (std::vector<int64_t>{890, 890, 0}));  // the move, its block, the end
+}
+
+// A block not ready when the voice reaches it plays as silence in its place, and the voice keeps
+// its time: the block plays from the next output on once it is ready, and the voice has said
+// where it is so that it gets made. A mixer that may wait hears every sample.
+TEST_F(AudioFixture, ABlockNotReadyInTimePlaysAsSilence) {
+    const auto pcm = *Ramp(1000)->data()->whole();
+    const auto blocks = std::make_shared<InBlocks>(pcm, 1, 100);
+    blocks->notReady = {3};
+    source.SetClip(AudioClip::Create("blocks", blocks, 44100));
+    source.Play();
+    std::vector<int16_t> expected(pcm.begin(), pcm.begin() + 350);
+    std::fill(expected.begin() + 300, expected.end(), int16_t{0});
+    EXPECT_EQ(RenderLeft(350), expected);
+    EXPECT_EQ(blocks->asked.back(), 300);
+    blocks->notReady.clear();
+    EXPECT_EQ(RenderLeft(100), std::vector<int16_t>(pcm.begin() + 350, pcm.begin() + 450));
+    EXPECT_EQ(source.timeSamples(), 450);
+
+    // Resampled, the same.
+    blocks->notReady = {6};
+    mixer().SetOutputRate(22050);
+    const std::vector<int16_t> halved = RenderLeft(150);
+    EXPECT_NE(halved[10], 0);
+    EXPECT_EQ(halved[100], 0) << "frame 650 is in the block not ready";
+    EXPECT_EQ(source.timeSamples(), 750);
+
+    mixer().SetOutputRate(44100);
+    mixer().SetWaitsForSamples(true);
+    blocks->notReady = {8};
+    EXPECT_EQ(RenderLeft(100), std::vector<int16_t>(pcm.begin() + 750, pcm.begin() + 850));
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, InBlocksTest,

@@ -56,12 +56,13 @@ inline std::vector<int16_t> Music(double seconds, int rate) {
     return pcm;
 }
 
-// Every sample of a source, read block by block from the given frames on, wrapping round.
+// Every sample of a source, read block by block from the given frames on, wrapping round, each
+// block waited for.
 inline std::vector<int16_t> AllSamples(const PcmSource& source, int64_t from = 0) {
     std::vector<int16_t> all(static_cast<size_t>(source.frames() * source.channels()));
     int64_t frame = from;
     for (int64_t read = 0; read < source.frames();) {
-        const PcmBlock block = source.BlockAt(frame);
+        const PcmBlock block = source.AwaitBlock(frame);
         if (!block.Holds(frame))
             return {};
         const int64_t count = std::min(block.first + block.frames, source.frames()) - frame;
@@ -72,6 +73,41 @@ inline std::vector<int16_t> AllSamples(const PcmSource& source, int64_t from = 0
         frame = (frame + count) % source.frames();
     }
     return all;
+}
+
+// Where each MPEG-1 layer III frame of an MP3 file begins (an Info frame first, as LAME writes
+// it), and the file's end last.
+inline std::vector<size_t> FrameOffsets(const std::vector<uint8_t>& bytes) {
+    static const int kKbps[] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kRates[] = {44100, 48000, 32000, 0};
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        const int kbps = kKbps[bytes[at + 2] >> 4];
+        const int rate = kRates[(bytes[at + 2] >> 2) & 3];
+        if (bytes[at] != 0xFF || (bytes[at + 1] & 0xFE) != 0xFA || kbps == 0 || rate == 0) {
+            ++at;
+            continue;
+        }
+        offsets.push_back(at);
+        at += static_cast<size_t>(144 * kbps * 1000 / rate + ((bytes[at + 2] >> 1) & 1));
+    }
+    offsets.push_back(bytes.size());
+    return offsets;
+}
+
+// The song with count of its audio frames from frame at on (0 is the first after the Info frame)
+// replaced by as many frames from the middle of another MP3 file: a song stitched together.
+inline std::vector<uint8_t> Stitch(const std::vector<uint8_t>& song,
+                                   const std::vector<uint8_t>& other, size_t at, size_t count) {
+    const std::vector<size_t> mine = FrameOffsets(song);
+    const std::vector<size_t> theirs = FrameOffsets(other);
+    const size_t from = theirs.size() / 2;
+    std::vector<uint8_t> out(song.begin(), song.begin() + static_cast<long>(mine[at + 1]));
+    out.insert(out.end(), other.begin() + static_cast<long>(theirs[from]),
+               other.begin() + static_cast<long>(theirs[from + count]));
+    out.insert(out.end(), song.begin() + static_cast<long>(mine[at + 1 + count]), song.end());
+    return out;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/KeyValueStore.h"
 #include "platform/engine/LogCapture.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/Routine.h"
@@ -252,6 +254,32 @@ TEST_F(EngineTest, RoutinesWaitForTheNextFrameAndForConditionsAndStopWithTheirOw
     Frames(3);
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(engine->routines().count(), 0);
+}
+
+// Saves the progress it holds when the app goes to the background, as the game's screens do.
+class SavesWhenAway : public Component {
+public:
+    std::string progress;
+
+protected:
+    void OnApplicationPause(bool paused) override {
+        if (paused)
+            engine().prefs().SetString("profiles", progress);
+    }
+};
+
+// The app may be ended once in the background without another word: every save asked for until
+// then, those of the pause callbacks too, is on the disk when the pause has been handed round.
+TEST_F(EngineTest, GoingToTheBackgroundWritesEverySaveStillPending) {
+    const std::string earlier(3 << 20, 'e');  // large enough to take its time on the disk
+    engine->prefs().SetString("earlier", earlier);
+    SavesWhenAway& game = Create("Game").AddComponent<SavesWhenAway>();
+    game.progress = std::string(512 << 10, 'p');
+    Frames(1);
+    engine->SetApplicationPaused(true);
+    const KeyValueStore onDisk(dataDir.File("prefs.json"));
+    EXPECT_TRUE(onDisk.GetString("earlier") == earlier);
+    EXPECT_TRUE(onDisk.GetString("profiles") == game.progress);
 }
 
 TEST_F(EngineTest, ExceptionsFromComponentsAreLoggedAndTheLoopGoesOn) {

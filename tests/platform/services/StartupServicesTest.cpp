@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -170,7 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
         FetchCase{"ServerError", {false, 503, "", 0}, Status::Failure, Reason::Error, false},
         FetchCase{"Throttled", {false, 429, "", 30}, Status::Failure, Reason::Throttled, false},
         FetchCase{"NotFound", {false, 404, "", 0}, Status::Failure, Reason::Invalid, false},
-        FetchCase{"Nonsense", {false, 200, "<html>", 0}, Status::Failure, Reason::Error, false}),
+        FetchCase{"Nonsense", {false, 200, "<html>", 0}, Status::Failure, Reason::Error, false},
+        FetchCase{
+            "StoppedAsTooLarge", {true, 200, "", 0, true}, Status::Failure, Reason::Error, false},
+        FetchCase{"TooLarge",
+                  {false, 200,
+                   R"({"Songs":"remote songs","Pad":")" +
+                       std::string(RemoteConfigService::kMaxBytes, ' ') + "\"}",
+                   0},
+                  Status::Failure,
+                  Reason::Error,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteConfigServiceTest, ActivatedValuesSurviveARestart) {
@@ -213,6 +224,52 @@ TEST(RemoteConfigServiceTest, AFullDiskKeepsTheValuesKeptBeforeAndSaysSo) {
     EXPECT_EQ(test::ReadText(path), before);
     RemoteConfigService restarted("", path, queue, {});
     EXPECT_EQ(restarted.GetString("GameConfig"), "{}");
+}
+
+// A server that asks for days of quiet is heard for an hour at most; no word means a minute.
+TEST(RemoteConfigServiceTest, RetryAfterHoldsFetchesBackForAnHourAtMost) {
+    const std::pair<int, int> waits[] = {{999999, 3600}, {3600, 3600}, {30, 30}, {0, 60}};
+    for (const auto& [asked, held] : waits) {
+        test::TempDir dir;
+        MainThreadQueue queue;
+        RemoteConfigService service("http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+                                    Answer({false, 429, "", asked}));
+        const auto before = RemoteConfigService::Clock::now();
+        service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+        queue.Drain();
+        const auto after = RemoteConfigService::Clock::now();
+        EXPECT_EQ(service.info().reason, Reason::Throttled) << asked;
+        EXPECT_GE(service.info().throttledEndTime, before + std::chrono::seconds(held)) << asked;
+        EXPECT_LE(service.info().throttledEndTime, after + std::chrono::seconds(held)) << asked;
+    }
+}
+
+// An answer past the limit is refused as such, whatever the transport let through.
+TEST(RemoteConfigServiceTest, AnAnswerOverTheLimitIsRefusedWithItsLine) {
+    test::TempDir dir;
+    MainThreadQueue queue;
+    RemoteConfigService service(
+        "http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+        Answer({false, 200, std::string(RemoteConfigService::kMaxBytes + 1, ' '), 0}));
+    LogCapture log;
+    service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+    queue.Drain();
+    EXPECT_EQ(service.info().status, Status::Failure);
+    EXPECT_EQ(log.CountContaining("answered more than 4194304 bytes"), 1);
+}
+
+// A kept copy larger than anything the service writes is not read: the defaults stand.
+TEST(RemoteConfigServiceTest, AKeptCopyOverTheLimitIsNotRead) {
+    test::TempDir dir;
+    const std::string path = dir.File("remote.json");
+    std::ofstream(path) << R"({"Songs":"kept songs","Pad":")"
+                        << std::string(RemoteConfigService::kMaxBytes, ' ') << "\"}";
+    MainThreadQueue queue;
+    LogCapture log;
+    RemoteConfigService service("", path, queue, {});
+    service.SetDefaults({{"Songs", "default songs"}});
+    EXPECT_EQ(service.GetString("Songs"), "default songs");
+    EXPECT_EQ(log.CountContaining("more than 4194304; using defaults"), 1);
 }
 
 TEST(RemoteConfigServiceTest, FrequentFetchesAreThrottledOutsideDeveloperMode) {

@@ -1,7 +1,9 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/audio/Mixer.h"
 #include "platform/engine/Engine.h"
 
 namespace vt {
@@ -26,6 +28,11 @@ void HeadlessBackend::PressKey(KeyCode key) {
     mPresses.push_back(key);
 }
 
+void HeadlessBackend::PressKeyAt(KeyCode key, double atSeconds) {
+    mPresses.push_back(key);
+    mPressAt = mPressAt ? std::min(*mPressAt, atSeconds) : atSeconds;
+}
+
 void HeadlessBackend::PressPadButton(PadButton button) {
     mPadPresses.push_back(button);
 }
@@ -39,6 +46,9 @@ void HeadlessBackend::Attach(Engine& engine) {
 double HeadlessBackend::BeginFrame(Engine& engine) {
     if (mHoldsForWorkers)
         engine.mainThread().WaitForPendingWork();
+    // The songs' samples are workers' answers too: a run sounds the same however busy the
+    // machine.
+    engine.Service<Mixer>().SetWaitsForSamples(mHoldsForWorkers);
     mAudio.Advance(engine, mFrameSeconds);
     mNow = mClock + mFrameSeconds;
     Input& input = engine.input();
@@ -48,6 +58,9 @@ double HeadlessBackend::BeginFrame(Engine& engine) {
     }
     for (int i = 0; i < static_cast<int>(KeyCode::Count); ++i)
         input.FeedKey(static_cast<KeyCode>(i), mKeys[i]);
+    if (!mPresses.empty() || !mPadPresses.empty())
+        input.FeedPressTime(mPressAt.value_or(mNow));
+    mPressAt.reset();
     for (KeyCode key : mPresses)
         input.FeedKeyPress(key);
     mPresses.clear();

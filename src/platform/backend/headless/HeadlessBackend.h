@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/headless/HeadlessAudioDevice.h"
@@ -39,6 +40,9 @@ public:
     void TouchMove(Vector2 position, int fingerId = 0);
     void TouchUp(int fingerId = 0);
     void PressKey(KeyCode key);  // down and up within the next frame
+    // A press whose event came at a moment of the virtual clock (between frames, as a real one
+    // does), seen in the next frame.
+    void PressKeyAt(KeyCode key, double atSeconds);
     void PressBack() { PressKey(KeyCode::Escape); }
     void HoldKey(KeyCode key, bool down = true) { mKeys[static_cast<int>(key)] = down; }
     void ReleaseKey(KeyCode key) { HoldKey(key, false); }
@@ -74,6 +78,7 @@ private:
     RecordingRumble mRumble;
     std::map<int, Finger> mFingers;
     std::vector<KeyCode> mPresses;
+    std::optional<double> mPressAt;
     std::vector<PadButton> mPadPresses;
     std::array<bool, static_cast<int>(KeyCode::Count)> mKeys{};
     std::array<bool, static_cast<int>(PadButton::Count)> mPadButtons{};

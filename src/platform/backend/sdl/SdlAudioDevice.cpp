@@ -13,6 +13,9 @@ namespace vt {
 
 namespace {
 
+// The longest buffer an underrun makes the device ask for: some 170 ms at 48 kHz.
+constexpr int kLargestBufferFrames = 8192;
+
 int64_t NowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -34,6 +37,7 @@ std::string DefaultOutputName() {
 
 bool SdlAudioDevice::Open(const Options& options) {
     Close();
+    mOptions = options;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("No audio: ") + SDL_GetError());
         return false;
@@ -60,7 +64,9 @@ bool SdlAudioDevice::Open(const Options& options) {
     mTakenAtOpen = mMixer.renderedFrames();
     mTaken = mTakenAtOpen;
     mOpenedAt = NowNanoseconds();
-    mTakenAt = mOpenedAt;
+    mClock.Restart();
+    mClock.SetFrequency(mFrequency);
+    mGrowAsked = false;
     mMixer.SetOutputRate(mFrequency);
     const std::string driver = SDL_GetCurrentAudioDriver();
     mLockstep = options.lockstep && driver != "dummy";
@@ -152,17 +158,43 @@ std::optional<AudioTimestamp> SdlAudioDevice::timestamp() const {
     if (mLockstep || mFrequency <= 0)
         return std::nullopt;
     const int64_t now = NowNanoseconds();
-    return AudioTimestamp{PlayedFrames(now), static_cast<double>(now) / 1e9, false};
+    const double seconds = static_cast<double>(now) / 1e9;
+    std::optional<AudioTimestamp> stamp = mClock.At(seconds);
+    // A driver that takes samples faster than real time is heard no faster than the time since
+    // the device started.
+    const int64_t realTime =
+        mTakenAtOpen +
+        static_cast<int64_t>(static_cast<double>(now - mOpenedAt) * mFrequency / 1e9);
+    if (!stamp ||
+        stamp->frame + static_cast<int64_t>((seconds - stamp->seconds) * mFrequency) > realTime)
+        return AudioTimestamp{std::min(realTime, mTaken.load()), seconds, false};
+    return stamp;
 }
 
-int64_t SdlAudioDevice::PlayedFrames(int64_t now) const {
-    const int64_t taken = mTaken.load();
-    const double rate = mFrequency / 1e9;
-    const double sinceCallback = static_cast<double>(now - mTakenAt.load()) * rate;
-    const double sinceOpen = static_cast<double>(now - mOpenedAt) * rate;
-    const double held = std::max({static_cast<double>(mBufferFrames) - sinceCallback,
-                                  static_cast<double>(taken - mTakenAtOpen) - sinceOpen, 0.0});
-    return taken - static_cast<int64_t>(std::min(held, static_cast<double>(taken)));
+bool SdlAudioDevice::GrowIfAsked() {
+    if (!mGrowAsked.exchange(false) || mDevice == 0 || mLockstep ||
+        mBufferFrames >= kLargestBufferFrames)
+        return false;
+    Options options = mOptions;
+    options.bufferFrames = std::min(mBufferFrames * 2, kLargestBufferFrames);
+    Log::Warning("Audio device: the buffer grows to " + std::to_string(options.bufferFrames) +
+                 " frames after an underrun");
+    return Open(options);
+}
+
+bool SdlAudioDevice::FollowDefault() {
+    if (mDevice == 0 || mLockstep)
+        return false;
+    const bool gone = SDL_GetAudioDeviceStatus(mDevice) == SDL_AUDIO_STOPPED;
+    const std::string now = DefaultOutputName();
+    if (!gone && now == mName)
+        return false;
+    Log::Info("Audio device: " +
+              (gone ? "\"" + mName + "\" is gone" : "the default output is now \"" + now + "\"") +
+              "; reopening");
+    Options options = mOptions;
+    options.bufferFrames = mBufferFrames;
+    return Open(options);
 }
 
 double SdlAudioDevice::outputLatency() const {
@@ -179,8 +211,21 @@ void SdlAudioDevice::Callback(void* user, uint8_t* stream, int bytes) {
         device->RenderInStep(samples);
     else
         device->mMixer.Render(samples);
+    const int64_t now = NowNanoseconds();
     device->mTaken = device->mMixer.renderedFrames();
-    device->mTakenAt = NowNanoseconds();
+    if (device->mLockstep)
+        return;
+    // What was just taken waits behind one buffer: that is what SDL tells of its delay.
+    if (device->mClock.Callback(device->mTaken.load(), device->mBufferFrames,
+                                static_cast<double>(now) / 1e9)) {
+        const int64_t count = ++device->mUnderruns;
+        device->mGrowAsked = true;
+        // A driver that keeps calling back late would fill the log: the first few are told, then
+        // every hundredth.
+        if (count <= 10 || count % 100 == 0)
+            Log::Warning("Audio device: underrun " + std::to_string(count) +
+                         " (the callback came after its buffer ran dry)");
+    }
 }
 
 }  // namespace vt

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/audio/OutputClock.h"
 
 namespace vt {
 
@@ -25,10 +26,13 @@ class Mixer;
 // headless device takes them, so a run of fixed frames drawn faster or slower than real time
 // hears exactly its own frames (the disk driver then writes the run's sound, sample for sample).
 //
-// What the listener has heard is what the device has taken less what it still holds: the buffer
-// of the last callback drains at the card's rate, and a driver that takes faster than real time
-// (the disk driver without delay) is heard no faster than the time since the device started. In
-// lockstep the game's clock is the listener's, and what is rendered counts as heard.
+// Where the sound is, SDL does not say: it is estimated from the callbacks (OutputClock), each of
+// which finds one buffer still to be played, and a driver that takes faster than real time (the
+// disk driver without delay) is heard no faster than the time since the device started. A
+// callback that comes after the buffer must have run dry is an underrun: it is counted and
+// logged, and the device asks the game's thread to reopen it with a buffer twice as long
+// (GrowIfAsked). In lockstep the game's clock is the listener's, and what is rendered counts as
+// heard.
 class SdlAudioDevice : public AudioOutput {
 public:
     struct Options {
@@ -50,10 +54,17 @@ public:
 
     bool isOpen() const { return mDevice != 0; }
     std::string name() const override { return mName; }
-    // Estimated from the last callback: what SDL took, less what its buffer still holds. None in
+    // Estimated from the callbacks: what SDL took, less what its buffer still holds. None in
     // lockstep, where the game's clock is the listener's.
     std::optional<AudioTimestamp> timestamp() const override;
     int frequency() const override { return mFrequency; }
+    int64_t underruns() const override { return mUnderruns.load(); }
+    // Game side: reopens the device with a buffer twice as long after an underrun, up to a limit;
+    // true if it did.
+    bool GrowIfAsked();
+    // Game side: reopens the device on the system's default output when that is no longer the
+    // one playing (a headset plugged in, the device gone); true if it did.
+    bool FollowDefault();
     int bufferFrames() const { return mBufferFrames; }
     double outputLatency() const;
 
@@ -65,7 +76,6 @@ public:
     bool WaitRendered(double timeoutSeconds);
 
 private:
-    int64_t PlayedFrames(int64_t now) const;
     static void Callback(void* user, uint8_t* stream, int bytes);
     void RenderInStep(std::span<int16_t> out);
 
@@ -76,11 +86,14 @@ private:
     int64_t mReleased = 0;
     int64_t mRendered = 0;
     bool mClosing = false;
-    // Set by the audio thread after each callback: frames taken, and when (steady clock, ns).
+    // Set by the audio thread after each callback: frames taken.
     std::atomic<int64_t> mTaken = 0;
-    std::atomic<int64_t> mTakenAt = 0;
     int64_t mOpenedAt = 0;
     int64_t mTakenAtOpen = 0;
+    OutputClock mClock;
+    std::atomic<int64_t> mUnderruns = 0;
+    std::atomic<bool> mGrowAsked = false;
+    Options mOptions;
     std::string mName = "default";
     uint32_t mDevice = 0;
     int mFrequency = 0;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/audio/Mixer.h"
+#include "platform/backend/sdl/PulseAudioOutput.h"
 #include "platform/backend/sdl/SdlAudioDevice.h"
 #include "platform/backend/sdl/SdlRumble.h"
 #include "platform/engine/Engine.h"
@@ -20,6 +21,16 @@ constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
 constexpr double kSpinSeconds = 0.0015;
 // How long a frame waits for the sound card to take its samples before the sound goes its own way.
 constexpr double kAudioStepTimeout = 2.0;
+
+// The sound server is asked first unless SDL is told to use another driver: it says where the
+// sound is, which SDL's device leaves the game to guess.
+bool SoundServerWanted() {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    if (!driver || !*driver)
+        return true;
+    const std::string name = driver;
+    return name == "pulseaudio" || name == "pipewire";
+}
 
 }  // namespace
 
@@ -52,6 +63,7 @@ SdlBackend::~SdlBackend() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The sound stops before the mixer goes; the renderer's GL objects go before the context.
     mAudio.reset();
+    mPulse.reset();
     mMixer.reset();
     mRenderer.reset();
 }
@@ -65,23 +77,41 @@ double SdlBackend::Now() const {
 
 void SdlBackend::Attach(Engine& engine) {
     mAudio.reset();
+    mPulse.reset();
     mMixer.reset();
     mRenderer = std::make_unique<Renderer>(engine, engine.application().streamingAssetsPath());
     mRenderer->WarmUp();
-    if (mOptions.audio && !engine.FindService<Mixer>()) {
-        mMixer = std::make_shared<Mixer>(engine);
-        engine.SetService<Mixer>(mMixer);
-        mAudio = std::make_unique<SdlAudioDevice>(*mMixer);
-        SdlAudioDevice::Options audio;
-        audio.lockstep = mOptions.fixedFrameSeconds > 0;
-        if (!mAudio->Open(audio))
-            mAudio.reset();  // logged by the device; the game runs silent
-        else                 // the backend outlives the engine: the engine only borrows the device
-            engine.SetService<AudioOutput>(
-                std::shared_ptr<AudioOutput>(std::shared_ptr<void>(), mAudio.get()));
-    }
+    if (mOptions.audio && !engine.FindService<Mixer>())
+        OpenAudio(engine);
     engine.SetService<Rumble>(std::make_shared<SdlRumble>());
     UpdateSizes(engine);
+}
+
+void SdlBackend::OpenAudio(Engine& engine) {
+    mMixer = std::make_shared<Mixer>(engine);
+    engine.SetService<Mixer>(mMixer);
+    // The backend outlives the engine: the engine only borrows the output.
+    auto lend = [&engine](AudioOutput* output) {
+        engine.SetService<AudioOutput>(
+            std::shared_ptr<AudioOutput>(std::shared_ptr<void>(), output));
+    };
+    // Frames of a fixed length keep the sound in step through SDL's device.
+    const bool lockstep = mOptions.fixedFrameSeconds > 0;
+    if (!lockstep && SoundServerWanted()) {
+        mPulse = std::make_unique<PulseAudioOutput>(*mMixer);
+        if (mPulse->Open()) {
+            lend(mPulse.get());
+            return;
+        }
+        mPulse.reset();  // logged by the output; SDL's device may still find a card
+    }
+    mAudio = std::make_unique<SdlAudioDevice>(*mMixer);
+    SdlAudioDevice::Options audio;
+    audio.lockstep = lockstep;
+    if (!mAudio->Open(audio))
+        mAudio.reset();  // logged by the device; the game runs silent
+    else
+        lend(mAudio.get());
 }
 
 void SdlBackend::UpdateSizes(Engine& engine) {
@@ -130,6 +160,8 @@ double SdlBackend::BeginFrame(Engine& engine) {
         seconds = mOptions.fixedFrameSeconds;
     mLastBegin = now;
     StepAudio(seconds);
+    if (mAudio)
+        mAudio->GrowIfAsked();
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -146,6 +178,11 @@ double SdlBackend::BeginFrame(Engine& engine) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 engine.SetApplicationPaused(false);
+                break;
+            case SDL_AUDIODEVICEADDED:
+            case SDL_AUDIODEVICEREMOVED:
+                if (mAudio && !event.adevice.iscapture)
+                    mAudio->FollowDefault();
                 break;
             case SDL_KEYDOWN:
                 if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat)

@@ -15,6 +15,7 @@ namespace vt {
 
 class Mixer;
 class Renderer;
+class PulseAudioOutput;
 class SdlAudioDevice;
 
 // The windowed backend: an SDL2 window drawn by the OpenGL ES renderer, real input, the sound
@@ -28,6 +29,11 @@ class SdlAudioDevice;
 // For screenshots without a display (SDL_VIDEODRIVER=offscreen, SDL_AUDIODRIVER=dummy), it runs
 // frames of a fixed length as fast as they can be drawn and writes the frame at the asked game
 // time to a PNG file, then asks the application to quit.
+//
+// The sound goes to the desktop's sound server (PulseAudio or PipeWire) when one answers and SDL is
+// not told to use another driver (SDL_AUDIODRIVER unset, "pulseaudio" or "pipewire"): the server
+// says where the sound is. Otherwise it goes through SDL's device, which is reopened on the
+// default output when outputs come and go.
 //
 // With frames of a fixed length the sound card plays in lockstep with them: each frame's samples
 // are handed to it at the frame's start, and the frame goes on once they are rendered, so the
@@ -73,6 +79,7 @@ private:
     SdlBackend(const Options& options, std::unique_ptr<SdlWindow> window);
     void HandleWindowEvent(Engine& engine, const SDL_WindowEvent& event);
     void UpdateSizes(Engine& engine);
+    void OpenAudio(Engine& engine);
     double PacingRate(Engine& engine) const;
     void Wait(double seconds) const;
     void StepAudio(double seconds);
@@ -83,6 +90,8 @@ private:
     // The sound card's thread renders the mixer until the device closes, which may be after the
     // engine is gone: the backend shares the mixer with the engine so it lives until then.
     std::shared_ptr<Mixer> mMixer;
+    // One of the two plays: the sound server's output, or SDL's device.
+    std::unique_ptr<PulseAudioOutput> mPulse;
     std::unique_ptr<SdlAudioDevice> mAudio;
     SdlInput mInput;
     FramePacer mPacer;

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/SdlInput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -162,6 +163,17 @@ void SdlInput::PadAxisEvent(SDL_JoystickID instance, int axis, Sint16 value) {
     mPads[instance].axes[static_cast<int>(mapped)] = share;
 }
 
+void SdlInput::NotePress(Uint32 timestamp) {
+    // SDL stamps events with its millisecond tick: how long ago that was, on the steady clock
+    // (CLOCK_MONOTONIC) the backend keeps time on.
+    const Uint32 ago = SDL_GetTicks() - timestamp;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double at = now - static_cast<double>(ago) / 1000.0;
+    if (!mPressAt || at < *mPressAt)
+        mPressAt = at;
+}
+
 bool SdlInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -172,6 +184,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             const Vector2 at =
                 FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             if (event.type == SDL_MOUSEBUTTONDOWN) {
+                NotePress(event.button.timestamp);
                 Press(true, 0, at);
             } else {
                 Lift(true, 0, at);
@@ -186,6 +199,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
             }
             return true;
         case SDL_FINGERDOWN:
+            NotePress(event.tfinger.timestamp);
             Press(false, event.tfinger.fingerId, FromTouch(event.tfinger.x, event.tfinger.y));
             return true;
         case SDL_FINGERMOTION:
@@ -201,8 +215,10 @@ bool SdlInput::Handle(const SDL_Event& event) {
                 return true;
             const int index = static_cast<int>(key);
             const bool down = event.type == SDL_KEYDOWN;
-            if (down && !event.key.repeat)
+            if (down && !event.key.repeat) {
                 mPressed[index] = true;
+                NotePress(event.key.timestamp);
+            }
             mHeld[index] = down;
             return true;
         }
@@ -222,6 +238,8 @@ bool SdlInput::Handle(const SDL_Event& event) {
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+            if (event.type == SDL_CONTROLLERBUTTONDOWN)
+                NotePress(event.cbutton.timestamp);
             PadButtonEvent(event.cbutton.which, event.cbutton.button,
                            event.type == SDL_CONTROLLERBUTTONDOWN);
             return true;
@@ -283,6 +301,9 @@ void SdlInput::ReleaseAll() {
 }
 
 void SdlInput::Feed(Input& input) {
+    if (mPressAt)
+        input.FeedPressTime(*mPressAt);
+    mPressAt.reset();
     for (auto it = mFingers.begin(); it != mFingers.end();) {
         if (!it->down && it->reported) {
             input.FeedFinger(it->id, it->position, false);

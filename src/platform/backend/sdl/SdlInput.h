@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Input.h"
@@ -66,6 +67,8 @@ private:
     Vector2 FromWindow(float x, float y) const;
     Vector2 FromTouch(float x, float y) const;
     Finger* Find(bool mouse, SDL_FingerID touch);
+    // A press event came: the earliest of the frame is when its presses began.
+    void NotePress(Uint32 timestamp);
     void Press(bool mouse, SDL_FingerID touch, Vector2 position);
     void Move(bool mouse, SDL_FingerID touch, Vector2 position);
     void Lift(bool mouse, SDL_FingerID touch, Vector2 position);
@@ -88,6 +91,7 @@ private:
     Vector2 mWheel{0, 0};
     std::array<bool, static_cast<int>(KeyCode::Count)> mHeld{};
     std::array<bool, static_cast<int>(KeyCode::Count)> mPressed{};
+    std::optional<double> mPressAt;
     float mWindowWidth = 540, mWindowHeight = 960;
     float mPixelWidth = 540, mPixelHeight = 960;
 };
