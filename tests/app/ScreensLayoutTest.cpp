@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +37,9 @@
 
 namespace vt::test {
 namespace {
+
+// The longest score a run can have.
+constexpr std::int64_t kLongestScore = std::numeric_limits<std::int64_t>::max();
 
 std::string Describe(const Rect& r) {
     return "(" + std::to_string(static_cast<int>(r.x)) + ", " +
@@ -186,7 +191,7 @@ TEST_P(ScreensLayoutTest, TheMenuItsCellsAndItsPopups) {
     own->Tag = "Your songs";
     own->Unplayable =
         "no sound (the sound font /usr/share/sounds/sf2/FluidR3_GM.sf2 cannot be read)";
-    songs.GetSong(0)->ProgressFor(0).Best = INT_MAX;
+    songs.GetSong(0)->ProgressFor(0).Best = kLongestScore;
     menu.RefreshSongList(*songs.GetSongs());
     Seconds(1);
     EXPECT_GT(ExpectTextsFit(menuView, "the menu"), 20);
@@ -302,7 +307,7 @@ TEST_P(ScreensLayoutTest, TheRideAndWhatItSays) {
     hud.HideTutorial();
     for (int combo : {1, 6, 76, 12345, INT_MAX}) {
         hud.SetCombo(combo);
-        hud.SetScore(INT_MAX);
+        hud.SetScore(kLongestScore);
         hud.TextCoach->SetText(Ingame::kFirstPerfectText);
         hud.TextCoach->gameObject().SetActive(true);
         Frames(1);
@@ -333,9 +338,9 @@ TEST_P(ScreensLayoutTest, TheResultTheRevivalAndTheLoading) {
     Result& result = *game().UIViewResult;
     const SongRef suggestion = game().SongMgr->GetSong(1);
     for (int stars : {1, 3}) {
-        result.SetInfo("The Longest Name A Song Of The Catalogue Could Have", INT_MAX, stars, 0,
-                       suggestion);
-        result.SetBest(INT_MAX, true);
+        result.SetInfo("The Longest Name A Song Of The Catalogue Could Have", kLongestScore, stars,
+                       0, suggestion);
+        result.SetBest(kLongestScore, true);
         graph().ShowView(MainScene::kResultView);
         Seconds(3);
         EXPECT_GT(ExpectTextsFit(View(MainScene::kResultView), std::to_string(stars) + " stars"),
