@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "content/ContentNoteGenerator.h"
+#include "tools/ChartLanes.h"
 #include "tools/MidiChunks.h"
 #include "tools/MidiTrackWriter.h"
 
@@ -215,6 +216,15 @@ std::vector<ChartMaker::Note> ChartMaker::Chart(const std::vector<Onset>& onsets
         note.velocity = std::max<std::uint8_t>(1, onset.velocity);
         notes.push_back(note);
     }
+    std::vector<double> beats;
+    beats.reserve(notes.size());
+    for (const Note& note : notes) {
+        beats.push_back(note.seconds);
+    }
+    const std::vector<int> lanes = ChartLanes::Of(beats);
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+        notes[n].lane = lanes[n];
+    }
     return notes;
 }
 
@@ -226,6 +236,9 @@ std::vector<std::uint8_t> ChartMaker::ChartTrack(const BinaryContentFile& song) 
     for (std::size_t tab = 0; tab < Spacings.size(); ++tab) {
         for (const Note& note : Chart(onsets, static_cast<NoteTab>(tab))) {
             writer.NoteOn(note.tick, ChartChannel, note.note, note.velocity);
+            writer.KeyPressure(
+                note.tick, ChartChannel, note.note,
+                static_cast<std::uint8_t>(ContentNoteGenerator::LaneBase + note.lane));
             writer.NoteOff(note.endTick, ChartChannel, note.note);
             end = std::max(end, note.endTick);
         }

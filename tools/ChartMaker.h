@@ -23,8 +23,9 @@ namespace vt {
 // they hold their notes a second, but no more than their step of an even ladder from Easy to the
 // densest chart the music allows: every tab of a song is a chart of its own even where the music
 // has few onsets. No gap is shorter than the tab's shortest spacing, or longer than its longest
-// unless the music leaves no onset to split it with. tools/README.md explains the rule for
-// people.
+// unless the music leaves no onset to split it with. Each note also gets the lane of its vehicle
+// (ChartLanes), so that one line passes every vehicle of the tab perfectly. tools/README.md
+// explains the rule for people.
 class ChartMaker {
 public:
     struct Spacing {
@@ -40,10 +41,11 @@ public:
         std::uint8_t note =
             0;  // the chart note: the tab's lowest note plus the melody's pitch class
         std::uint8_t velocity = 0;
+        int lane = 0;  // where its vehicle comes (ChartLanes), written as the note's key pressure
     };
 
     // Raise whenever the rule changes, so the build charts every song again.
-    static constexpr int RuleVersion = 2;
+    static constexpr int RuleVersion = 3;
     static constexpr std::uint8_t ChartChannel = 15;
     static constexpr std::string_view TimingTrackName = "tempo and meter";
     // Medium, Hard and Expert go by their notes a second, not by a target spacing: theirs is

@@ -42,11 +42,7 @@ void MidiTrackWriter::Meta(std::uint64_t tick, std::uint8_t type, std::string_vi
 
 void MidiTrackWriter::NoteOn(std::uint64_t tick, std::uint8_t channel, std::uint8_t note,
                              std::uint8_t velocity) {
-    mEvents.push_back(
-        {tick,
-         2,
-         {static_cast<std::uint8_t>(0x90 | (channel & 0x0F)),
-          static_cast<std::uint8_t>(note & 0x7F), static_cast<std::uint8_t>(velocity & 0x7F)}});
+    Channel(tick, 0x90, channel, note, velocity);
 }
 
 void MidiTrackWriter::NoteOff(std::uint64_t tick, std::uint8_t channel, std::uint8_t note) {
@@ -56,13 +52,23 @@ void MidiTrackWriter::NoteOff(std::uint64_t tick, std::uint8_t channel, std::uin
                         static_cast<std::uint8_t>(note & 0x7F), 0}});
 }
 
+void MidiTrackWriter::KeyPressure(std::uint64_t tick, std::uint8_t channel, std::uint8_t note,
+                                  std::uint8_t pressure) {
+    Channel(tick, 0xA0, channel, note, pressure);
+}
+
 void MidiTrackWriter::Controller(std::uint64_t tick, std::uint8_t channel, std::uint8_t controller,
                                  std::uint8_t value) {
+    Channel(tick, 0xB0, channel, controller, value);
+}
+
+void MidiTrackWriter::Channel(std::uint64_t tick, std::uint8_t status, std::uint8_t channel,
+                              std::uint8_t first, std::uint8_t second) {
     mEvents.push_back(
         {tick,
          2,
-         {static_cast<std::uint8_t>(0xB0 | (channel & 0x0F)),
-          static_cast<std::uint8_t>(controller & 0x7F), static_cast<std::uint8_t>(value & 0x7F)}});
+         {static_cast<std::uint8_t>(status | (channel & 0x0F)),
+          static_cast<std::uint8_t>(first & 0x7F), static_cast<std::uint8_t>(second & 0x7F)}});
 }
 
 void MidiTrackWriter::SystemExclusive(std::uint64_t tick, std::string_view data) {

@@ -14,6 +14,10 @@ public:
     void Meta(std::uint64_t tick, std::uint8_t type, std::string_view data);
     void NoteOn(std::uint64_t tick, std::uint8_t channel, std::uint8_t note, std::uint8_t velocity);
     void NoteOff(std::uint64_t tick, std::uint8_t channel, std::uint8_t note);
+    // A key pressure (polyphonic aftertouch); on the tick of its note-on it comes after it when
+    // written after it.
+    void KeyPressure(std::uint64_t tick, std::uint8_t channel, std::uint8_t note,
+                     std::uint8_t pressure);
     void Controller(std::uint64_t tick, std::uint8_t channel, std::uint8_t controller,
                     std::uint8_t value);
     // A system-exclusive message: data is what follows 0xF0, the closing 0xF7 included.
@@ -28,6 +32,10 @@ private:
         int rank;
         std::vector<std::uint8_t> bytes;
     };
+
+    // A channel message other than a note-off, with its two data bytes.
+    void Channel(std::uint64_t tick, std::uint8_t status, std::uint8_t channel, std::uint8_t first,
+                 std::uint8_t second);
 
     std::vector<Event> mEvents;
 };

@@ -48,13 +48,16 @@ std::string Utf8(const std::string& text) {
 }
 
 json NoteJson(const NoteData& note) {
-    return {{"timeAppear", note.timeAppear},
-            {"noteOrder", note.noteOrder},
-            {"nodeID", note.nodeID},
-            {"duration", note.duration},
-            {"stringIndex", note.stringIndex},
-            {"numberNoteID", note.numberNoteID},
-            {"trackName", Utf8(note.trackName)}};
+    json out{{"timeAppear", note.timeAppear},
+             {"noteOrder", note.noteOrder},
+             {"nodeID", note.nodeID},
+             {"duration", note.duration},
+             {"stringIndex", note.stringIndex},
+             {"numberNoteID", note.numberNoteID},
+             {"trackName", Utf8(note.trackName)}};
+    if (note.lane)
+        out["lane"] = *note.lane;
+    return out;
 }
 
 json FileJson(const BinaryContentFile& song) {

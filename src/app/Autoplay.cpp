@@ -91,6 +91,10 @@ bool Autoplay::ParseMode(const std::string& text, Mode& mode) {
         mode = Mode::Crash;
     else if (text == "idle")
         mode = Mode::Idle;
+    else if (text == "keys")
+        mode = Mode::Keys;
+    else if (text == "pad")
+        mode = Mode::Pad;
     else
         return false;
     return true;
@@ -115,8 +119,14 @@ void Autoplay::Awake() {
     });
     mOnCollision = Subscription(Character::onCollisionWithObstacle, [this] { ++mCollisions; });
     mOnWin = Subscription(ObstacleMgr::onWin, [this] { mWon = true; });
+    if (mOptions.mode == Mode::Keys || mOptions.mode == Mode::Pad) {
+        mControls.emplace(mOptions.mode == Mode::Keys ? AutoplayControls::Device::Keys
+                                                      : AutoplayControls::Device::Pad);
+    }
     StartRoutine(WatchFrames());
     engine().SetInputInjector([this](Input& input) {
+        if (mControls)
+            mControls->Feed(input);
         if (mFingerDown || mFingerLift)
             input.FeedFinger(0, mFinger, !mFingerLift);
         if (mFingerLift) {
@@ -205,7 +215,8 @@ void Autoplay::SelectSong() {
             ids += (ids.empty() ? "" : ", ") + known->Id;
         Log::Error("Autoplay: no song with the id " + mOptions.songId +
                    (ids.empty() ? "; the catalogue has no songs" : "; the songs are " + ids));
-        mReport = JsonText::Dump(nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}});
+        mReport =
+            JsonText::Dump(nlohmann::json{{"song", mOptions.songId}, {"error", "no such song"}});
         mFinished = true;
         mUnknownSong = true;
         application().Quit();
@@ -239,7 +250,11 @@ void Autoplay::Update() {
         SelectSong();
     switch (session->state()) {
         case GameMgr::STATE::TAP_TO_PLAY:
-            if (!mFingerDown) {
+            if (mControls) {
+                if (!mStartPressed)
+                    mControls->PressStart();
+                mStartPressed = true;
+            } else if (!mFingerDown) {
                 mFinger = {engine().screen().width() * 0.5f, engine().screen().height() * 0.3f};
                 mFingerDown = true;
             }
@@ -251,7 +266,11 @@ void Autoplay::Update() {
                 WriteReport();
                 break;
             }
-            Steer();
+            if (mControls && session->ObstacleMgr)
+                mControls->Update(*session, session->ObstacleMgr->currentTime(),
+                                  time().deltaTime());
+            else
+                Steer();
             break;
         case GameMgr::STATE::LOSE:
             if (mLoseSeen < 0)
@@ -442,7 +461,7 @@ void Autoplay::WriteReport() {
         states.push_back({{"state", GameMgr::StateName(static_cast<GameMgr::STATE>(change.state))},
                           {"time", change.time},
                           {"wall", change.wall}});
-    const nlohmann::json report = {
+    nlohmann::json report = {
         {"song", mOptions.songId},
         {"tab", ContentNoteGenerator::TabName(mOptions.tab)},
         {"result", mWon       ? "win"
@@ -475,6 +494,10 @@ void Autoplay::WriteReport() {
         {"frames", FramesReport()},
         {"timeline", mTimeline.ToJson()},
     };
+    if (mControls) {
+        report["controls"] = {{"presses", mControls->presses()},
+                              {"mostPressesInASecond", mControls->mostPressesInASecond()}};
+    }
     mReport = JsonText::Dump(report, 2);
     // Written at once: the run is over, and whoever reads the report waits for it.
     if (!mOptions.reportFile.empty())

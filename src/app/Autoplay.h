@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayControls.h"
 #include "app/NoteTimeline.h"
 #include "content/NoteTab.h"
 #include "platform/engine/Component.h"
@@ -25,11 +26,14 @@ class Obstacle;
 // a report of the run when the result screen is reached. Its drags go through the rider's rule
 // for turning pixels into road, so they land on the same places at any window size. Perfect passes
 // every vehicle at a near miss; dodge keeps clear of everything; crash steers into the obstacles;
-// idle only taps. The report's timeline says when each note's obstacle was shown at the rider, and
+// idle only taps. Keys and pad play as a person would with those controls instead of a finger
+// (AutoplayControls): they start with Space or the pad's A, and steer only with the steering
+// keys or the left stick, as quickly as a person reacts and presses.
+// The report's timeline says when each note's obstacle was shown at the rider, and
 // its frames how long the frames of the ride took to come to the screen.
 class Autoplay : public Component {
 public:
-    enum class Mode { Perfect, Dodge, Crash, Idle };
+    enum class Mode { Perfect, Dodge, Crash, Idle, Keys, Pad };
 
     struct Options {
         Mode mode = Mode::Perfect;
@@ -81,10 +85,13 @@ private:
     GameMgr* game() const;
 
     Options mOptions;
+    // The keys' or the pad's hands, in those modes.
+    std::optional<AutoplayControls> mControls;
     std::chrono::steady_clock::time_point mWoke = std::chrono::steady_clock::now();
     bool mInitCompleted = false;
     bool mSongChosen = false;
     bool mFingerDown = false;
+    bool mStartPressed = false;
     bool mFingerLift = false;
     Vector2 mFinger{0, 0};
     float mMove = 0;  // road units the drag made last frame moves the rider

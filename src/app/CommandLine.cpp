@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/Autoplay.h"
 #include "content/ContentNoteGenerator.h"
 
 namespace vt {
@@ -81,9 +82,12 @@ const std::array<Option, 18> kOptions{{
          r.line.headless = true;
          return std::string();
      }},
-    {"--autoplay", "MODE", "perfect, dodge, crash or idle: the game plays itself",
+    {"--autoplay", "MODE",
+     "perfect, dodge, crash, idle, keys or pad: the game plays itself\n(keys and pad as a person "
+     "would with those controls)",
      [](Reading& r, const std::string& value) {
-         if (value != "perfect" && value != "dodge" && value != "crash" && value != "idle")
+         Autoplay::Mode mode{};
+         if (!Autoplay::ParseMode(value, mode))
              return "unknown autoplay mode " + value;
          return Text(r.line.autoplay, value);
      }},

@@ -11,6 +11,7 @@
 #include "app/Models.h"
 #include "app/RiderAnimation.h"
 #include "app/SoundBank.h"
+#include "foundations/Config.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
 #include "gameplay/Ground.h"
@@ -108,7 +109,7 @@ const char* NameOf(ObstacleType type) {
 Vector3 SizeOf(ObstacleType type) {
     switch (TemplateGroupOf(type)) {
         case ObstacleGroup::VEHICLE_LARGE:
-            return {0.3f, 0.45f, 1.4f};
+            return {Config::LargeVehicleWidth, 0.45f, Config::LargeVehicleLength};
         case ObstacleGroup::ATTACK:
             return {0.5f, 0.8f, 0.5f};
         case ObstacleGroup::COLLECTIBLE:
@@ -116,7 +117,7 @@ Vector3 SizeOf(ObstacleType type) {
         case ObstacleGroup::VEHICLE_SMALL:
             break;
     }
-    return {0.25f, 0.3f, 0.7f};
+    return {Config::SmallVehicleWidth, 0.3f, Config::SmallVehicleLength};
 }
 
 GameObject& BuildObstacle(Engine& engine, Transform* parent, ObstacleType type,
@@ -208,7 +209,8 @@ Character& GameplayContent::BuildRider(Engine& engine, Transform* parent) {
     Batch batch(engine);
     GameObject& rider = engine.CreateGameObject("Character", parent);
     // The trigger through which obstacles touch the rider, and the coin sound.
-    rider.AddComponent<BoxCollider>(Vector3(0, 0.5f, 0), Vector3(0.2f, 1, 0.8f));
+    rider.AddComponent<BoxCollider>(Vector3(0, 0.5f, 0),
+                                    Vector3(Config::RiderWidth, 1, Config::RiderLength));
     rider.AddComponent<AudioSource>().SetClip(SoundBank::Coin());
     Character& character = rider.AddComponent<Character>();
     Transform& at = rider.transform();

@@ -39,6 +39,7 @@
 #include "flow/ServicesInit.h"
 #include "flow/SocialShare.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/Character.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
@@ -85,6 +86,7 @@ Camera& BuildCamera(Engine& engine, Transform& world) {
     camera.SetBackgroundColor(Style::kFog);
     // A landscape window sees the road closer.
     object.AddComponent<RoadFraming>();
+    object.AddComponent<CameraShake>();
     return camera;
 }
 
@@ -174,6 +176,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     OwnSongs& own = songs.AddComponent<OwnSongs>(settings.soundFont, settings.contentKey, &loader);
     songMgr.OwnSongs = [&own] { return own.songs(); };
     loader.Preparing = [&own](const std::string& url) { return own.Preparing(url); };
+    loader.IsOwnSong = [&own](const std::string& url) { return own.Owns(url); };
 #endif
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
@@ -187,6 +190,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     game.MainCamera = &camera;
     game.MainAudio = &mainAudio;
     game.Character = gameplay.character;
+    gameplay.character->HitShake = camera.gameObject().GetComponent<CameraShake>();
     // A paused run takes no steering: the drag of a paused finger must not move the rider.
     gameplay.character->IsGamePause = [&game] { return game.IsGamePause(); };
     game.Boss = gameplay.boss;

@@ -136,10 +136,12 @@ std::shared_ptr<AudioClip> SoundBank::Coin() {
 }
 
 std::shared_ptr<AudioClip> SoundBank::Hit() {
+    // The knock alone sits where the music's bass is and goes unheard: a falling buzz and a
+    // crunch in the middle of the range make it unmistakable.
     static const auto clip = Make("hit", 0.3, kEventPeak, [](Track& track) {
-        track.Tone(0, 0.3, 190, 55, 1, 0.07);
-        track.Tone(0, 0.22, 116, 98, 0.35, 0.06, kBuzz);
-        track.Noise(0, 0.12, 3000, 500, 0.9, 0.025);
+        track.Tone(0, 0.3, 190, 55, 0.6, 0.07);
+        track.Tone(0, 0.26, 520, 260, 0.55, 0.09, kBuzz);
+        track.Noise(0, 0.14, 5000, 900, 1.1, 0.03);
     });
     return clip;
 }

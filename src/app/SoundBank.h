@@ -17,7 +17,7 @@ public:
 
     // A bright two-note chime: a perfect pass, a collected coin.
     static std::shared_ptr<AudioClip> Coin();
-    // A dull knock with a buzz: the rider loses a life.
+    // A knock, a falling buzz and a crunch: the rider loses a life.
     static std::shared_ptr<AudioClip> Hit();
     // A boom and rattling debris: the rider's crash.
     static std::shared_ptr<AudioClip> Crash();

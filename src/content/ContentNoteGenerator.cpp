@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -32,8 +33,13 @@ public:
     std::vector<NoteData> Collect() {
         for (const BinaryContentEvent& event : mChart.midiEvents) {
             const bool on = event.midiChannelEvent == ChannelEvent::Note_On;
-            if ((!on && event.midiChannelEvent != ChannelEvent::Note_Off) ||
+            const bool pressure = event.midiChannelEvent == ChannelEvent::Note_Aftertouch;
+            if ((!on && !pressure && event.midiChannelEvent != ChannelEvent::Note_Off) ||
                 ContentNoteGenerator::GetNoteTab(event.parameter1) != mTab) {
+                continue;
+            }
+            if (pressure) {
+                SetLane(event);
                 continue;
             }
             Close(event);
@@ -57,6 +63,15 @@ private:
             NoteData& note = mNotes[open];
             note.duration = static_cast<float>(event.seconds) - note.timeAppear;
             open = None;
+        }
+    }
+
+    // A pressure off the lanes is not a lane: the note keeps none.
+    void SetLane(const BinaryContentEvent& event) {
+        const std::size_t open = mOpen[KeyOf(event)];
+        const int lane = int{event.parameter2} - ContentNoteGenerator::LaneBase;
+        if (open != None && std::abs(lane) <= ContentNoteGenerator::OuterLane) {
+            mNotes[open].lane = lane;
         }
     }
 

@@ -19,7 +19,9 @@ class BinaryContentTrack;
 // Makes the note list of one tab from a song's MIDI file. The content tool writes the chart
 // into the file as a track of its own, named ChartTrackName; every note-on of that track is
 // one note of the tab its note number belongs to (lowestNotes[tab]..highestNotes[tab]), at the
-// time the tempo map gives its tick. The song's own tracks only lend the chart their tempo map.
+// time the tempo map gives its tick. A key pressure on a note while it sounds gives its lane:
+// the pressure less LaneBase, -2..2 (a chart without them leaves the lanes to the scheduler).
+// The song's own tracks only lend the chart their tempo map.
 class ContentNoteGenerator {
 public:
     using ProgressCallback = std::function<void(float, const std::vector<NoteData>&)>;
@@ -29,6 +31,8 @@ public:
     static constexpr std::string_view ChartTrackName = "vromtune-chart";
     static constexpr std::array<std::uint8_t, 5> lowestNotes{24, 36, 48, 60, 72};
     static constexpr std::array<std::uint8_t, 5> highestNotes{35, 47, 59, 71, 83};
+    static constexpr std::uint8_t LaneBase = 64;
+    static constexpr int OuterLane = 2;
 
     // The tab whose range holds the note; notes below every range count as SupperEasy, notes
     // above every range as Expert.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,10 @@
 namespace vt {
 
 // One note of a song's chart: the moment an obstacle reaches the rider. The scheduler places
-// and times every obstacle from timeAppear (seconds on the audio's time line) and reports
-// progress by noteOrder (the note's position in its list). The other fields describe the
-// charted MIDI note; the game does not read them. Nobody changes a record once the reader
-// has handed it out.
+// and times every obstacle from timeAppear (seconds on the audio's time line), puts it on the
+// chart's lane when the chart gives one, and reports progress by noteOrder (the note's position
+// in its list). The other fields describe the charted MIDI note; the game does not read them.
+// Nobody changes a record once the reader has handed it out.
 struct NoteData {
     float timeAppear = 0.0f;
     int nodeID = 0;         // the chart note's number (MIDI note)
@@ -24,6 +25,9 @@ struct NoteData {
     bool isShake = false;
     std::string trackName;
     int numberNoteID = 0;  // velocity of the chart note
+    // The lane (-2..2) the chart puts the note's obstacle on; none in a chart made before lanes
+    // were charted, whose lanes the scheduler draws itself.
+    std::optional<int> lane;
 
     bool operator==(const NoteData&) const = default;
 };

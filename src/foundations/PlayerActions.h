@@ -11,15 +11,17 @@ class Input;
 // says which keys, controller buttons and sticks are down and how far the wheel turned; this
 // turns them into the game's actions, once per frame as soon as the input has arrived, so that
 // every reader sees the same:
-// - a lane step: Left or A, Right or D, the d-pad, the left stick. Held, the step repeats after
-//   kRepeatDelay, then every kRepeatInterval. The stick counts as pushed beyond kStickPush and
-//   as let go only under kStickRelease, so one push is one step however the stick wobbles.
+// - steering: Left or A, Right or D, the d-pad steer while held (steerHeld); one let go within
+//   kTapSeconds was a tap, a lane step (laneStep, in the frame it is let go). The left stick
+//   steers by its tilt beyond kStickDeadZone (steerTilt), the further the faster.
 // - a tap: Space, Return, the controller's A. It presses the main button of the popup or screen
 //   on top (UiSystem::DefaultButton), as a tap on it would; with no such button it reaches the
 //   game as tap() (it starts a ride that waits for a tap).
 // - back: Escape (the device's back key) or the controller's B.
 // - scrolling a list: the wheel's notches, Up and Down (and the d-pad's and the left stick's up
-//   and down, repeating like the steps) by rows, Page Up and Page Down by pages.
+//   and down) by rows, Page Up and Page Down by pages. Held, a row repeats after kRepeatDelay,
+//   then every kRepeatInterval. The stick counts as pushed beyond kStickPush and as let go only
+//   under kStickRelease, so one push is one row however the stick wobbles.
 // Reached through engine.Service<PlayerActions>().
 class PlayerActions : public EngineSystem {
 public:
@@ -27,11 +29,18 @@ public:
     static constexpr float kRepeatInterval = 0.12f;
     static constexpr float kStickPush = 0.5f;
     static constexpr float kStickRelease = 0.3f;
+    // A steering press let go sooner than this was a tap (a quick press lasts 50 to 100 ms).
+    static constexpr float kTapSeconds = 0.12f;
+    static constexpr float kStickDeadZone = 0.15f;
 
     explicit PlayerActions(Engine& engine) : mEngine(engine) {}
 
-    // -1 one lane to the left, 1 one to the right, 0 none.
+    // -1 steering to the left, 1 to the right, 0 neither (or both at once).
+    int steerHeld() const;
+    // A steering tap let go this frame: -1 one lane to the left, 1 one to the right, 0 none.
     int laneStep() const;
+    // The left stick's tilt sideways beyond its dead zone, -1 (left) to 1, 0 inside it.
+    float steerTilt() const;
     // A tap that no button took.
     bool tap() const;
     bool back() const;
@@ -50,6 +59,12 @@ private:
         float nextAt = 0;
         bool Step(bool down, float dt);
     };
+    // A steering direction held down: how long, and whether letting it go was a tap.
+    struct Press {
+        bool held = false;
+        float heldFor = 0;
+        bool Tapped(bool down, float dt);
+    };
     // A stick's axis as two held directions, with hysteresis.
     struct StickHalf {
         bool pushed = false;
@@ -63,13 +78,16 @@ private:
 
     Engine& mEngine;
     long mFrame = -1;
+    int mSteerHeld = 0;
     int mLaneStep = 0;
+    float mSteerTilt = 0;
     bool mTap = false;
     bool mBack = false;
     float mScrollRows = 0;
     int mScrollPages = 0;
-    Repeater mLeft, mRight, mUp, mDown;
-    StickHalf mStickLeft, mStickRight, mStickUp, mStickDown;
+    Press mLeft, mRight;
+    Repeater mUp, mDown;
+    StickHalf mStickUp, mStickDown;
 };
 
 }  // namespace vt

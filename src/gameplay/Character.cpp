@@ -5,6 +5,7 @@
 
 #include "foundations/Config.h"
 #include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/FlashGate.h"
 #include "gameplay/Obstacle.h"
 #include "platform/audio/AudioSource.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr float kShieldSeconds = 3;
 constexpr float kShieldAlpha = 0.5f;
 constexpr float kFlashSeconds = 0.25f;
+constexpr float kPerfectFlashSeconds = 0.3f;
+constexpr float kHitFlashSeconds = 0.5f;
 // The lean, in degrees, of a sideways speed of one unit per second, at most kMaxLean.
 constexpr float kLeanPerSpeed = 5;
 constexpr float kMaxLean = 30;  // degrees
@@ -57,6 +60,9 @@ void Character::SetState(STATE value) {
             if (ParticleExplosion)
                 ParticleExplosion->gameObject().SetActive(false);
             transform().SetPosition({0, 0, 0});
+            // A lane step or a flash left over from the last run ends with it.
+            mLaneTarget.reset();
+            mFlashUntil = 0;
             SetColor(mColor, 1);
             if (CharacterModel)
                 CharacterModel->SetActive(true);
@@ -77,6 +83,8 @@ void Character::SetState(STATE value) {
                 ParticleExplosion->gameObject().SetActive(true);
                 PlaySound(&ParticleExplosion->gameObject());
             }
+            if (HitShake)
+                HitShake->Shake();
             // Drawn in this order: x, then y, then z.
             Vector3 velocity;
             velocity.x = random().Range(-1.0f, 1.0f);
@@ -111,20 +119,35 @@ void Character::UpdatePosition(float dt) {
         return;
     Transform& place = transform();
     const float x = place.position().x;
+    const float newX = std::clamp(x + Steer(x, dt), -kRoadHalfWidth, kRoadHalfWidth);
+    place.SetPosition({newX, 0, 0});
+    Lean((newX - x) / dt, dt);
+}
+
+float Character::Steer(float x, float dt) {
     float move = 0;
     const Input& in = input();
     if (in.touchCount() > 0 && in.GetTouch(0).phase == TouchPhase::Moved) {
         move = in.GetTouch(0).deltaPosition.x * RoadUnitsPerPixel();
         mLaneTarget.reset();  // the finger takes over
     }
-    if (const int step = engine().Service<PlayerActions>().laneStep(); step != 0) {
-        // From the lane being headed for, else from the lane the rider is nearest to.
-        const int from =
+    const PlayerActions& actions = engine().Service<PlayerActions>();
+    const int held = actions.steerHeld();
+    if (held != 0 && held != mHeld) {
+        // A press that turns out a tap steps on from the lane being headed for, else from the
+        // lane the rider is nearest to: two quick taps go two lanes.
+        mTapFrom =
             mLaneTarget ? *mLaneTarget : static_cast<int>(std::lround(x / Config::LaneDistance));
-        const int lane = std::clamp(from + step, -kOuterLane, kOuterLane);
-        // Beyond the outermost lane a step outwards would turn the rider back: it does nothing.
-        if ((static_cast<float>(lane) * Config::LaneDistance - x) * static_cast<float>(step) > 0)
-            mLaneTarget = lane;
+        mLaneTarget.reset();
+    }
+    mHeld = held;
+    if (const int step = actions.laneStep(); step != 0)
+        StepLane(x, step);
+    if (held != 0)
+        return move + static_cast<float>(held) * kGlideSpeed * dt;
+    if (const float tilt = actions.steerTilt(); tilt != 0) {
+        mLaneTarget.reset();
+        return move + tilt * kStickSpeed * dt;
     }
     if (mLaneTarget) {
         const float reach = kLaneSpeed * dt;
@@ -133,12 +156,19 @@ void Character::UpdatePosition(float dt) {
         if (std::abs(goal - x) <= reach)
             mLaneTarget.reset();
     }
-    const float newX = std::clamp(x + move, -kRoadHalfWidth, kRoadHalfWidth);
-    place.SetPosition({newX, 0, 0});
+    return move;
+}
 
+void Character::StepLane(float x, int step) {
+    const int lane = std::clamp(mTapFrom + step, -kOuterLane, kOuterLane);
+    // Beyond the outermost lane a step outwards would turn the rider back: it does nothing.
+    if ((static_cast<float>(lane) * Config::LaneDistance - x) * static_cast<float>(step) > 0)
+        mLaneTarget = lane;
+}
+
+void Character::Lean(float speed, float dt) {
     if (!MotoBike)
         return;
-    const float speed = (newX - x) / dt;
     Transform& bike = MotoBike->transform();
     const Vector3 angles = bike.eulerAngles();
     const float lean = math::LerpAngle(
@@ -170,17 +200,27 @@ void Character::OnTriggerEnter(Collider& other) {
     }
 }
 
-void Character::Flash(Color colour) {
-    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+bool Character::ColorFlash(Color colour, float alpha, float seconds, FlashRank rank) {
+    const double now = time().unscaledTime();
+    if (!mMaterial || (rank < mFlashRank && now < mFlashUntil))
+        return false;
     // Reduced flashing: fewer colour flashes, and those nearer the rider's own colour.
     FlashGate& gate = engine().Service<FlashGate>();
-    if (mMaterial && gate.TryFlash(time().unscaledTime())) {
-        const Color shown = Lerp(mColor, colour, gate.contrast());
-        mMaterial->SetColor(Material::kMainColor, {shown.r, shown.g, shown.b, alpha});
-        KillColorTweens();
-        engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
-                                                 Material::kMainColor, kFlashSeconds);
-    }
+    if (!gate.TryFlash(now))
+        return false;
+    const Color shown = Lerp(mColor, colour, gate.contrast());
+    mMaterial->SetColor(Material::kMainColor, {shown.r, shown.g, shown.b, alpha});
+    KillColorTweens();
+    engine().Service<TweenManager>().ColorTo(*mMaterial, {mColor.r, mColor.g, mColor.b, alpha},
+                                             Material::kMainColor, seconds);
+    mFlashRank = rank;
+    mFlashUntil = now + seconds;
+    return true;
+}
+
+void Character::Flash(Color colour) {
+    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+    ColorFlash(colour, alpha, kFlashSeconds, FlashRank::Beat);
     if (ParticlePerfect.size() > 1)
         PlayParticles(ParticlePerfect[1]);
 }
@@ -192,14 +232,21 @@ void Character::HeartBreak(bool isDead) {
             PlaySound(CharacterModel);
         alpha = kShieldAlpha;
     }
-    KillColorTweens();
-    SetColor(mColor, alpha);
+    // A hit flash that the gate holds back still leaves the rider in its own colour, shielded.
+    if (!ColorFlash(kHitColor, alpha, kHitFlashSeconds, FlashRank::Hit)) {
+        KillColorTweens();
+        SetColor(mColor, alpha);
+    }
     if (!ParticlePerfect.empty())
         PlayParticles(ParticlePerfect[0]);
+    if (HitShake)
+        HitShake->Shake();
     mTimerShield.SetDuration(kShieldSeconds);
 }
 
 void Character::GotCoin() {
+    const float alpha = mTimerShield.IsDone() ? 1.0f : kShieldAlpha;
+    ColorFlash(kPerfectColor, alpha, kPerfectFlashSeconds, FlashRank::Perfect);
     PlayParticles(ParticleCoin);
 }
 

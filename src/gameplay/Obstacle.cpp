@@ -14,8 +14,7 @@
 namespace vt {
 namespace {
 
-// Vehicles right of the centre close in at this share of the speed of those on the left.
-constexpr float kRightLaneSpeedShare = 0.6f;
+constexpr float kRightLaneSpeedShare = Config::RightLaneSpeedShare;
 // A ring charges while its approach is between these fractions of the move time from its beat.
 constexpr float kChargeFrom = 0.25f;
 constexpr float kChargeUntil = 0.75f;

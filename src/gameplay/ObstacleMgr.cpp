@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,12 +25,10 @@
 namespace vt {
 namespace {
 
-// A note with more than this gap on both sides is room enough for a large vehicle.
-constexpr float kLargeGap = 0.85f;
-// A perfect pass is a near miss: at least this far beside the obstacle's centre line...
-constexpr double kPerfectMin = 0.38;
-// ...and less than this.
-constexpr float kPerfectMax = 0.5f;
+constexpr float kLargeGap = Config::LargeVehicleGap;
+// A perfect pass is a near miss, a little further beside the obstacle's centre line than a touch.
+constexpr double kPerfectMin = Config::PerfectMin;
+constexpr float kPerfectMax = Config::PerfectMax;
 // How quickly the measured delay between a frame's update and its picture follows a change, per
 // frame; and the most it is believed to be (beyond it, a stall, not the display).
 constexpr double kPresentSmoothing = 0.3;
@@ -292,6 +291,13 @@ ObstacleType ObstacleMgr::GetRandomObstacleByGroup(ObstacleGroup group) {
 }
 
 int ObstacleMgr::GetLane() {
+    // A chart that gives its lanes keeps a line open that passes every vehicle perfectly.
+    if (mNoteIndex >= 0 && mNoteIndex < NoteCount()) {
+        if (const std::optional<int> lane = (*mNotes)[mNoteIndex].lane) {
+            mLaneIndex = std::clamp(*lane, -2, 2);
+            return mLaneIndex;
+        }
+    }
     const int r = random().Range(0, 100);
     const int dir = r < 50 ? 1 : -1;
     int lane = 0;

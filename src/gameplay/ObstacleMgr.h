@@ -27,11 +27,11 @@ class Obstacle;
 // The rhythm core of a run. It starts the song so that the audio is heard on its own clock (the
 // audio starts as far ahead of the clock as the output holds before it is heard: the output's own
 // figure, or AudioDelayTime where the output tells nothing), places each note's obstacle
-// ObstacleMoveTime before the note on that clock (one note per frame at most), on a lane one step
-// left or right of the last, and turns every arrival at the rider into the run's progress, score
-// and, on the last note, the win. In the second half of a song it lets the boss turn notes into
-// attack rings. Obstacle objects are made from per-type templates on demand and pooled; none is
-// destroyed during play.
+// ObstacleMoveTime before the note on that clock (one note per frame at most), on the chart's lane
+// or else one step left or right of the last, and turns every arrival at the rider into the run's
+// progress, score and, on the last note, the win. In the second half of a song it lets the boss
+// turn notes into attack rings. Obstacle objects are made from per-type templates on demand and
+// pooled; none is destroyed during play.
 //
 // The clock is the song as the player hears it: each frame it follows the song time the output
 // says is heard when the frame is shown (less the player's offset), smoothed (SongClock), and the

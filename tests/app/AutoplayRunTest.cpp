@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutoplayControls.h"
 #include "app/HeadlessRun.h"
 #include "content/ContentNoteGenerator.h"
 #include "content/PlayerSettings.h"
@@ -270,6 +271,75 @@ INSTANTIATE_TEST_SUITE_P(Chosen, TabRunTest,
                                          TabRun{"pineapple-rag", NoteTab::Expert},
                                          TabRun{"maple-leaf-rag", NoteTab::Expert}),
                          TabRunName);
+
+#if defined(VROMTUNE_SANITIZE_BUILD)
+constexpr bool kSanitizeBuild = true;
+#else
+constexpr bool kSanitizeBuild = false;
+#endif
+
+// The sanitizer build plays whole songs some ten times slower: it plays the shortest two.
+bool PlayedInThisBuild(const std::string& song) {
+    return !kSanitizeBuild || song == "peacherine-rag" || song == "fur-elise";
+}
+
+class SongRunTest : public AutoplayRunTest, public testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        AutoplayRunTest::SetUp();
+        if (!PlayedInThisBuild(GetParam()))
+            GTEST_SKIP() << "the sanitizer build leaves " << GetParam() << " to the release build";
+    }
+};
+
+// Every tab of every song has a line that passes every vehicle perfectly, and the perfect
+// autoplay rides it: each vehicle passed perfectly, and every tab worth more than the sparser one
+// before it (a combo's points grow with its length, so only an unbroken one makes that so).
+TEST_P(SongRunTest, ThePerfectAutoplayPassesEveryVehicleOfEveryTabAndDenserTabsScoreMore) {
+    int before = 0;
+    for (NoteTab tab :
+         {NoteTab::SupperEasy, NoteTab::Easy, NoteTab::Medium, NoteTab::Hard, NoteTab::Expert}) {
+        const std::string tabName = ContentNoteGenerator::TabName(tab);
+        SCOPED_TRACE(tabName);
+        test::TempDir runData;
+        const nlohmann::json report = test::PlayHeadless(
+            "perfect", GetParam(), 1, test::AssetsDir().string(), runData, {"--tab", tabName});
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["result"], "win");
+        EXPECT_EQ(report["collisions"], 0);
+        EXPECT_EQ(report["perfects"], report["vehicleBeats"]);
+        EXPECT_GT(report["score"].get<int>(), before);
+        before = report["score"].get<int>();
+    }
+}
+
+// Keys and the stick, held to what a person can do (a reaction time, eight presses a second, a
+// held key never let go as soon as a tap), win Easy of every song with three stars and no
+// collision, nearly every vehicle passed perfectly.
+TEST_P(SongRunTest, KeysAndTheStickWinEasyPassingNineVehiclesInTenPerfectly) {
+    for (const char* mode : {"keys", "pad"}) {
+        SCOPED_TRACE(mode);
+        test::TempDir runData;
+        const nlohmann::json report =
+            test::PlayHeadless(mode, GetParam(), 1, test::AssetsDir().string(), runData);
+        ASSERT_TRUE(report.is_object());
+        EXPECT_EQ(report["result"], "win");
+        EXPECT_EQ(report["stars"], 3);
+        EXPECT_EQ(report["collisions"], 0);
+        EXPECT_EQ(report["beats"], report["notes"]);
+        EXPECT_GE(report["perfectShare"].get<double>(), 0.9);
+        EXPECT_LE(report["controls"]["mostPressesInASecond"].get<int>(),
+                  AutoplayControls::kMostPressesASecond);
+        EXPECT_GT(report["controls"]["presses"].get<int>(), report["vehicleBeats"].get<int>() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, SongRunTest, testing::ValuesIn(test::PackagedSongNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The whole table, every song at every tab (about 15 s in a release build), when the
 // environment asks for it: VROMTUNE_EVERY_TAB=1.

@@ -38,13 +38,17 @@ namespace {
 
 using State = GameMgr::STATE;
 
-// One way of playing: what a tap, a step to the right, holding left and the back key are.
+// One way of playing: what a tap, a quick push to the right, holding left and the back key are,
+// how fast holding left steers (units a second), and whether the quick push steps a lane (keys
+// and the d-pad) or only moves the rider for as long as it lasts (the stick).
 struct Scheme {
     const char* name;
     std::function<void(HeadlessBackend&)> tap;
     std::function<void(HeadlessBackend&, bool)> right;  // down, then up a few frames later
     std::function<void(HeadlessBackend&, bool)> holdLeft;
     std::function<void(HeadlessBackend&)> back;
+    float holdLeftSpeed;
+    bool stepsALane;
 };
 
 // The whole game without a window, played by keys or a controller alone.
@@ -100,7 +104,8 @@ class ControlsSchemeTest : public ControlsTest, public ::testing::WithParamInter
 
 // From the menu to a ride and through its pause without touching the screen: the confirm
 // control plays the song on the quick-play button, starts the ride at "tap to play" and
-// resumes from the pause dialog; the steering moves one lane a press, lane after lane held.
+// resumes from the pause dialog; a quick press of a steering key steps one lane, one held
+// glides at a steady speed and stops where it is let go, the stick steers as it is tilted.
 TEST_P(ControlsSchemeTest, PlaysFromTheMenuToARideAndThroughItsPause) {
     const Scheme& scheme = GetParam();
     GameMgr* game = ReachMenu();
@@ -121,11 +126,16 @@ TEST_P(ControlsSchemeTest, PlaysFromTheMenuToARideAndThroughItsPause) {
     Frames(2);
     scheme.right(backend, false);
     Seconds(0.3);
-    EXPECT_NEAR(RiderX(), lane, 1e-4);
+    // Two frames of the stick at full tilt.
+    const float pushed = scheme.stepsALane ? lane : 2 * Character::kStickSpeed / 60;
+    EXPECT_NEAR(RiderX(), pushed, 1e-4);
     scheme.holdLeft(backend, true);
-    Seconds(1);
+    Seconds(0.5);
     scheme.holdLeft(backend, false);
-    EXPECT_NEAR(RiderX(), -2 * lane, 1e-4) << "held, lane after lane to the last";
+    const float held = pushed - 0.5f * scheme.holdLeftSpeed;
+    EXPECT_NEAR(RiderX(), held, 1e-4) << "held, a steady glide";
+    Frames(30);
+    EXPECT_NEAR(RiderX(), held, 1e-4) << "and it stops where it is let go";
 
     scheme.back(backend);
     Frames(1);
@@ -156,24 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
                        b.PressKey(KeyCode::Right);
                },
                [](HeadlessBackend& b, bool down) { b.HoldKey(KeyCode::A, down); },
-               [](HeadlessBackend& b) { b.PressBack(); }},
+               [](HeadlessBackend& b) { b.PressBack(); }, Character::kGlideSpeed, true},
         Scheme{"Letters", [](HeadlessBackend& b) { b.PressKey(KeyCode::Return); },
                [](HeadlessBackend& b, bool down) { b.HoldKey(KeyCode::D, down); },
                [](HeadlessBackend& b, bool down) { b.HoldKey(KeyCode::Left, down); },
-               [](HeadlessBackend& b) { b.PressBack(); }},
+               [](HeadlessBackend& b) { b.PressBack(); }, Character::kGlideSpeed, true},
         Scheme{"DPad", [](HeadlessBackend& b) { b.PressPadButton(PadButton::A); },
                [](HeadlessBackend& b, bool down) {
                    if (down)
                        b.PressPadButton(PadButton::DPadRight);
                },
                [](HeadlessBackend& b, bool down) { b.HoldPadButton(PadButton::DPadLeft, down); },
-               [](HeadlessBackend& b) { b.PressPadButton(PadButton::B); }},
+               [](HeadlessBackend& b) { b.PressPadButton(PadButton::B); }, Character::kGlideSpeed,
+               true},
         Scheme{
             "Stick", [](HeadlessBackend& b) { b.PressPadButton(PadButton::A); },
-            // Let go to just inside the dead zone's edge: still one step.
-            [](HeadlessBackend& b, bool down) { b.SetPadAxis(PadAxis::LeftX, down ? 1 : 0.2f); },
-            [](HeadlessBackend& b, bool down) { b.SetPadAxis(PadAxis::LeftX, down ? -0.8f : 0); },
-            [](HeadlessBackend& b) { b.PressPadButton(PadButton::B); }}),
+            // Let go to inside the dead zone: it stops at once.
+            [](HeadlessBackend& b, bool down) { b.SetPadAxis(PadAxis::LeftX, down ? 1 : 0.1f); },
+            [](HeadlessBackend& b, bool down) { b.SetPadAxis(PadAxis::LeftX, down ? -0.83f : 0); },
+            [](HeadlessBackend& b) { b.PressPadButton(PadButton::B); },
+            // 0.83 is four fifths of the way from the dead zone's edge to full tilt.
+            0.8f * Character::kStickSpeed, false}),
     [](const ::testing::TestParamInfo<Scheme>& info) { return std::string(info.param.name); });
 
 struct WindowSize {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "content/PerfectLine.h"
+#include "foundations/Config.h"
 #include "gameplay/Boss.h"
 #include "gameplay/Character.h"
 #include "gameplay/Ground.h"
@@ -61,6 +64,54 @@ TEST_F(GameplayContentTest, EveryTemplateIsTheObstacleOfItsType) {
                                type == ObstacleType::VEHICLE_LARGE_TRUCK;
             EXPECT_EQ(obstacle->GetObstacleGroup(),
                       large ? ObstacleGroup::VEHICLE_LARGE : ObstacleGroup::VEHICLE_SMALL);
+        }
+    }
+}
+
+// The perfect line's road is the game's: a rider touches a vehicle of the real templates exactly
+// where the line says it does, across the road (its reach) and along it (while it is alongside),
+// on a fast lane and a slow one, small and large.
+TEST_F(GameplayContentTest, TheVehiclesTouchTheRiderWhereThePerfectLineSaysTheyDo) {
+    Character& rider = GameplayContent::BuildRider(*engine);
+    int touches = 0;
+    Subscription touched(Character::onCollisionWithObstacle, [&] { ++touches; });
+    Frames(1);
+    rider.Init();
+    rider.Run();
+    // The rider at `near` from the vehicle's centre line from `from` to `to` seconds about its
+    // beat, far off the road otherwise: whether it touched.
+    const auto touch = [&](ObstacleType type, int lane, float near, double from, double to) {
+        GameObject& object = engine->Instantiate(GameplayContent::ObstacleTemplate(type));
+        Obstacle& vehicle = *object.GetComponent<Obstacle>();
+        vehicle.Spawn(NoteData{}, lane);
+        Frames(1);
+        const double beat = engine->time().time() + vehicle.timer().GetTime();
+        const float x = static_cast<float>(lane) * Config::LaneDistance;
+        touches = 0;
+        while (engine->time().time() < beat + 0.5) {
+            const double t = engine->time().time() - beat;
+            rider.transform().SetPosition({t >= from && t <= to ? x + near : 5.0f, 0, 0});
+            Frames(1);
+        }
+        object.Destroy();
+        Frames(1);
+        return touches > 0;
+    };
+    for (ObstacleType type :
+         {ObstacleType::VEHICLE_SMALL_TAXI, ObstacleType::VEHICLE_LARGE_TRUCK}) {
+        const bool large = type == ObstacleType::VEHICLE_LARGE_TRUCK;
+        for (int lane : {-1, 1}) {
+            SCOPED_TRACE(std::to_string(lane) + (large ? " large" : " small"));
+            const PerfectLine::Vehicle line = PerfectLine::OnLane(0, lane, large);
+            EXPECT_TRUE(touch(type, lane, line.reach - 0.01f, -1, 1));
+            EXPECT_FALSE(touch(type, lane, line.reach + 0.01f, -1, 1));
+            EXPECT_FALSE(touch(type, lane, -line.reach - 0.01f, -1, 1));
+            // A frame and a step of the physics either side of the alongside time.
+            const double slack = 1.0 / 60 + 1.0 / 120;
+            EXPECT_TRUE(touch(type, lane, 0, line.alongside - slack, 1));
+            EXPECT_FALSE(touch(type, lane, 0, line.alongside + slack, 1));
+            EXPECT_TRUE(touch(type, lane, 0, -1, -line.alongside + slack));
+            EXPECT_FALSE(touch(type, lane, 0, -1, -line.alongside - slack));
         }
     }
 }

@@ -120,6 +120,25 @@ TEST(SoundBankLevelTest, EverySoundPeaksSixDecibelsUnderTheMusic) {
     }
 }
 
+// The share of a sound's energy above a frequency (a one-pole high-pass filter's), 0..1.
+double ShareAbove(const AudioClip::Samples& samples, double hz) {
+    const double keep = 1 / (1 + 2 * 3.14159265358979 * hz / SoundBank::kRate);
+    double high = 0, last = 0, all = 0, above = 0;
+    for (int16_t sample : samples) {
+        high = keep * (high + sample - last);
+        last = sample;
+        all += static_cast<double>(sample) * sample;
+        above += high * high;
+    }
+    return all > 0 ? above / all : 0;
+}
+
+// A hit is heard over the music: most of it lies above the songs' bass, where a knock alone
+// would go unheard under a piano's left hand.
+TEST(SoundBankHitTest, IsHeardAboveTheMusicsBass) {
+    EXPECT_GT(ShareAbove(*SoundBank::Hit()->data()->whole(), 300), 0.5);
+}
+
 // The counting loop: evenly spaced ticks with silence between them, and the same silence where
 // the loop wraps, so it can repeat for as long as the count-up lasts.
 TEST(SoundBankCountingTest, TicksEvenlyAcrossTheLoop) {

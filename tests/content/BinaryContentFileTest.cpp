@@ -155,8 +155,8 @@ TEST_P(SmpteTimes, TicksAreFramesAndTempoDoesNotApply) {
 INSTANTIATE_TEST_SUITE_P(FrameRates, SmpteTimes,
                          testing::Values(SmpteCase{0xE728, 500, 0.5},  // 25 fps x 40
                                          SmpteCase{0xE728, 1500, 1.5},
-                                         SmpteCase{0xE850, 2400, 1.25},   // 24 fps x 80
-                                         SmpteCase{0xE264, 3000, 1.0},    // 30 fps x 100
+                                         SmpteCase{0xE850, 2400, 1.25},        // 24 fps x 80
+                                         SmpteCase{0xE264, 3000, 1.0},         // 30 fps x 100
                                          SmpteCase{0xE364, 2997, 0.999999}));  // 29.97 fps x 100
 
 TEST(BinaryContentFile, FormatZeroAndFormatOneReadToTheSameNotes) {

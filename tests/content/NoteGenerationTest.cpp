@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,40 @@ TEST(NoteGeneration, HandsOverTheEasyChartOnTheSongsTimeLine) {
         EXPECT_EQ(notes[i].type, NoteDataType::Single);
     }
     EXPECT_FLOAT_EQ(calls.bpm, 100.0f);
+}
+
+// A key pressure on a chart note while it sounds is the lane of its vehicle; off the lanes, on
+// a note that no longer sounds, or on another tab's note it gives none, and a chart without
+// them leaves every lane to the scheduler.
+TEST(NoteGeneration, AKeyPressureOnASoundingChartNoteIsItsLane) {
+    constexpr int kLane = ContentNoteGenerator::LaneBase;
+    MidiBytes midi(1, 480);
+    midi.Track().Name(0, "piano").NoteOn(0, 0, 60).NoteOff(1920, 0, 60).End();
+    midi.Track()
+        .Name(0, std::string(ContentNoteGenerator::ChartTrackName))
+        .NoteOn(0, 15, EasyLow)
+        .Event(0, {0xAF, EasyLow, kLane - 2})
+        .NoteOn(0, 15, 24)
+        .Event(0, {0xAF, 24, kLane + 1})  // SupperEasy's note
+        .NoteOff(240, 15, EasyLow)
+        .NoteOn(240, 15, EasyLow + 1)
+        .Event(0, {0xAF, EasyLow + 1, kLane + 1})
+        .NoteOff(240, 15, EasyLow + 1)
+        .Event(0, {0xAF, EasyLow + 1, kLane + 2})  // it no longer sounds
+        .NoteOn(240, 15, EasyLow + 2)
+        .Event(0, {0xAF, EasyLow + 2, kLane + 3})  // beyond the outer lane
+        .NoteOn(240, 15, EasyLow + 3)
+        .Event(0, {0xAF, EasyLow + 3, kLane})
+        .NoteOn(240, 15, EasyLow + 4)
+        .End();
+    test::ContentKeyGuard key;
+    const Calls calls = Read(key.Seal(midi.Bytes()));
+    ASSERT_EQ(calls.errors, 0) << calls.error;
+    std::vector<std::optional<int>> lanes;
+    for (const NoteData& note : *calls.list)
+        lanes.push_back(note.lane);
+    EXPECT_EQ(lanes, (std::vector<std::optional<int>>{-2, 1, std::nullopt, 0, std::nullopt}));
+    EXPECT_FALSE(Read(key.Seal(ChartedSong().Bytes())).list->front().lane);
 }
 
 struct TabCase {
@@ -248,14 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const test::ContentKeyGuard& key) {
                     ContentEnvelope::Key other = key.Key();
                     other[0] ^= 0x80;
-                    return ContentEnvelope::Seal(ChartedSong().Bytes(), other, key.Signer());
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Song("song1"), other,
+                                                 key.Signer());
                 }},
         Failure{"AnotherSigner",
                 [](const test::ContentKeyGuard& key) {
                     ContentEnvelope::PublicKey publicKey{};
                     ContentEnvelope::SigningKey forger{};
                     crypto_sign_keypair(publicKey.data(), forger.data());
-                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key(), forger);
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Song("song1"),
+                                                 key.Key(), forger);
                 }},
         Failure{"OneBitFlipped",
                 [](const test::ContentKeyGuard& key) {

@@ -39,15 +39,16 @@ protected:
     }
 };
 
-struct StepCase {
+struct SteerCase {
     std::string name;
     std::function<void(HeadlessBackend&, bool down)> hold;
     int direction;
 };
 
-// Every way of steering, held for a moment: one step at once, the next only after the delay.
-TEST_F(PlayerActionsTest, EveryStepControlStepsOnceAtOnceThenRepeatsAfterTheDelay) {
-    const std::vector<StepCase> cases = {
+// Every steering key and the d-pad: steering that way in every frame it is held; let go within
+// the tap time it was a tap, one lane step in the frame it is let go; held longer, no step.
+TEST_F(PlayerActionsTest, EverySteeringControlSteersWhileHeldAndStepsALaneOnlyWhenTapped) {
+    const std::vector<SteerCase> cases = {
         {"Left", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::Left, d); }, -1},
         {"A", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::A, d); }, -1},
         {"Right", [](HeadlessBackend& b, bool d) { b.HoldKey(KeyCode::Right, d); }, 1},
@@ -56,33 +57,33 @@ TEST_F(PlayerActionsTest, EveryStepControlStepsOnceAtOnceThenRepeatsAfterTheDela
          -1},
         {"d-pad right",
          [](HeadlessBackend& b, bool d) { b.HoldPadButton(PadButton::DPadRight, d); }, 1},
-        {"stick left", [](HeadlessBackend& b, bool d) { b.SetPadAxis(PadAxis::LeftX, d ? -1 : 0); },
-         -1},
-        {"stick right",
-         [](HeadlessBackend& b, bool d) { b.SetPadAxis(PadAxis::LeftX, d ? 0.8f : 0); }, 1},
     };
-    // 60 frames a second: the repeats come at 0.3 s, 0.42 s, 0.54 s, ...
-    for (const StepCase& c : cases) {
-        c.hold(backend, true);
-        EXPECT_EQ(Steps(1), c.direction) << c.name;
-        EXPECT_EQ(Steps(16), 0) << c.name << ": no repeat before the delay";
-        EXPECT_EQ(Steps(15), 2 * c.direction) << c.name << ": two repeats by half a second";
-        EXPECT_EQ(Steps(72), 10 * c.direction) << c.name << ": then one every 0.12 s";
-        c.hold(backend, false);
-        EXPECT_EQ(Steps(30), 0) << c.name;
+    // 60 frames a second: 7 frames held are a tap (0.117 s), 8 are not (0.133 s).
+    for (int frames : {1, 7, 8, 30}) {
+        for (const SteerCase& c : cases) {
+            c.hold(backend, true);
+            for (int i = 0; i < frames; ++i) {
+                Frames(1);
+                EXPECT_EQ(actions().steerHeld(), c.direction) << c.name;
+                EXPECT_EQ(actions().laneStep(), 0) << c.name << ": no step while held";
+            }
+            c.hold(backend, false);
+            EXPECT_EQ(Steps(1), frames <= 7 ? c.direction : 0) << c.name << " held " << frames;
+            EXPECT_EQ(actions().steerHeld(), 0) << c.name;
+            EXPECT_EQ(Steps(10), 0) << c.name;
+        }
     }
 }
 
-// A frame that comes late (the game hitched) gives one step at most, and the repeat goes on at
-// its own rate after it rather than making up for the missed ones lane after lane.
-TEST_F(PlayerActionsTest, ALongFrameWhileHeldIsOneStepNotACatchUp) {
-    backend.HoldKey(KeyCode::Right);
-    EXPECT_EQ(Steps(30), 3);  // at once, at 0.3 s and at 0.42 s
-    backend.SetFrameSeconds(PlayerActions::kRepeatInterval * 2.5);
-    EXPECT_EQ(Steps(1), 1) << "three repeats fell in the long frame";
-    backend.SetFrameSeconds(1.0 / 60);
-    EXPECT_EQ(Steps(3), 0) << "the next repeat is the next one due, not a missed one";
-    EXPECT_EQ(Steps(7), 1);
+// The tap time is the time the press steered: let go after exactly the tap time it was a hold.
+TEST_F(PlayerActionsTest, APressOfExactlyTheTapTimeIsAHold) {
+    for (double frame : {0.06, 0.059}) {
+        backend.SetFrameSeconds(frame);
+        backend.HoldKey(KeyCode::Right);
+        Frames(2);
+        backend.ReleaseKey(KeyCode::Right);
+        EXPECT_EQ(Steps(1), frame < 0.06 ? 1 : 0) << "two frames of " << frame << " s";
+    }
 }
 
 TEST_F(PlayerActionsTest, AQuickPressIsOneStepAndPressesOneFrameApartAreTwo) {
@@ -90,24 +91,73 @@ TEST_F(PlayerActionsTest, AQuickPressIsOneStepAndPressesOneFrameApartAreTwo) {
     EXPECT_EQ(Steps(10), 1);
     backend.PressKey(KeyCode::Left);
     Frames(1);
-    EXPECT_EQ(actions().laneStep(), -1);
-    Frames(1);
+    EXPECT_EQ(actions().steerHeld(), -1);
+    EXPECT_EQ(Steps(1), -1);
     backend.PressKey(KeyCode::Left);
     Frames(1);
-    EXPECT_EQ(actions().laneStep(), -1);
+    EXPECT_EQ(Steps(1), -1);
+    // Both ways at once steer neither way; each is still a tap of its own.
+    backend.HoldKey(KeyCode::Left);
+    backend.HoldKey(KeyCode::Right);
+    Frames(1);
+    EXPECT_EQ(actions().steerHeld(), 0);
+    backend.ReleaseKey(KeyCode::Left);
+    EXPECT_EQ(Steps(1), -1);
+    EXPECT_EQ(actions().steerHeld(), 1);
 }
 
-// One push of the stick is one step, however it wobbles about the push threshold on the way.
-TEST_F(PlayerActionsTest, TheStickStepsOncePerPushThanksToItsHysteresis) {
-    const std::vector<float> values = {0.2f,  0.55f, 0.45f, 0.52f, 0.35f, 0.9f,
-                                       0.31f, 0.6f,  0.29f, 0.45f, 0.51f, 0.0f};
-    std::vector<int> steps;
-    for (float value : values) {
+// The stick steers by its tilt beyond the dead zone, from nothing at its edge to full tilt.
+TEST_F(PlayerActionsTest, TheStickSteersByItsTiltBeyondTheDeadZone) {
+    const float dead = PlayerActions::kStickDeadZone;
+    const std::vector<std::pair<float, float>> tilts = {
+        {0, 0},         {0.1f, 0}, {dead, 0}, {-dead, 0},      {dead + 0.085f, 0.1f},
+        {0.575f, 0.5f}, {1, 1},    {-1, -1},  {-0.83f, -0.8f},
+    };
+    for (const auto& [value, tilt] : tilts) {
         backend.SetPadAxis(PadAxis::LeftX, value);
         Frames(1);
-        steps.push_back(actions().laneStep());
+        EXPECT_NEAR(actions().steerTilt(), tilt, 1e-6) << value;
+        EXPECT_EQ(actions().steerHeld(), 0) << value;
+        EXPECT_EQ(actions().laneStep(), 0) << value << ": the stick never steps a lane";
     }
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+// Rows held repeat after the delay, then at the repeat rate; a frame that comes late (the game
+// hitched) gives one row at most, and the repeat goes on at its own rate after it.
+TEST_F(PlayerActionsTest, AHeldRowRepeatsAfterTheDelayAndALongFrameIsOneRow) {
+    int rows = 0;
+    const auto Rows = [&](int frames) {
+        rows = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            rows += static_cast<int>(actions().scrollRows());
+        }
+        return rows;
+    };
+    backend.HoldKey(KeyCode::Down);
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_EQ(Rows(16), 0) << "no repeat before the delay";
+    EXPECT_EQ(Rows(13), 2) << "at 0.3 s and 0.42 s";
+    backend.SetFrameSeconds(PlayerActions::kRepeatInterval * 2.5);
+    EXPECT_EQ(Rows(1), 1) << "three repeats fell in the long frame";
+    backend.SetFrameSeconds(1.0 / 60);
+    EXPECT_EQ(Rows(3), 0) << "the next repeat is the next one due, not a missed one";
+    EXPECT_EQ(Rows(7), 1);
+    backend.ReleaseKey(KeyCode::Down);
+    EXPECT_EQ(Rows(30), 0);
+}
+
+// One push of the stick up or down is one row, however it wobbles about the push threshold.
+TEST_F(PlayerActionsTest, TheStickScrollsOneRowPerPushThanksToItsHysteresis) {
+    const std::vector<float> values = {0.2f,  0.55f, 0.45f, 0.52f, 0.35f, 0.9f,
+                                       0.31f, 0.6f,  0.29f, 0.45f, 0.51f, 0.0f};
+    std::vector<int> rows;
+    for (float value : values) {
+        backend.SetPadAxis(PadAxis::LeftY, -value);
+        Frames(1);
+        rows.push_back(static_cast<int>(actions().scrollRows()));
+    }
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
 }
 
 TEST_F(PlayerActionsTest, TapBackAndScrollComeFromTheirKeysButtonsAndTheWheel) {

@@ -55,6 +55,20 @@ TEST(RunModel, AContinueGoesOnFromTheNoteReachedWithItsStarsAndNoCombo) {
     EXPECT_EQ(run.noteStartIndex(), 0);
 }
 
+// A continue at a lower share than the run had reached (the note it goes on from lies before
+// the furthest one) takes back the stars beyond that share; they are earned again on the way.
+TEST(RunModel, AContinueAtALowerShareTakesStarsBackToBeEarnedAgain) {
+    RunModel run;
+    run.SetProgress(0.75f);
+    ASSERT_EQ(run.stars(), 2);
+    run.Continue(40, 0.5f);
+    EXPECT_EQ(run.stars(), 1);
+    run.SetProgress(0.69f);
+    EXPECT_EQ(run.stars(), 1);
+    run.SetProgress(0.71f);
+    EXPECT_EQ(run.stars(), 2) << "earned again";
+}
+
 TEST(RunModel, AWinRecordsTheWholeSongWithEveryStar) {
     RunModel run;
     run.SetProgress(0.2f);

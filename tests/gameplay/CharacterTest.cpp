@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "foundations/Config.h"
+#include "foundations/PlayerActions.h"
+#include "gameplay/CameraShake.h"
 #include "gameplay/FlashGate.h"
 #include "gameplay/GameplayRig.h"
 #include "platform/engine/Camera.h"
@@ -18,6 +20,9 @@ namespace {
 
 class CharacterTest : public EngineFixture {
 protected:
+    // A frame's glide of a held key.
+    static constexpr float kGlide = Character::kGlideSpeed / 60;
+
     CharacterTest() : rider(MakeRider(*engine)) {
         Frames(1);
         rider.Init();
@@ -49,6 +54,12 @@ protected:
 
     Character& rider;
 };
+
+// A flash's colour is blended from the rider's own: equal to within rounding.
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-5f && std::abs(a.g - b.g) < 1e-5f &&
+           std::abs(a.b - b.b) < 1e-5f && std::abs(a.a - b.a) < 1e-5f;
+}
 
 // The game's view of the road: behind and above the rider, looking down the road.
 Camera& AddRoadCamera(Engine& engine) {
@@ -134,9 +145,10 @@ TEST_F(CharacterTest, NoSteeringWhilePaused) {
     EXPECT_NEAR(X(), 0.5f, 1e-5);
 }
 
-// A lane step heads for the middle of the next lane from the lane the rider is nearest to, and
-// stops at the outermost lane.
-TEST_F(CharacterTest, ALaneStepTakesTheRiderToTheNextLanesMiddle) {
+// A tap glides the rider while the key is down, then heads for the middle of the next lane from
+// the lane the rider was nearest to, and stops at the outermost lane (beyond it, where the glide
+// left it).
+TEST_F(CharacterTest, ATapTakesTheRiderToTheNextLanesMiddle) {
     struct Case {
         float from;
         KeyCode key;
@@ -148,20 +160,53 @@ TEST_F(CharacterTest, ALaneStepTakesTheRiderToTheNextLanesMiddle) {
         {0, KeyCode::Left, -lane},
         {0.44f, KeyCode::D, 2 * lane},
         {0.44f, KeyCode::A, 0},
-        {2 * lane, KeyCode::Right, 2 * lane},
+        {2 * lane, KeyCode::Right, 2 * lane + kGlide},
         {-0.62f, KeyCode::Left, -2 * lane},
-        {0.9f, KeyCode::Right, 0.9f},
+        {0.9f, KeyCode::Right, 0.9f + kGlide},
     };
     for (const Case& c : cases) {
         rider.transform().SetPosition({c.from, 0, 0});
         backend.PressKey(c.key);
         Frames(1);
-        EXPECT_LE(std::abs(X() - c.from), Character::kLaneSpeed / 60 + 1e-6f)
-            << "a step moves at the lane speed";
+        EXPECT_NEAR(std::abs(X() - c.from), kGlide, 1e-6f) << "the key down glides";
         EXPECT_GE((X() - c.from) * (c.to - c.from), -1e-6f) << "never away from the lane";
+        Frames(1);
+        EXPECT_LE(std::abs(X() - c.from), kGlide + Character::kLaneSpeed / 60 + 1e-6f)
+            << "let go, the step moves at the lane speed";
         Seconds(0.5);
         EXPECT_NEAR(X(), c.to, 1e-5) << c.from;
     }
+}
+
+// A held key glides the rider at a steady speed to where it is let go; the stick moves it as
+// fast as it is tilted beyond its dead zone, and both stop at the road's edge.
+TEST_F(CharacterTest, AHeldKeyGlidesAndTheSticksTiltSetsTheSpeed) {
+    backend.HoldKey(KeyCode::Left);
+    Seconds(0.3);
+    EXPECT_NEAR(X(), -0.3f * Character::kGlideSpeed, 1e-5);
+    EXPECT_GT(Lean(), 0) << "leaning into the glide";
+    backend.ReleaseKey(KeyCode::Left);
+    Seconds(0.5);
+    EXPECT_NEAR(X(), -0.3f * Character::kGlideSpeed, 1e-5) << "no step after a hold";
+    struct Tilt {
+        float value;
+        float speed;
+    };
+    const float dead = PlayerActions::kStickDeadZone;
+    for (const Tilt& t : {Tilt{1, Character::kStickSpeed},
+                          Tilt{-0.575f, -0.5f * Character::kStickSpeed}, Tilt{dead, 0}}) {
+        rider.transform().SetPosition({0, 0, 0});
+        backend.SetPadAxis(PadAxis::LeftX, t.value);
+        Seconds(0.25);
+        EXPECT_NEAR(X(), 0.25f * t.speed, 1e-4) << t.value;
+    }
+    backend.SetPadAxis(PadAxis::LeftX, 1);
+    Seconds(2);
+    EXPECT_EQ(X(), Character::kRoadHalfWidth);
+    backend.SetPadAxis(PadAxis::LeftX, 0);
+    backend.HoldKey(KeyCode::Left);
+    Seconds(3);
+    EXPECT_EQ(X(), -Character::kRoadHalfWidth);
 }
 
 TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
@@ -176,7 +221,7 @@ TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
     backend.PressKey(KeyCode::Left);
     Frames(1);
     const float stepped = X();
-    Drag(-135);  // the finger is down one frame, still stepping, then drags half the road
+    Drag(-135);  // the finger is down one frame, the key let go steps, then drags half the road
     const float dragged = stepped - Character::kLaneSpeed / 60 - 0.5f;
     EXPECT_NEAR(X(), dragged, 1e-4);
     Frames(30);
@@ -202,13 +247,22 @@ TEST_F(CharacterTest, TwoHitsWithinTheShieldCostOneLife) {
     EXPECT_EQ(lives, 1);
 }
 
-TEST_F(CharacterTest, FlashKeepsTheShieldAndRestoresOpacityAfterIt) {
+// A hit flashes the rider red, and the beat's green flash that follows it does not cover the
+// red; the shield keeps the rider half-transparent through the flashes, and after it the next
+// flash brings back full opacity.
+TEST_F(CharacterTest, AHitFlashesRedOverTheBeatAndTheShieldOutlastsIt) {
     const Color base = rider.material()->color();
+    const Color red = Character::kHitColor;
     rider.HeartBreak(false);
+    EXPECT_TRUE(Near(rider.material()->color(), {red.r, red.g, red.b, 0.5f}));
+    Seconds(0.1);
     rider.Flash(Color::Green());
-    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f}));
+    EXPECT_GT(rider.material()->color().r, rider.material()->color().g) << "still red, not green";
+    EXPECT_EQ(rider.material()->color().a, 0.5f);
     Seconds(0.5);
     EXPECT_EQ(rider.material()->color(), (Color{base.r, base.g, base.b, 0.5f}));
+    rider.Flash(Color::Green());
+    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f})) << "the red is over";
     Seconds(3);
     rider.Flash(Color::Green());
     EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 1}));
@@ -217,7 +271,48 @@ TEST_F(CharacterTest, FlashKeepsTheShieldAndRestoresOpacityAfterIt) {
     EXPECT_LT(rider.material()->color().r, base.r);
     Seconds(0.2);
     EXPECT_EQ(rider.material()->color(), base);
-    EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 2);
+    EXPECT_EQ(rider.ParticlePerfect[1]->playCount(), 3);
+}
+
+// A perfect pass flashes the rider gold over the beat's green, a hit's red outshines it, and a
+// plain pass (the beat's flash alone) is green: each of the three looks its own.
+TEST_F(CharacterTest, APerfectFlashesGoldAndAHitOutshinesIt) {
+    const Color gold = Character::kPerfectColor;
+    rider.GotCoin();
+    rider.Flash(Color::Green());  // the same beat
+    EXPECT_TRUE(Near(rider.material()->color(), gold));
+    EXPECT_EQ(rider.ParticleCoin->playCount(), 1);
+    Seconds(0.1);
+    rider.HeartBreak(false);
+    EXPECT_TRUE(Near(rider.material()->color(), {Character::kHitColor.r, Character::kHitColor.g,
+                                                 Character::kHitColor.b, 0.5f}));
+    Seconds(0.1);
+    rider.GotCoin();
+    EXPECT_GT(rider.material()->color().r, rider.material()->color().g) << "the hit's red stays";
+    Seconds(1);
+    rider.Flash(Color::Green());
+    EXPECT_EQ(rider.material()->color(), (Color{0, 1, 0, 0.5f}));
+}
+
+// A hit jolts the camera about its place and leaves it exactly there; a pause holds the jolt.
+TEST_F(CharacterTest, AHitShakesTheCameraBackToItsPlace) {
+    GameObject& camera = Create("Camera");
+    camera.transform().SetLocalPosition({0, 2.4f, -4.2f});
+    rider.HitShake = &camera.AddComponent<CameraShake>();
+    Frames(1);
+    rider.HeartBreak(false);
+    Frames(3);
+    const Vector3 jolted = camera.transform().localPosition();
+    EXPECT_GT(std::abs(jolted.x) + std::abs(jolted.y - 2.4f), 0.01f) << "the camera moved";
+    engine->time().SetTimeScale(0);
+    Frames(30);
+    EXPECT_EQ(camera.transform().localPosition(), jolted) << "held in the pause";
+    engine->time().SetTimeScale(1);
+    Seconds(CameraShake::kSeconds);
+    EXPECT_EQ(camera.transform().localPosition(), Vector3(0, 2.4f, -4.2f));
+    rider.Dead();
+    Frames(2);
+    EXPECT_TRUE(rider.HitShake->shaking()) << "the crash jolts it too";
 }
 
 // Reduced flashing: the rider's flash is nearer its own colour, and one that comes within a third

@@ -74,5 +74,18 @@ TEST(FlashGate, LightsSwitchedOnTogetherAreOneFlash) {
     EXPECT_EQ(gate.contrast(), 1.0f);
 }
 
+// The gate's interval is slightly over a third of a second: a flash 0.34 s after the last
+// passes, one a hair sooner does not, so that four flashes never fit in one second.
+TEST(FlashGate, AFlashComesNoSoonerThanAThirdOfASecondAndABitAfterTheLast) {
+    FlashGate gate;
+    gate.SetReduced(true);
+    EXPECT_TRUE(gate.TryFlash(0.0));
+    EXPECT_FALSE(gate.TryFlash(0.339));
+    EXPECT_TRUE(gate.TryFlash(0.34));
+    EXPECT_TRUE(gate.TryFlash(0.68));
+    EXPECT_FALSE(gate.TryFlash(1.0)) << "a fourth flash within the second";
+    EXPECT_TRUE(gate.TryFlash(1.021));
+}
+
 }  // namespace
 }  // namespace vt::test

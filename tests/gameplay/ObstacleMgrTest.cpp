@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -243,6 +244,29 @@ TEST_F(ObstacleMgrTest, LaneWalkStepsOneLaneAndWrapsPastTheCentre) {
         }
     }
     EXPECT_EQ(seen.size(), 8u) << "every step, wraps included, happens";
+}
+
+// A chart that gives its lanes is followed note by note, the first one and a continued run's
+// too; a note without one in such a list goes on with the walk from the last lane.
+TEST_F(ObstacleMgrTest, TheChartsLanesAreFollowed) {
+    Build();
+    NoteList notes = Notes({5, 5.05f, 5.1f, 5.15f, 5.2f, 5.25f});
+    const std::vector<std::optional<int>> lanes = {2, 2, -1, 0, std::nullopt, -2};
+    for (size_t i = 0; i < lanes.size(); ++i)
+        (*notes)[i].lane = lanes[i];
+    for (int start : {0, 2}) {
+        StartRun(notes, start);
+        for (int frame = 0; frame < 30; ++frame)
+            Frame();
+        for (int i = start; i < static_cast<int>(lanes.size()); ++i) {
+            const int lane = Placed(i).GetLane();
+            if (lanes[static_cast<size_t>(i)])
+                EXPECT_EQ(lane, *lanes[static_cast<size_t>(i)]) << "note " << i;
+            else
+                EXPECT_TRUE(lane == 1 || lane == -1) << "a step from the centre lane: " << lane;
+        }
+        rig.mgr->Reset();
+    }
 }
 
 TEST_F(ObstacleMgrTest, FirstLaneIsAnyLaneButTheCentre) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "content/PerfectLine.h"
+#include "foundations/Config.h"
+#include "tools/ChartLanes.h"
 #include "tools/MusicOnsets.h"
 #include "tools/SongFiles.h"
 
@@ -98,6 +101,34 @@ TEST_P(PackagedSongs, EveryChartNoteIsAnOnsetOfTheMusicFromStartToEnd) {
             ASSERT_NE(near, onsets.end());
             EXPECT_NEAR(*near, time, 1e-4);
         }
+    }
+}
+
+// Every tab gives each vehicle its lane, as the game's reader reads the chart, and on those lanes
+// one line passes every vehicle perfectly, touching none, at a speed a person steers with keys.
+TEST_P(PackagedSongs, EveryTabHasALineThatPassesEveryVehiclePerfectly) {
+    for (NoteTab tab : AllTabs) {
+        SCOPED_TRACE(ContentNoteGenerator::TabName(tab));
+        const std::vector<NoteData> notes = test::ChartNotes(charted, tab);
+        ASSERT_GE(notes.size(), 2u);
+        std::vector<double> beats;
+        for (const NoteData& note : notes)
+            beats.push_back(note.timeAppear);
+        std::vector<PerfectLine::Vehicle> vehicles;
+        std::vector<PerfectLine::Gate> gates;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            ASSERT_TRUE(notes[i].lane) << "note " << i;
+            ASSERT_NE(*notes[i].lane, 0) << "note " << i;
+            vehicles.push_back(
+                PerfectLine::OnLane(beats[i], *notes[i].lane, ChartLanes::IsLarge(beats, i)));
+            PerfectLine::Gate gate{beats[i], PerfectLine::PerfectPlaces(vehicles.back().x), {}};
+            gate.costs.assign(gate.places.size(), 0.0f);
+            gates.push_back(gate);
+        }
+        const auto line = PerfectLine::Best(beats.front() - Config::ObstacleMoveTime, 0,
+                                            ChartLanes::kSteering, gates, vehicles);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->legs.size(), gates.size());
     }
 }
 

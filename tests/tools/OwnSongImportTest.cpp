@@ -46,7 +46,12 @@ protected:
         int count = 0;
         NoteGeneration::GetNotesSignedBy(
             *sealed, tab, publicKey,
-            [&count](NoteList notes, float) { count = static_cast<int>(notes->size()); },
+            [&count](NoteList notes, float) {
+                count = static_cast<int>(notes->size());
+                // Charted by today's rule: every vehicle on the lane of the chart's perfect line.
+                for (const NoteData& note : *notes)
+                    EXPECT_TRUE(note.lane) << "note " << note.noteOrder;
+            },
             [](const std::string& why) { ADD_FAILURE() << why; });
         ContentEnvelope::ClearKey();
         return count;
