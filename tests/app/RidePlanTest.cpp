@@ -90,5 +90,15 @@ TEST(RidePlan, PassesAVehicleItCannotPassPerfectlyWithoutTouchingAnything) {
     }
 }
 
+// A vehicle too soon for keys to reach its side: the rider stays where it is, whatever odd place
+// that is (keys cannot make a short move to a round one), and takes the next one perfectly.
+TEST(RidePlan, StaysPutWhenAVehicleComesTooSoonToMoveForIt) {
+    const std::vector<RidePlan::Seen> seen = {Vehicle(0.1, 2), Vehicle(1.0, -1)};
+    const std::vector<Line::Leg> legs = RidePlan::Plan(0, 0.033f, 0.0125, kKeys, seen);
+    ASSERT_EQ(legs.size(), 2u);
+    EXPECT_EQ(At(legs, 0.1, 0.033f), 0.033f);
+    EXPECT_TRUE(Line::IsPerfect(At(legs, 1.0, 0.033f), seen[1].x));
+}
+
 }  // namespace
 }  // namespace vt
