@@ -151,5 +151,21 @@ TEST(AutoplayControls, MovesTheStickAtMostEightTimesASecondAndCountsEveryMove) {
     }
 }
 
+// A press comes an eighth of a second after the last at the soonest, also where something new
+// comes into sight just after the stick was let go (or a key pressed).
+TEST(AutoplayControls, PressesComeAnEighthOfASecondApartAtTheSoonest) {
+    for (Device device : {Device::Pad, Device::Keys}) {
+        Ride ride(device);
+        // The next vehicle comes into sight a frame after the rider reaches the first one's side.
+        const double first = 4.3;
+        const double next = first + Config::ObstacleMoveTime - AutoplayControls::kReaction + kFrame;
+        ride.Until(next + 1, {Vehicle(first, -1), Vehicle(next, 2)});
+        const std::vector<double>& presses = ride.presses();
+        ASSERT_GE(presses.size(), 2u);
+        for (size_t i = 1; i < presses.size(); ++i)
+            EXPECT_GE(presses[i] - presses[i - 1], 1.0 / 8 - kFrame) << "press " << i;
+    }
+}
+
 }  // namespace
 }  // namespace vt
