@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPromise(rest, tab);
         return 0;
     }
-    const std::vector<std::uint8_t> sealed = vt::ContentEnvelope::Seal(rest, key, signer);
+    const std::vector<std::uint8_t> sealed =
+        vt::ContentEnvelope::Seal(rest, {"fuzz", {}}, key, signer);
     CheckPromise(sealed, tab);
     ExerciseModel(rest);
     return 0;

@@ -28,7 +28,8 @@ constexpr int Misused = 2;
 
 const std::set<std::string> ValueOptions{
     "--settings", "--tab",       "--content",     "--assets",
-    "--jobs",     "--soundfont", "--signing-key", "--fallback-signing-key"};
+    "--jobs",     "--soundfont", "--signing-key", "--fallback-signing-key",
+    "--id",       "--audio"};
 
 // Names the publisher's signing key file when no --signing-key is given.
 constexpr const char* SigningKeyVariable = "VROMTUNE_SIGNING_KEY";
@@ -161,8 +162,17 @@ std::string Pack(const CommandLine& line, std::ostream&) {
     if (!ChartCheck::Playable(*midi, error)) {
         return line.inputs[0] + ": " + error + " (the game would refuse it)";
     }
-    const std::vector<std::uint8_t> sealed =
-        ContentEnvelope::Seal(*midi, settings->contentKey, *signer);
+    // The game reads the content only as the song of that id, with that audio.
+    if (!line.Has("--id") || !line.Has("--audio") || line.Option("--id", "").empty()) {
+        return "pack needs --id ID (the song's id in the catalogue) and --audio FILE (its MP3): "
+               "the content is signed for both";
+    }
+    const auto audio = SongBinding::HashOfFile(line.Option("--audio", ""), error);
+    if (!audio) {
+        return error;
+    }
+    const std::vector<std::uint8_t> sealed = ContentEnvelope::Seal(
+        *midi, {line.Option("--id", ""), *audio}, settings->contentKey, *signer);
     if (sealed.empty()) {
         return line.inputs[0] + ": cannot be sealed";
     }

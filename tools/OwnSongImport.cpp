@@ -25,11 +25,13 @@ namespace {
 // charting or rendering, another sound font or another key makes the song again.
 std::string RulesStamp(const OwnSongImport::Options& options) {
     const ContentEnvelope::PublicKey publicKey = ContentEnvelope::PublicKeyOf(options.signer);
-    return BuildStamps::Hash({BuildStamps::Bytes("own " + std::to_string(ChartMaker::RuleVersion) +
-                                                 " " + std::to_string(SongRenderer::RenderVersion) +
-                                                 " " + options.soundFont.string()),
-                              std::span<const std::uint8_t>(options.key.data(), options.key.size()),
-                              std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
+    return BuildStamps::Hash(
+        {BuildStamps::Bytes("own " + std::to_string(ChartMaker::RuleVersion) + " " +
+                            std::to_string(SongRenderer::RenderVersion) + " envelope " +
+                            std::to_string(ContentEnvelope::Version) + " " +
+                            options.soundFont.string()),
+         std::span<const std::uint8_t>(options.key.data(), options.key.size()),
+         std::span<const std::uint8_t>(publicKey.data(), publicKey.size())});
 }
 
 // Track names are bytes of whatever encoding the file's maker used.
@@ -75,10 +77,10 @@ struct Made {
     bool ours = false;  // the failure is the machine's (sound font, disk), not the file's
 };
 
-Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
+Made Make(std::span<const std::uint8_t> bytes, const std::string& name, const std::string& songId,
           const OwnSongImport::Options& options, const std::string& base,
           const std::function<void(float)>& progress) {
-    Made made{{}, fileName};
+    Made made{{}, name};
     static constexpr std::uint8_t Header[] = {'M', 'T', 'h', 'd'};
     if (bytes.size() < 4 || !std::equal(std::begin(Header), std::end(Header), bytes.begin())) {
         made.reason = "not a MIDI file";
@@ -123,8 +125,12 @@ Made Make(std::span<const std::uint8_t> bytes, const std::string& fileName,
     if (progress) {
         progress(0.9f);
     }
-    if (!ToolFiles::Write(base + ".bin",
-                          ContentEnvelope::Seal(*charted, options.key, options.signer), error)) {
+    // Signed for this song and the audio just rendered: the game reads it as nothing else.
+    const std::optional<SongBinding::Hash> audio = SongBinding::HashOfFile(base + ".mp3", error);
+    if (!audio || !ToolFiles::Write(base + ".bin",
+                                    ContentEnvelope::Seal(*charted, {songId, *audio}, options.key,
+                                                          options.signer),
+                                    error)) {
         made.reason = "not saved (" + Utf8Text::From(error) + ")";
         made.ours = true;
     }
@@ -198,7 +204,7 @@ OwnSongImport::Result OwnSongImport::Prepare(const std::filesystem::path& midi,
     }
     std::error_code code;
     std::filesystem::create_directories(options.cache, code);
-    const Made made = Make(*bytes, result.name, options, result.base, progress);
+    const Made made = Make(*bytes, result.name, SongId(fileName), options, result.base, progress);
     result.name = made.name;
     result.reason = made.reason;
     result.rendered = made.reason.empty();

@@ -113,10 +113,11 @@ std::string KeyStamp(const ContentEnvelope::Key& key, const ContentEnvelope::Sig
 
 struct SongBuilder::Job {
     Song song;
+    std::vector<std::uint8_t> source;
     std::vector<std::uint8_t> charted;
+    SongBinding binding;
     std::string binStamp;
     std::string mp3Stamp;
-    bool needsBin = false;
     bool needsMp3 = false;
     bool rendered = false;
     std::string error;
@@ -180,7 +181,7 @@ std::string SongBuilder::CatalogueText(const std::vector<Song>& songs) {
 
 bool SongBuilder::Prepare(const Song& song, Job& job, std::string& error) const {
     job.song = song;
-    const std::optional<std::vector<std::uint8_t>> source =
+    std::optional<std::vector<std::uint8_t>> source =
         ToolFiles::Read(mOptions.content / song.Source, error);
     if (!source) {
         return false;
@@ -196,10 +197,26 @@ bool SongBuilder::Prepare(const Song& song, Job& job, std::string& error) const 
         error = song.Source + ": " + error;
         return false;
     }
-    const std::string rule = std::to_string(ChartMaker::RuleVersion);
-    job.binStamp = BuildStamps::Hash({BuildStamps::Bytes("bin " + rule), *source,
-                                      BuildStamps::Bytes(KeyStamp(mOptions.key, mOptions.signer))});
-    job.mp3Stamp = BuildStamps::Hash({BuildStamps::Bytes("mp3 " + mOptions.renderStamp), *source});
+    job.source = std::move(*source);
+    job.mp3Stamp =
+        BuildStamps::Hash({BuildStamps::Bytes("mp3 " + mOptions.renderStamp), job.source});
+    return true;
+}
+
+// The content file is bound to its song's id and audio: it is sealed once the audio is there,
+// and again whenever the audio, the chart, a key or the envelope changed.
+bool SongBuilder::Bind(Job& job, const std::filesystem::path& mp3, std::string& error) const {
+    const std::optional<SongBinding::Hash> audio = SongBinding::HashOfFile(mp3, error);
+    if (!audio) {
+        return false;
+    }
+    job.binding = {job.song.Id, *audio};
+    const std::string rule = std::to_string(ChartMaker::RuleVersion) + " envelope " +
+                             std::to_string(ContentEnvelope::Version);
+    job.binStamp =
+        BuildStamps::Hash({BuildStamps::Bytes("bin " + rule), job.source,
+                           BuildStamps::Bytes(KeyStamp(mOptions.key, mOptions.signer)),
+                           BuildStamps::Bytes(job.song.Id), std::span<const std::uint8_t>(*audio)});
     return true;
 }
 
@@ -284,29 +301,13 @@ bool SongBuilder::Build(Report& report, std::string& error) {
         if (!Prepare(songs[i], job, error)) {
             return false;
         }
-        const std::string bin = job.song.Path + ".bin";
         const std::string mp3 = job.song.Path + ".mp3";
-        job.needsBin = mOptions.force || !stamps.Matches(bin, job.binStamp) ||
-                       !std::filesystem::exists(audios / bin, code);
         job.needsMp3 = mOptions.force || !stamps.Matches(mp3, job.mp3Stamp) ||
                        !std::filesystem::exists(audios / mp3, code);
     }
-    for (Job& job : jobs) {
-        if (!job.needsBin) {
-            continue;
-        }
-        const std::string bin = job.song.Path + ".bin";
-        if (!ToolFiles::Write(audios / bin,
-                              ContentEnvelope::Seal(job.charted, mOptions.key, mOptions.signer),
-                              error)) {
-            return false;
-        }
-        stamps.Set(bin, job.binStamp);
-        ++report.charted;
-    }
     RenderAll(jobs);
     bool rendered = true;
-    for (const Job& job : jobs) {
+    for (Job& job : jobs) {
         const std::string mp3 = job.song.Path + ".mp3";
         if (job.needsMp3 && job.rendered) {
             stamps.Set(mp3, job.mp3Stamp);
@@ -318,6 +319,28 @@ bool SongBuilder::Build(Report& report, std::string& error) {
             }
             rendered = false;
         }
+    }
+    for (Job& job : jobs) {
+        const std::string bin = job.song.Path + ".bin";
+        if (job.needsMp3 && !job.rendered) {
+            stamps.Forget(bin);  // the build fails below, for its audio
+            continue;
+        }
+        if (!Bind(job, audios / (job.song.Path + ".mp3"), error)) {
+            return false;
+        }
+        if (!mOptions.force && stamps.Matches(bin, job.binStamp) &&
+            std::filesystem::exists(audios / bin, code)) {
+            continue;
+        }
+        if (!ToolFiles::Write(
+                audios / bin,
+                ContentEnvelope::Seal(job.charted, job.binding, mOptions.key, mOptions.signer),
+                error)) {
+            return false;
+        }
+        stamps.Set(bin, job.binStamp);
+        ++report.charted;
     }
     if (!stamps.Save(audios / ".stamps.json", error) || !rendered) {
         return false;

@@ -13,8 +13,9 @@
 namespace vt {
 
 // The build of the packaged songs: content/songs.json names each song of the catalogue and its
-// MIDI source; for each song the build writes assets/Audios/<Path>.bin (the charted MIDI file
-// in its envelope, signed) and <Path>.mp3 (the audio rendered from the same file), and it
+// MIDI source; for each song the build writes assets/Audios/<Path>.mp3 (the audio rendered from
+// the MIDI file) and <Path>.bin (the charted MIDI file in its envelope, signed for the song's id
+// and the hash of that audio), and it
 // writes the catalogue text assets/Songs.json and the game's assets/settings.json (the settings
 // the build started from, with the public key of the key that signed the songs). A song's files
 // are made again only when what they are made from changed (see BuildStamps); renderings run
@@ -69,6 +70,7 @@ private:
     struct Job;
 
     bool Prepare(const Song& song, Job& job, std::string& error) const;
+    bool Bind(Job& job, const std::filesystem::path& mp3, std::string& error) const;
     // The text of the game's settings file, or nothing to write (no settings, or the settings
     // file is the game's own and already trusts the signer); false when it cannot be had.
     bool GameSettings(std::optional<std::string>& text, std::string& error) const;

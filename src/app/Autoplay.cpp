@@ -164,6 +164,10 @@ void Autoplay::OnBeat(Obstacle& obstacle) {
     const double shown = clock.At(time().frameTime());
     mAudioLeads.push_back((session->MainAudio->time() - shown) * 1000.0);
     mAudioErrors.push_back(std::abs(*heard - shown) * 1000.0);
+    if (const Mixer* mixer = engine().FindService<Mixer>()) {
+        const double frame = static_cast<double>(mixer->renderedFrames());
+        mSongStartFrame = frame - session->MainAudio->TimeAtFrame(frame) * mixer->outputRate();
+    }
 }
 
 Routine Autoplay::WatchFrames() {
@@ -483,6 +487,7 @@ void Autoplay::WriteReport() {
           {"audioLeadMs", Stats(mAudioLeads)},
           {"audioUnmeasuredBeats", mAudioUnmeasured},
           {"underruns", underruns},
+          {"songStartFrame", mSongStartFrame ? std::llround(*mSongStartFrame) : -1},
           {"audioOffsetMs",
            session->ObstacleMgr ? std::lround(session->ObstacleMgr->audioOffset() * 1000) : 0}}},
         {"steerMiss", mSteerMiss},

@@ -119,6 +119,9 @@ private:
     NoteTimeline mTimeline;
     double mLastPresented = -1;
     std::vector<double> mFrameGaps;  // seconds between the ride's frames coming to the screen
+    // The output frame at which the song's own time 0 sounds, from its position at the last beat
+    // (a recording of the output starts the song there); none before a beat is heard.
+    std::optional<double> mSongStartFrame;
     Subscription mOnBeat;
     Subscription mOnScore;
     Subscription mOnCollision;

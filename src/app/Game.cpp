@@ -78,19 +78,37 @@ int CannotStart(const std::string& why, const Game::Window& window) {
 
 int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
               HeadlessBackend* headless, Window window) {
+    int exitCode = 0;
+    std::unique_ptr<Game> game = Start(backend, line, paths, headless, std::move(window), exitCode);
+    if (!game)
+        return exitCode;
+    while (game->Frame()) {
+    }
+    return game->Finish();
+}
+
+Game::~Game() = default;
+
+std::unique_ptr<Game> Game::Start(Backend& backend, const CommandLine& line, const Paths& paths,
+                                  HeadlessBackend* headless, Window window, int& exitCode) {
     const std::vector<std::string> problems = Installation::Problems(paths.assets);
     if (!problems.empty()) {
         std::string why = "the installation is incomplete: " + problems.front();
         for (size_t i = 1; i < problems.size(); ++i)
             why += "; " + problems[i];
-        return CannotStart(why, window);
+        exitCode = CannotStart(why, window);
+        return nullptr;
     }
+    std::unique_ptr<Game> game(new Game());
     // Before anything is written into the data folder: a second copy writes nothing.
     // A folder nothing can be written into is no danger to another copy: the game plays and
     // tells the player that progress cannot be saved.
-    const FolderLock lock(paths.data);
-    if (!lock.held() && !lock.unwritable())
-        return CannotStart(lock.error() + "; close it first", window);
+    game->mLock = std::make_unique<FolderLock>(paths.data);
+    const FolderLock& lock = *game->mLock;
+    if (!lock.held() && !lock.unwritable()) {
+        exitCode = CannotStart(lock.error() + "; close it first", window);
+        return nullptr;
+    }
     if (!lock.held())
         Log::Error("Game: the data folder " + paths.data + " cannot be written (" + lock.error() +
                    "); the game plays without saving progress");
@@ -100,7 +118,9 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
     options.dataPath = paths.data;
     if (line.seed)
         options.seed = *line.seed;
-    Engine engine(backend, options);
+    game->mEngine = std::make_unique<Engine>(backend, options);
+    Engine& engine = *game->mEngine;
+    game->mHeadless = headless;
     // Without a window the screen is as large as the window would have been.
     if (headless && line.windowWidth > 0)
         engine.screen().SetSize(line.windowWidth, line.windowHeight);
@@ -108,8 +128,10 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
 
     Settings settings = Settings::Load(paths.assets + "/settings.json");
     for (const std::string& assignment : line.settings) {
-        if (!settings.Override(assignment))
-            return 2;
+        if (!settings.Override(assignment)) {
+            exitCode = 2;
+            return nullptr;
+        }
     }
     if (!ContentEnvelope::SetKeyHex(settings.contentKey)) {
         Log::Error("Settings: contentKey is not 64 hexadecimal digits; songs cannot be read");
@@ -129,7 +151,6 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
                             settings.connectivityUrl, settings.downloadTimeoutSeconds,
                             settings.soundFont, settings.contentKey});
 
-    Autoplay* autoplay = nullptr;
     if (!line.autoplay.empty()) {
         Autoplay::Options autoplayOptions;
         Autoplay::ParseMode(line.autoplay, autoplayOptions.mode);
@@ -141,38 +162,54 @@ int Game::Run(Backend& backend, const CommandLine& line, const Paths& paths,
         autoplayOptions.quitAtResult = line.screenshots.empty();
         GameObject& rider = engine.CreateGameObject("Autoplay");
         engine.scenes().DontDestroyOnLoad(rider);
-        autoplay = &rider.AddComponent<Autoplay>(autoplayOptions);
+        game->mAutoplay = &rider.AddComponent<Autoplay>(autoplayOptions);
     }
     if (headless && !line.recordAudioFile.empty() &&
         !headless->audio().WriteToWav(line.recordAudioFile)) {
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
 
-    std::shared_ptr<ScreenshotTaker> screenshot;
     if (!line.screenshots.empty() && window.frames.captureNextFrame) {
-        screenshot =
-            std::make_shared<ScreenshotTaker>(engine, line.screenshots, window.frames, autoplay);
-        engine.SetService(screenshot);
+        game->mScreenshot = std::make_shared<ScreenshotTaker>(engine, line.screenshots,
+                                                              window.frames, game->mAutoplay);
+        engine.SetService(game->mScreenshot);
     }
 
     engine.scenes().LoadScene("Splash");
     // Runs on a clock of fixed frames may not go on for ever; the real clock runs until the
     // player quits.
     const double frameSeconds = headless ? headless->frameSeconds() : line.fixedFrameSeconds();
-    const bool limited = frameSeconds > 0 && (autoplay || screenshot);
-    engine.Run(limited ? static_cast<long>(kAutoplayLimitSeconds / frameSeconds) : 0);
-    if (autoplay && !autoplay->finished())
+    if (frameSeconds > 0 && (game->mAutoplay || game->mScreenshot))
+        game->mFrameLimit = static_cast<long>(kAutoplayLimitSeconds / frameSeconds);
+    return game;
+}
+
+bool Game::Frame() {
+    if (mEngine->application().quitRequested() || (mFrameLimit > 0 && mFrames >= mFrameLimit))
+        return false;
+    mEngine->RunFrame();
+    ++mFrames;
+    return true;
+}
+
+std::string Game::report() const {
+    return mAutoplay ? mAutoplay->report() : std::string();
+}
+
+int Game::Finish() {
+    if (mAutoplay && !mAutoplay->finished())
         Log::Error("Autoplay: the run did not reach its result in time");
-    if (headless)
-        headless->audio().StopWriting();
-    engine.FlushPrefs();
+    if (mHeadless)
+        mHeadless->audio().StopWriting();
+    mEngine->FlushPrefs();
     Log::SetFile("");
-    if (autoplay && autoplay->unknownSong())
+    if (mAutoplay && mAutoplay->unknownSong())
         return 2;
     const bool autoplayFailed =
-        autoplay &&
-        (!autoplay->finished() || autoplay->report().find("\"error\"") != std::string::npos);
-    return autoplayFailed || (screenshot && !screenshot->written()) ? 1 : 0;
+        mAutoplay &&
+        (!mAutoplay->finished() || mAutoplay->report().find("\"error\"") != std::string::npos);
+    return autoplayFailed || (mScreenshot && !mScreenshot->written()) ? 1 : 0;
 }
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -8,7 +9,10 @@
 
 namespace vt {
 
+class Autoplay;
 class Backend;
+class Engine;
+class FolderLock;
 class HeadlessBackend;
 
 // The whole program on a given backend: settings, the data folder, the platform services, the
@@ -39,6 +43,33 @@ public:
     // headless one (for the audio recording); window is what the window offers, when there is one.
     static int Run(Backend& backend, const CommandLine& line, const Paths& paths,
                    HeadlessBackend* headless = nullptr, Window window = {});
+
+    // The same program a frame at a time, for a page whose browser calls it once per frame: Start
+    // gives nothing, with the exit code set, when the game cannot start; Frame runs one frame and
+    // says whether the game goes on; Finish ends it and gives the exit code.
+    static std::unique_ptr<Game> Start(Backend& backend, const CommandLine& line,
+                                       const Paths& paths, HeadlessBackend* headless, Window window,
+                                       int& exitCode);
+    bool Frame();
+    int Finish();
+    // The autoplay rider's report, once the run has ended (empty without the rider).
+    std::string report() const;
+    Engine& engine() { return *mEngine; }
+
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+private:
+    Game() = default;
+
+    std::unique_ptr<FolderLock> mLock;
+    std::unique_ptr<Engine> mEngine;
+    HeadlessBackend* mHeadless = nullptr;
+    Autoplay* mAutoplay = nullptr;
+    std::shared_ptr<ScreenshotTaker> mScreenshot;
+    long mFrameLimit = 0;  // 0: until the player quits
+    long mFrames = 0;
 };
 
 }  // namespace vt

@@ -6,7 +6,9 @@
 
 #include "app/AwayPause.h"
 #include "app/GameplayContent.h"
+#ifndef VROMTUNE_NO_OWN_SONGS
 #include "app/OwnSongs.h"
+#endif
 #include "app/RoadFraming.h"
 #include "app/SettingsApplier.h"
 #include "app/SplashScene.h"
@@ -16,7 +18,9 @@
 #include "app/ui/IngameView.h"
 #include "app/ui/LoadingView.h"
 #include "app/ui/MainMenuView.h"
+#ifndef VROMTUNE_NO_OWN_SONGS
 #include "app/ui/OwnSongsEntry.h"
+#endif
 #include "app/ui/QuitPopupView.h"
 #include "app/ui/ResultView.h"
 #include "app/ui/RevivalView.h"
@@ -117,7 +121,10 @@ Screens BuildUi(Scene& scene, FlowGraphController& graph) {
     // Popups over the views, the stand-in ads and the toasts over everything.
     screens.giveUp = &GiveUpPopupView::Build(at);
     SettingsView::Build(at, screens.menu->transform());
+#ifndef VROMTUNE_NO_OWN_SONGS
+    // The web build leaves the songs folder out: it cannot make songs of its own yet.
     OwnSongsEntry::Build(at, screens.menu->transform());
+#endif
     QuitPopupView::Build(at);
     AdWaitPopupView::Build(at);
     AdOverlay::Build(at);
@@ -162,11 +169,15 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     limits.timeout = std::chrono::milliseconds(
         std::llround(static_cast<double>(settings.downloadTimeoutSeconds) * 1000));
     loader.SetLimits(limits);
+#ifndef VROMTUNE_NO_OWN_SONGS
     // The player's own songs follow the catalogue; the loader waits for one still being made and
-    // verifies them with the player's own key.
+    // verifies them with the player's own key. A build without the synthesiser (the web's) has
+    // none.
     OwnSongs& own = songs.AddComponent<OwnSongs>(settings.soundFont, settings.contentKey, &loader);
     songMgr.OwnSongs = [&own] { return own.songs(); };
     loader.Preparing = [&own](const std::string& url) { return own.Preparing(url); };
+    loader.IsOwnSong = [&own](const std::string& url) { return own.Owns(url); };
+#endif
     scene.CreateGameObject("SocialShare").AddComponent<SocialShare>().AndroidStoreLink =
         settings.storeUrl;
 
@@ -220,6 +231,7 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     screens.giveUp->Session = &game;
     screens.saveNotice->Saving = &saving;
     screens.saveNotice->WaitWhile = {screens.start, &screens.ingame->gameObject()};
+#ifndef VROMTUNE_NO_OWN_SONGS
     // A song of the player's own that comes or goes while the game runs enters or leaves the
     // list, its progress kept by the profile; start-up lists them with the catalogue.
     own.onChanged = [&own, &songMgr, &profileMgr, menu = screens.menu] {
@@ -228,15 +240,16 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
         const SongVector now = own.songs();
         const SongVector before = songMgr.SetOwnSongs(now);
         for (const SongRef& song : now) {
-            if (std::ranges::find(before, song) == before.end())
+            if (std::find(before.begin(), before.end(), song) == before.end())
                 profileMgr.TakeKept(song);
         }
         for (const SongRef& song : before) {
-            if (std::ranges::find(now, song) == now.end())
+            if (std::find(now.begin(), now.end(), song) == now.end())
                 profileMgr.KeepAbsent(*song);
         }
         menu->RefreshSongList(*songMgr.GetSongs());
     };
+#endif
 
     // Start-up: the fetcher listens for the services before they can report.
     GameObject& services = scene.CreateGameObject("Services");

@@ -104,6 +104,13 @@ std::optional<float> OwnSongs::Preparing(const std::string& url) const {
     return std::nullopt;
 }
 
+bool OwnSongs::Owns(const std::string& url) const {
+    return std::any_of(mEntries.begin(), mEntries.end(), [&url](const Entry& entry) {
+        const std::string& base = entry.song->Path;
+        return url == base + ".mp3" || url == base + ".bin";
+    });
+}
+
 bool OwnSongs::Rescan() {
     std::map<std::string, std::string> files;  // file name: its stamp
     std::error_code code;

@@ -57,6 +57,9 @@ public:
     bool Rescan();
     // How far the making of the song of that file address has come, while it is being made.
     std::optional<float> Preparing(const std::string& url) const;
+    // Whether the file address is one of a song of the list (its audio or its content): the
+    // loader reads no other file: address, and verifies only these with the player's key.
+    bool Owns(const std::string& url) const;
 
     // Whoever shows the list hears of every change of it (on the main thread).
     std::function<void()> onChanged;

@@ -56,12 +56,19 @@ std::optional<std::array<std::uint8_t, Size>> ParseHex(std::string_view hex) {
     return bytes;
 }
 
-std::uint32_t ReadLength(Bytes sealed) {
-    std::uint32_t length = 0;
-    for (std::size_t i = 0; i < ContentEnvelope::LengthSize; ++i) {
-        length = (length << 8) | sealed[ContentEnvelope::LengthAt + i];
+std::uint32_t ReadBigEndian(Bytes bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value = (value << 8) | bytes[at + i];
     }
-    return length;
+    return value;
+}
+
+void WriteBigEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t size,
+                    std::size_t value) {
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+    }
 }
 
 std::string KeyIdText(Bytes id) {
@@ -144,33 +151,45 @@ bool ContentEnvelope::LooksSealed(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), bytes.begin());
 }
 
-std::vector<std::uint8_t> ContentEnvelope::Seal(std::span<const std::uint8_t> plain, const Key& key,
+// Where the parts of a file lie, once its header has been read and its signature checked.
+struct ContentEnvelope::Layout {
+    std::size_t idBytes = 0;
+    std::size_t headerSize = 0;
+    std::uint32_t cipherSize = 0;
+};
+
+std::vector<std::uint8_t> ContentEnvelope::Seal(std::span<const std::uint8_t> plain,
+                                                const SongBinding& binding, const Key& key,
                                                 const SigningKey& signer) {
-    if (!SodiumReady() || plain.size() > std::numeric_limits<std::uint32_t>::max() - TagSize) {
+    if (!SodiumReady() || binding.songId.size() > MaxIdBytes ||
+        plain.size() > std::numeric_limits<std::uint32_t>::max() - TagSize) {
         return {};
     }
+    const std::size_t idBytes = binding.songId.size();
+    const std::size_t headerSize = HeaderSizeFor(idBytes);
     const std::size_t cipherSize = plain.size() + TagSize;
-    std::vector<std::uint8_t> sealed(HeaderSize + cipherSize + SignatureSize);
+    std::vector<std::uint8_t> sealed(headerSize + cipherSize + SignatureSize);
     std::copy(Magic.begin(), Magic.end(), sealed.begin());
     sealed[Magic.size()] = Version;
     const PublicKey publicKey = PublicKeyOf(signer);
     std::copy_n(publicKey.begin(), KeyIdSize, sealed.begin() + KeyIdAt);
     randombytes_buf(sealed.data() + NonceAt, NonceSize);
-    for (std::size_t i = 0; i < LengthSize; ++i) {
-        sealed[LengthAt + i] = static_cast<std::uint8_t>(cipherSize >> (8 * (LengthSize - 1 - i)));
-    }
+    WriteBigEndian(sealed, IdLengthAt, IdLengthSize, idBytes);
+    std::copy(binding.songId.begin(), binding.songId.end(), sealed.begin() + IdAt);
+    std::copy(binding.audioHash.begin(), binding.audioHash.end(),
+              sealed.begin() + static_cast<std::ptrdiff_t>(IdAt + idBytes));
+    WriteBigEndian(sealed, headerSize - LengthSize, LengthSize, cipherSize);
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + HeaderSize, &written, plain.data(),
-                                               plain.size(), sealed.data(), HeaderSize, nullptr,
+    crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + headerSize, &written, plain.data(),
+                                               plain.size(), sealed.data(), headerSize, nullptr,
                                                sealed.data() + NonceAt, key.data());
-    const std::size_t signedSize = HeaderSize + cipherSize;
+    const std::size_t signedSize = headerSize + cipherSize;
     crypto_sign_detached(sealed.data() + signedSize, nullptr, sealed.data(), signedSize,
                          signer.data());
     return sealed;
 }
 
-std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const std::uint8_t> sealed,
-                                                               const Key& key,
+std::optional<ContentEnvelope::Layout> ContentEnvelope::Verify(std::span<const std::uint8_t> sealed,
                                                                const PublicKey& publicKey,
                                                                std::string& error) {
     if (!LooksSealed(sealed)) {
@@ -186,17 +205,30 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
         error = "unsigned song (content version 1): only signed songs are read";
         return std::nullopt;
     }
+    if (version == UnboundVersion) {
+        error =
+            "song content version 2 is bound to no song nor audio: it is read no more and must "
+            "be signed again";
+        return std::nullopt;
+    }
     if (version != Version) {
         error = "song content version " + std::to_string(version) + " is not supported";
         return std::nullopt;
     }
-    if (sealed.size() < HeaderSize) {
+    if (sealed.size() < IdAt) {
         error = "song content file is truncated (its header is cut)";
         return std::nullopt;
     }
-    const std::uint32_t cipherSize = ReadLength(sealed);
-    const std::size_t expected = HeaderSize + std::size_t{cipherSize} + SignatureSize;
-    if (cipherSize < TagSize) {
+    Layout layout;
+    layout.idBytes = ReadBigEndian(sealed, IdLengthAt, IdLengthSize);
+    layout.headerSize = HeaderSizeFor(layout.idBytes);
+    if (sealed.size() < layout.headerSize) {
+        error = "song content file is truncated (its header is cut)";
+        return std::nullopt;
+    }
+    layout.cipherSize = ReadBigEndian(sealed, layout.headerSize - LengthSize, LengthSize);
+    const std::size_t expected = layout.headerSize + std::size_t{layout.cipherSize} + SignatureSize;
+    if (layout.cipherSize < TagSize) {
         error = "song content file is damaged (its length is too short for a song)";
         return std::nullopt;
     }
@@ -220,17 +252,57 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
         error = "the cipher library could not start";
         return std::nullopt;
     }
-    const std::size_t signedSize = HeaderSize + cipherSize;
+    const std::size_t signedSize = layout.headerSize + layout.cipherSize;
     if (crypto_sign_verify_detached(sealed.data() + signedSize, sealed.data(), signedSize,
                                     publicKey.data()) != 0) {
         error = "song signature does not verify: the file is damaged or forged";
         return std::nullopt;
     }
-    const Bytes cipher = sealed.subspan(HeaderSize, cipherSize);
+    return layout;
+}
+
+std::optional<SongBinding> ContentEnvelope::ReadBinding(std::span<const std::uint8_t> sealed,
+                                                        const PublicKey& publicKey,
+                                                        std::string& error) {
+    const std::optional<Layout> layout = Verify(sealed, publicKey, error);
+    if (!layout) {
+        return std::nullopt;
+    }
+    return BindingOf(sealed, *layout);
+}
+
+SongBinding ContentEnvelope::BindingOf(std::span<const std::uint8_t> sealed, const Layout& layout) {
+    SongBinding binding;
+    const Bytes id = sealed.subspan(IdAt, layout.idBytes);
+    binding.songId.assign(id.begin(), id.end());
+    const Bytes hash = sealed.subspan(IdAt + layout.idBytes, SongBinding::HashSize);
+    std::copy(hash.begin(), hash.end(), binding.audioHash.begin());
+    return binding;
+}
+
+std::optional<SongBinding> ContentEnvelope::ReadBinding(std::span<const std::uint8_t> sealed,
+                                                        std::string& error) {
+    if (!HasPublicKey()) {
+        error = "no song public key is set (contentPublicKey): no song can be verified";
+        return std::nullopt;
+    }
+    return ReadBinding(sealed, ThePublicKey().key, error);
+}
+
+std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const std::uint8_t> sealed,
+                                                               const Key& key,
+                                                               const PublicKey& publicKey,
+                                                               std::string& error,
+                                                               SongBinding* binding) {
+    const std::optional<Layout> layout = Verify(sealed, publicKey, error);
+    if (!layout) {
+        return std::nullopt;
+    }
+    const Bytes cipher = sealed.subspan(layout->headerSize, layout->cipherSize);
     std::vector<std::uint8_t> plain(cipher.size() - TagSize);
     unsigned long long length = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, cipher.data(),
-                                                   cipher.size(), sealed.data(), HeaderSize,
+                                                   cipher.size(), sealed.data(), layout->headerSize,
                                                    sealed.data() + NonceAt, key.data()) != 0) {
         error =
             "song content does not open with this key (signed, but enciphered with another "
@@ -238,11 +310,15 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
         return std::nullopt;
     }
     plain.resize(length);
+    if (binding) {
+        *binding = BindingOf(sealed, *layout);
+    }
     return plain;
 }
 
 std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const std::uint8_t> sealed,
-                                                               std::string& error) {
+                                                               std::string& error,
+                                                               SongBinding* binding) {
     if (!HasKey()) {
         error = "no song content key is set";
         return std::nullopt;
@@ -251,16 +327,17 @@ std::optional<std::vector<std::uint8_t>> ContentEnvelope::Open(std::span<const s
         error = "no song public key is set (contentPublicKey): no song can be verified";
         return std::nullopt;
     }
-    return Open(sealed, TheKey().key, ThePublicKey().key, error);
+    return Open(sealed, TheKey().key, ThePublicKey().key, error, binding);
 }
 
 std::optional<std::vector<std::uint8_t>> ContentEnvelope::OpenSignedBy(
-    std::span<const std::uint8_t> sealed, const PublicKey& publicKey, std::string& error) {
+    std::span<const std::uint8_t> sealed, const PublicKey& publicKey, std::string& error,
+    SongBinding* binding) {
     if (!HasKey()) {
         error = "no song content key is set";
         return std::nullopt;
     }
-    return Open(sealed, TheKey().key, publicKey, error);
+    return Open(sealed, TheKey().key, publicKey, error, binding);
 }
 
 }  // namespace vt

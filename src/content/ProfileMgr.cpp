@@ -240,7 +240,8 @@ void ProfileMgr::KeepAbsent(const SongInfo& song) {
 
 void ProfileMgr::TakeKept(const SongRef& song) {
     const std::string key = SongProgress::KeyOf(song->Id);
-    const auto found = std::ranges::find(mProfiles.Absent, key, &SongProgress::Key);
+    const auto found = std::find_if(mProfiles.Absent.begin(), mProfiles.Absent.end(),
+                                    [&key](const SongProgress& kept) { return kept.Key == key; });
     if (found == mProfiles.Absent.end())
         return;
     found->ApplyTo(*song);

@@ -6,12 +6,15 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8Text.h"
 
 namespace vt {
 
+// The folder's name as the screen can show it, whatever encoding it was made in.
 std::string ProgressSaving::Describe(KeyValueStore::LoadStatus load, KeyValueStore::SaveStatus save,
-                                     const std::string& folder) {
+                                     const std::string& folderName) {
     using SaveStatus = KeyValueStore::SaveStatus;
+    const std::string folder = Utf8Text::From(folderName);
     const std::string head = "Progress can't be saved:\n";
     if (load == KeyValueStore::LoadStatus::Unreadable)
         return head + "the progress file in " + folder + " can't be read";

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/SongPath.h"
 #include "foundations/Config.h"
 #include "foundations/SongData.h"
 #include "platform/engine/Engine.h"
@@ -25,19 +26,55 @@ bool IsCatalogue(const std::string& text) {
            (*parsed.value)["List"].is_array();
 }
 
+// Songs whose Path names no web address nor packaged file, by kind, for the log.
+struct PathRefusals {
+    int fileAddresses = 0;
+    int leavingAssets = 0;
+
+    // False when the song's Path is refused (and counted).
+    bool Allows(const SongInfo& song) {
+        switch (SongPath::Of(song.Path)) {
+            case SongPath::Kind::FileAddress:
+                ++fileAddresses;
+                return false;
+            case SongPath::Kind::LeavesAssets:
+                ++leavingAssets;
+                return false;
+            default:
+                return true;
+        }
+    }
+    int total() const { return fileAddresses + leavingAssets; }
+    void Report() const {
+        if (fileAddresses > 0) {
+            Log::Error("Songs: " + std::to_string(fileAddresses) +
+                       " song(s) with a file: Path left out: a song is a web address or a "
+                       "packaged file");
+        }
+        if (leavingAssets > 0) {
+            Log::Error("Songs: " + std::to_string(leavingAssets) +
+                       " song(s) with a Path that leaves the packaged assets (\"/\" or \"..\") "
+                       "left out");
+        }
+    }
+};
+
 // A server's catalogue is taken as far as the game is made for: no song with an overlong text
 // (it would stretch the menu and every save of the profile, and an Id or Path cut short would
-// name another song), and no more than kMaxSongs songs, the first ones kept.
+// name another song), none whose Path names a file of the device (SongPath), and no more than
+// kMaxSongs songs, the first ones kept. The packaged catalogue is held to the same.
 void KeepWithinLimits(SongData& data) {
     std::array<int, SongInfo::kTextLimits.size()> overlong{};
+    PathRefusals paths;
     std::vector<SongInfo> kept;
     kept.reserve(std::min(data.List.size(), SongData::kMaxSongs));
     for (SongInfo& song : data.List) {
         if (const int text = song.OverlongText(); text >= 0)
             ++overlong[static_cast<size_t>(text)];
-        else if (kept.size() < SongData::kMaxSongs)
+        else if (paths.Allows(song) && kept.size() < SongData::kMaxSongs)
             kept.push_back(std::move(song));
     }
+    paths.Report();
     for (size_t i = 0; i < overlong.size(); ++i) {
         if (overlong[i] == 0)
             continue;
@@ -45,8 +82,8 @@ void KeepWithinLimits(SongData& data) {
         Log::Error("Songs: " + std::to_string(overlong[i]) + " song(s) with a " + limit.member +
                    " over " + std::to_string(limit.maxBytes) + " bytes left out");
     }
-    const size_t usable = data.List.size() -
-                          static_cast<size_t>(std::accumulate(overlong.begin(), overlong.end(), 0));
+    const size_t usable = data.List.size() - static_cast<size_t>(std::accumulate(
+                                                 overlong.begin(), overlong.end(), paths.total()));
     if (usable > SongData::kMaxSongs) {
         Log::Error("Songs: " + std::to_string(usable) + " songs in the catalogue; only the first " +
                    std::to_string(SongData::kMaxSongs) + " are offered");
@@ -163,8 +200,8 @@ SongRef SongMgr::GetSuggestSongs(const SongRef& /*songInfo*/) const {
         return nullptr;
     // A song of the player's own that cannot be played is no suggestion.
     SongVector candidates;
-    std::ranges::copy_if(*SongList, std::back_inserter(candidates),
-                         [](const SongRef& song) { return song && song->IsPlayable(); });
+    std::copy_if(SongList->begin(), SongList->end(), std::back_inserter(candidates),
+                 [](const SongRef& song) { return song && song->IsPlayable(); });
     if (candidates.empty())
         return nullptr;
     for (const std::string& rule : SplitAtCommas(Config::Remote.SuggestSong.Order)) {

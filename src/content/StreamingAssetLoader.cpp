@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "content/NoteGeneration.h"
+#include "content/SongPath.h"
 #include "foundations/Config.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8Text.h"
 #include "platform/net/WebRequest.h"
 
 namespace vt {
@@ -25,8 +27,11 @@ constexpr auto PingTimeout = 5s;
 
 // The plain prefix tests of the loader: case-sensitive, so "HTTP://" is a packaged file name.
 bool IsWebAddress(const std::string& url) {
-    return url.starts_with("http");
+    return SongPath::IsWebAddress(url);
 }
+
+constexpr const char* kAudioExtension = ".mp3";
+constexpr const char* kContentExtension = ".bin";
 
 bool Failed(const WebRequest& request) {
     return request.isNetworkError() || request.isHttpError();
@@ -171,28 +176,91 @@ AssetCache StreamingAssetLoader::cache() const {
 }
 
 std::string StreamingAssetLoader::GetPath(const std::string& path, const std::string& url) {
-    return Resolve(path, url).url;
+    Source source = Resolve(path, url);
+    if (source.refusal) {
+        Log::Warning("StreamingAssetLoader does not read " + url + ": " + *source.refusal);
+        return {};
+    }
+    return std::move(source.url);
 }
 
+// Only what a song's Path may name is read (SongPath), and a file: address only when the game
+// made that file itself.
 StreamingAssetLoader::Source StreamingAssetLoader::Resolve(const std::string& path,
                                                            const std::string& url) {
+    switch (SongPath::Of(url)) {
+        case SongPath::Kind::FileAddress:
+            if (InOwnFolder(url)) {
+                if (IsOwnSong && IsOwnSong(url))
+                    return {url, std::nullopt, true, std::nullopt};
+                return {url, std::nullopt, false,
+                        "the songs made of the player's own files are found by the game, not by "
+                        "an address"};
+            }
+            return {url, std::nullopt, false,
+                    "a file: address is read only for a song the game made of the player's own "
+                    "files"};
+        case SongPath::Kind::LeavesAssets:
+            return {url, std::nullopt, false, "the path leaves the packaged assets"};
+        case SongPath::Kind::Web:
+        case SongPath::Kind::Packaged:
+            break;
+    }
     if (IsWebAddress(url)) {
         if (!mIsUseCache) {
             Log::Info("StreamingAssetLoader load file with cache is disabled " + url);
-            return {url, std::nullopt};
+            return {url, std::nullopt, false, std::nullopt};
         }
         const AssetCache files = cache();
         if (const auto name = AssetCache::FileNameOf(url); name && files.Has(*name)) {
             Log::Info("StreamingAssetLoader load file from cache " + *name);
-            return {"file:///" + files.PathOf(*name), name};
+            return {"file:///" + files.PathOf(*name), name, false, std::nullopt};
         }
         Log::Info("StreamingAssetLoader load file from cloud " + url);
-        return {url, std::nullopt};
+        return {url, std::nullopt, false, std::nullopt};
     }
-    if (url.starts_with("file:///"))
-        return {url, std::nullopt};
     Log::Info("StreamingAssetLoader load file from streaming assets path " + url);
-    return {application().streamingAssetsPath() + "/" + path + "/" + url, std::nullopt};
+    return {application().streamingAssetsPath() + "/" + path + "/" + url, std::nullopt, false,
+            std::nullopt};
+}
+
+bool StreamingAssetLoader::InOwnFolder(const std::string& url) const {
+    const std::string prefix = "file://" + mOwnFolder + "/";
+    return !mOwnFolder.empty() && url.starts_with(prefix) &&
+           url.find("/..", prefix.size() - 1) == std::string::npos;
+}
+
+StreamingAssetLoader::Source StreamingAssetLoader::ContentBeside(const std::string& path,
+                                                                 const std::string& audioFile) {
+    if (!audioFile.ends_with(kAudioExtension)) {
+        return {audioFile, std::nullopt, false,
+                std::string("a song's audio is its Path and ") + kAudioExtension};
+    }
+    const std::string base = audioFile.substr(0, audioFile.size() - 4);
+    return Resolve(path, base + kContentExtension);
+}
+
+std::optional<std::string> StreamingAssetLoader::Unbound(std::span<const std::uint8_t> bytes,
+                                                         const Source& source,
+                                                         const std::string& songId,
+                                                         SongBinding& binding) const {
+    std::string error;
+    std::optional<SongBinding> bound;
+    if (!source.own) {
+        bound = ContentEnvelope::ReadBinding(bytes, error);
+    } else if (mOwnKey) {
+        bound = ContentEnvelope::ReadBinding(bytes, *mOwnKey, error);
+    } else {
+        error = "there is no key for the songs of the player's own";
+    }
+    if (!bound)
+        return error;
+    if (bound->songId != songId) {
+        return "the song content was signed for the song \"" + Utf8Text::OneLine(bound->songId) +
+               "\", not for \"" + Utf8Text::OneLine(songId) + "\"";
+    }
+    binding = std::move(*bound);
+    return std::nullopt;
 }
 
 StreamingAssetLoader::LoadId StreamingAssetLoader::Register(const std::string& url) {
@@ -209,23 +277,23 @@ void StreamingAssetLoader::Cancel(LoadId load) {
     WebRequest* transfer = found->second.request;
     mRunning->erase(found);
     // A transfer that other requests of the same clip still wait for goes on.
-    const bool shared = std::ranges::any_of(
-        *mRunning, [transfer](const auto& entry) { return entry.second.request == transfer; });
+    const bool shared =
+        std::any_of(mRunning->begin(), mRunning->end(),
+                    [transfer](const auto& entry) { return entry.second.request == transfer; });
     if (transfer && !shared)
         transfer->Abort();
 }
 
-StreamingAssetLoader::LoadId StreamingAssetLoader::LoadAudioClip(const std::string& fileName,
-                                                                 const std::string& path,
-                                                                 ProgressCallback progress,
-                                                                 AudioCallback callback,
-                                                                 Wanted wanted) {
+StreamingAssetLoader::LoadId StreamingAssetLoader::LoadAudioClip(
+    const std::string& fileName, const std::string& path, const std::string& songId,
+    ProgressCallback progress, AudioCallback callback, Wanted wanted) {
     Source source = Resolve(path, fileName);
+    Source content = ContentBeside(path, fileName);
     const LoadId id = Register(source.url);
     std::erase_if(mClips, [](const auto& entry) {
         return !entry.second->loading && entry.second->samples.expired();
     });
-    std::shared_ptr<ClipShare>& share = mClips[source.url];
+    std::shared_ptr<ClipShare>& share = mClips[{source.url, songId}];
     if (!share)
         share = std::make_shared<ClipShare>();
     ClipShare::Request request{id, std::move(progress), std::move(callback), std::move(wanted)};
@@ -240,17 +308,18 @@ StreamingAssetLoader::LoadId StreamingAssetLoader::LoadAudioClip(const std::stri
     }
     share->loading = true;
     share->waiting.push_back(std::move(request));
-    StartRoutine(GetAudioClip(std::move(source), share));
+    StartRoutine(GetAudioClip(std::move(source), std::move(content), songId, share));
     return id;
 }
 
 StreamingAssetLoader::LoadId StreamingAssetLoader::LoadVelorinContentFile(
-    const std::string& fileName, const std::string& path, Difficulty difficulty,
-    ProgressCallback progress, NotesCallback callback, std::optional<double> audioSeconds) {
+    const std::string& fileName, const std::string& path, const std::string& songId,
+    Difficulty difficulty, ProgressCallback progress, NotesCallback callback,
+    std::optional<double> audioSeconds) {
     Source source = Resolve(path, fileName);
     const LoadId id = Register(source.url);
-    StartRoutine(GetContent(id, std::move(source), difficulty, audioSeconds, std::move(progress),
-                            std::move(callback)));
+    StartRoutine(GetContent(id, std::move(source), songId, difficulty, audioSeconds,
+                            std::move(progress), std::move(callback)));
     return id;
 }
 
@@ -340,9 +409,20 @@ private:
     std::shared_ptr<RunningLoads> mLoads;
 };
 
-Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipShare> share) {
+Routine StreamingAssetLoader::GetAudioClip(Source source, Source content, std::string songId,
+                                           std::shared_ptr<ClipShare> share) {
     const ShareScope load(share, mRunning);
     const auto progress = [&load](float fraction) { load.Progress(fraction); };
+    const std::string name = ClipName(source.url);
+    const AudioCallback failed = [&load](const std::shared_ptr<AudioClip>&) {
+        load.Answer(nullptr);
+    };
+    if (source.refusal || content.refusal) {
+        const Source& refused = source.refusal ? source : content;
+        Fail(ClipName(refused.url), LoadFailure::Kind::Damaged, *refused.refusal);
+        load.Answer(nullptr);
+        co_return;
+    }
     while (Preparing) {
         const std::optional<float> made = Preparing(source.url);
         if (!made)
@@ -352,6 +432,37 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipSh
         if (!load.wanted())
             co_return;
     }
+
+    // The song's content file first: it says which audio is the song's.
+    SongBinding binding;
+    {
+        WebRequest request = WebRequest::Get(engine(), content.url);
+        request.SetTimeout(mLimits.timeout);
+        request.SetMaxDownloadBytes(mLimits.contentBytes);
+        load.Track(&request);
+        request.SendWebRequest();
+        while (!request.isDone()) {
+            co_await NextFrame{};
+            if (!load.wanted())
+                co_return;
+        }
+        load.Track(nullptr);
+        const std::string contentName = ClipName(content.url);
+        if (AnsweredFailure(request, contentName, failed))
+            co_return;
+        const std::vector<uint8_t> bytes = request.TakeData();
+        if (const auto problem = Unbound(bytes, content, songId, binding)) {
+            Fail(contentName, LoadFailure::Kind::Damaged, *problem);
+            if (content.cachedName)
+                cache().Remove(*content.cachedName);
+            load.Answer(nullptr);
+            co_return;
+        }
+        // Signed for this song: the content load that follows reads it from the cache.
+        if (IsWebAddress(content.url))
+            WriteToCache(cache(), content.url, bytes);
+    }
+
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SetTimeout(mLimits.timeout);
     request.SetMaxDownloadBytes(mLimits.audioBytes);
@@ -363,13 +474,18 @@ Routine StreamingAssetLoader::GetAudioClip(Source source, std::shared_ptr<ClipSh
             co_return;
     }
     load.Track(nullptr);
-    const std::string name = ClipName(source.url);
-    const AudioCallback failed = [&load](const std::shared_ptr<AudioClip>&) {
-        load.Answer(nullptr);
-    };
     if (AnsweredFailure(request, name, failed))
         co_return;
     std::vector<uint8_t> bytes = request.TakeData();
+    // Audio that is not the one its song was signed with is refused unheard, and never cached.
+    if (SongBinding::HashOf(bytes) != binding.audioHash) {
+        Fail(name, LoadFailure::Kind::Damaged,
+             "the audio is not the one the song content was signed with");
+        if (source.cachedName)
+            cache().Remove(*source.cachedName);
+        load.Answer(nullptr);
+        co_return;
+    }
     // A file refused below goes again, whether it came from the cache or has just been put there.
     std::optional<std::string> cachedName = source.cachedName;
     if (IsWebAddress(source.url))
@@ -436,10 +552,17 @@ Routine StreamingAssetLoader::ShareAudioClip(AudioClip::Source samples,
     request.callback(AudioClip::Create(share->name, std::move(samples), share->frequency));
 }
 
-Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty difficulty,
-                                         std::optional<double> audioSeconds,
+Routine StreamingAssetLoader::GetContent(LoadId id, Source source, std::string songId,
+                                         Difficulty difficulty, std::optional<double> audioSeconds,
                                          ProgressCallback progress, NotesCallback callback) {
     const LoadScope load(mRunning, id);
+    if (source.refusal) {
+        load.Finish();
+        Fail(ClipName(source.url), LoadFailure::Kind::Damaged, *source.refusal);
+        if (callback)
+            callback(nullptr);
+        co_return;
+    }
     WebRequest request = WebRequest::Get(engine(), source.url);
     request.SetTimeout(mLimits.timeout);
     request.SetMaxDownloadBytes(mLimits.contentBytes);
@@ -484,10 +607,14 @@ Routine StreamingAssetLoader::GetContent(LoadId id, Source source, Difficulty di
             WriteToCache(files, url, *bytes);
         answer->Accept(std::move(notes));
     };
+    // Signed, but for another song (a chart copied over this one's): refused before it is read.
+    SongBinding binding;
+    if (const auto problem = Unbound(*bytes, source, songId, binding)) {
+        refused(*problem);
+        co_return;
+    }
     try {
-        const std::string ownPrefix = "file://" + mOwnFolder + "/";
-        if (mOwnKey && !mOwnFolder.empty() && source.url.starts_with(ownPrefix) &&
-            source.url.find("/..", ownPrefix.size() - 1) == std::string::npos) {
+        if (source.own) {
             NoteGeneration::GetNotesSignedBy(*bytes, static_cast<NoteTab>(difficulty), *mOwnKey,
                                              accepted, refused);
         } else {

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/AssetCache.h"
@@ -15,6 +17,7 @@
 #include "content/Difficulty.h"
 #include "content/LoadFailure.h"
 #include "content/NoteData.h"
+#include "content/SongBinding.h"
 #include "foundations/Singleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mp3Decoder.h"
@@ -29,9 +32,16 @@ class WebRequest;
 // reads texts and tests whether the internet can be reached. A plain file name is looked up in
 // the packaged assets; a web address is read from the cache when a file of its name is there
 // (and the cache is on), and downloaded otherwise; every successful download is written into
-// the cache. Audio is cached as soon as it has arrived, a content file only once the reader has
-// accepted it, and texts never. A cached file that turns out not to decode, or not to read as
-// content, is removed, so that the next load fetches it again.
+// the cache. Nothing else is read: a file: address only when it is a song the game made of the
+// player's own files (IsOwnSong), a path that leaves the packaged assets never.
+//
+// A song is the one its signed content file names (SongBinding): a content file is read only as
+// the song of the id it is asked for, and audio only once its hash is the one its song's
+// content file was signed with, before it is decoded. So the audio load reads the song's
+// content file first (Path + ".bin" beside Path + ".mp3"). Audio is cached once its hash has
+// been checked, a content file once its signature has, or once the reader has accepted it, and
+// texts never. A cached file that turns out not to check, decode or read as content is removed,
+// so that the next load fetches it again.
 //
 // A song's file cannot hold a load for ever nor fill the memory: a download of audio or content
 // that has not finished within the time limit fails (on top of the network's own stall limit),
@@ -77,18 +87,22 @@ public:
     // The cache lives in this folder of the persistent-data folder.
     static constexpr const char* CacheFolderName = "cache";
 
-    // Audio longer than a song may last (ContentLimits) is refused as damaged. Wanted, when
-    // given, is asked once the file's bytes are in and before they are decoded: a request no
-    // longer wanted then gets null, and bytes that nobody wants are not decoded.
+    // The audio of the song songId (fileName its Path and ".mp3"). Audio whose hash is not the
+    // one its song content names, and audio longer than a song may last (ContentLimits), is
+    // refused as damaged. Wanted, when given, is asked once the file's bytes are in and before
+    // they are decoded: a request no longer wanted then gets null, and bytes that nobody wants
+    // are not decoded.
     LoadId LoadAudioClip(const std::string& fileName, const std::string& path,
-                         ProgressCallback progress, AudioCallback callback, Wanted wanted = {});
+                         const std::string& songId, ProgressCallback progress,
+                         AudioCallback callback, Wanted wanted = {});
     // The reader is asked for the tab of the difficulty (NoteTab of the same number); a number
     // that is no tab is refused as the reader refuses an unknown tab.
     // With the length of the song's audio, a chart with a note after its end (and the margin of
     // ContentLimits) is refused as damaged.
+    // A content file signed for another song than songId is refused as damaged.
     LoadId LoadVelorinContentFile(const std::string& fileName, const std::string& path,
-                                  Difficulty difficulty, ProgressCallback progress,
-                                  NotesCallback callback,
+                                  const std::string& songId, Difficulty difficulty,
+                                  ProgressCallback progress, NotesCallback callback,
                                   std::optional<double> audioSeconds = std::nullopt);
     // Abandons a song load: its transfer stops at once, a decode still running is ignored,
     // nothing more of it is cached and its callback never runs. A load that has answered, or
@@ -101,7 +115,7 @@ public:
     void CheckInternet(StatusCallback callback);
 
     // The address to load for a file name or address in the asset sub-folder path, with the
-    // log line that says where it comes from.
+    // log line that says where it comes from; empty, with a log line, for one that is not read.
     std::string GetPath(const std::string& path, const std::string& url);
 
     // The connectivity-test address (the "connectivityUrl" setting); start-up sets it.
@@ -114,6 +128,9 @@ public:
         mOwnFolder = std::move(folder);
         mOwnKey = key;
     }
+    // Whether the game made the file of a file: address itself, as a song of the player's own
+    // (the game's list of them says, never a name): no other file: address is read.
+    std::function<bool(const std::string& url)> IsOwnSong;
     // How far the making of the file of a resolved address has come while the game still makes
     // it (a song of the player's own): a load of it waits, reporting that, until it is made.
     std::function<std::optional<float>(const std::string& url)> Preparing;
@@ -124,8 +141,9 @@ public:
     // The file of that resolved address was made again: the next request decodes it, even while
     // someone still holds the samples of the old one.
     void ForgetClip(const std::string& url) {
-        if (const auto found = mClips.find(url); found != mClips.end() && !found->second->loading)
-            mClips.erase(found);
+        std::erase_if(mClips, [&url](const auto& entry) {
+            return entry.first.first == url && !entry.second->loading;
+        });
     }
     void SetLimits(const Limits& limits) { mLimits = limits; }
     const Limits& limits() const { return mLimits; }
@@ -136,10 +154,13 @@ protected:
     void Awake() override;
 
 private:
-    // Where a load reads from: the resolved address and, when it is a cached file, its name.
+    // Where a load reads from: the resolved address and, when it is a cached file, its name;
+    // whether it is a song of the player's own; why it is not read, when it is not.
     struct Source {
         std::string url;
         std::optional<std::string> cachedName;
+        bool own = false;
+        std::optional<std::string> refusal;
     };
 
     // A song load under way: its file's name for the log and the transfer it waits for (null
@@ -169,12 +190,20 @@ private:
     class ShareScope;
 
     Source Resolve(const std::string& path, const std::string& url);
+    bool InOwnFolder(const std::string& url) const;
+    // The song content file beside the audio file of that name.
+    Source ContentBeside(const std::string& path, const std::string& audioFile);
     LoadId Register(const std::string& url);
+    // Why the content file of source, bytes, is not the signed content of the song songId, or
+    // nothing when it is (binding then holds what it is bound to).
+    std::optional<std::string> Unbound(std::span<const std::uint8_t> bytes, const Source& source,
+                                       const std::string& songId, SongBinding& binding) const;
 
-    Routine GetAudioClip(Source source, std::shared_ptr<ClipShare> share);
+    Routine GetAudioClip(Source source, Source content, std::string songId,
+                         std::shared_ptr<ClipShare> share);
     Routine ShareAudioClip(AudioClip::Source samples, std::shared_ptr<ClipShare> share,
                            ClipShare::Request request);
-    Routine GetContent(LoadId id, Source source, Difficulty difficulty,
+    Routine GetContent(LoadId id, Source source, std::string songId, Difficulty difficulty,
                        std::optional<double> audioSeconds, ProgressCallback progress,
                        NotesCallback callback);
     Routine GetString(std::string url, StringCallback callback);
@@ -193,8 +222,8 @@ private:
     std::shared_ptr<RunningLoads> mRunning = std::make_shared<RunningLoads>();
     LoadId mLastLoad = 0;
     bool mIsUseCache = true;
-    // By resolved address.
-    std::map<std::string, std::shared_ptr<ClipShare>> mClips;
+    // By resolved address and song: a clip is shared only by requests for the same song.
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<ClipShare>> mClips;
     std::string mConnectivityUrl;
     std::string mOwnFolder;
     std::optional<ContentEnvelope::PublicKey> mOwnKey;

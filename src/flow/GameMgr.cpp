@@ -191,8 +191,9 @@ void GameMgr::EnterLoading() {
         return;
     }
     mContentLoad = 0;
+    const std::string songId = mSongCurrent ? mSongCurrent->Id : "";
     mAudioLoad = loader->LoadAudioClip(
-        audioFile, "Audios",
+        audioFile, "Audios", songId,
         [this, generation, loader, audioFile](float progress) {
             if (generation != mLoadGeneration)
                 return;
@@ -234,7 +235,7 @@ void GameMgr::OnAudioLoaded(std::shared_ptr<AudioClip> clip) {
     }
     // The chart is checked against the audio it will be played with.
     mContentLoad = loader->LoadVelorinContentFile(
-        contentFile, "Audios", mDifficulty,
+        contentFile, "Audios", mSongCurrent ? mSongCurrent->Id : "", mDifficulty,
         [this, generation](float) {
             if (generation == mLoadGeneration)
                 UIViewLoading->SetProgressInfo("Loading level", 1);

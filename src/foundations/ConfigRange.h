@@ -1,6 +1,5 @@
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -8,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "foundations/NumberText.h"
 #include "platform/engine/JsonText.h"
 
 namespace vt {
@@ -41,9 +41,7 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             return value ? "true" : "false";
         } else {
-            char digits[32];
-            const auto written = std::to_chars(digits, digits + sizeof digits, value);
-            return std::string(digits, written.ptr);
+            return ShortestText(value);
         }
     }
 };

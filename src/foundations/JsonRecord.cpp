@@ -1,19 +1,16 @@
 #include "foundations/JsonRecord.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <utility>
 
+#include "foundations/NumberText.h"
 #include "platform/engine/JsonText.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
 
 double JsonRecord::ShortestDouble(float value) {
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    double shortest = value;
-    std::from_chars(digits, written.ptr, shortest);
-    return shortest;
+    return std::strtod(ShortestText(value).c_str(), nullptr);
 }
 
 std::string JsonRecord::DumpText(const nlohmann::ordered_json& value) {

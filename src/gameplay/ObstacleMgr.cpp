@@ -32,10 +32,10 @@ constexpr float kPerfectMax = Config::PerfectMax;
 // How quickly the measured delay between a frame's update and its picture follows a change, per
 // frame; and the most it is believed to be (beyond it, a stall, not the display).
 constexpr double kPresentSmoothing = 0.3;
+constexpr double kMostPresentDelay = 0.1;
 // A beat's sound is placed once its note is this close to what the mixer has rendered: more than
 // the mixer renders between two frames, so none is placed after its note's audio.
 constexpr double kSoundHorizon = 0.06;
-constexpr double kMostPresentDelay = 0.1;
 constexpr Color kBeatFlash{0, 1, 0, 1};
 
 constexpr std::array kSmallVehicles{
@@ -179,9 +179,8 @@ void ObstacleMgr::Update() {
     if (mState != STATE::ACTIVE)
         return;
     if (moved) {
-        if (const std::optional<double> heard = HeardClockTime()) {
+        if (const std::optional<double> heard = HeardClockTime())
             mClock.Follow(*heard, now);
-        }
     }
     UpdateMakeObstacle(mClock.At(now) - mCurrentTime);
     PlaceBeatSounds();
@@ -353,14 +352,13 @@ Obstacle* ObstacleMgr::MakeObstacle(ObstacleType type) {
     }
     GameObject& object = engine().Instantiate(ObstacleTemplates[index], &transform());
     Obstacle* obstacle = object.GetComponent<Obstacle>();
-    if (obstacle)
-        obstacle->SetClock(&mClock);
     if (!obstacle) {
         Log::Error("The template for obstacle type " + std::to_string(index) +
                    " has no Obstacle component");
         object.Destroy();
         return nullptr;
     }
+    obstacle->SetClock(&mClock);
     mObjectObstacles.push_back(&object);
     mPoolObstacles.push_back(obstacle);
     return obstacle;

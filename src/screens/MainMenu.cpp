@@ -355,7 +355,7 @@ void MainMenu::RequestPreview(int index, const SongRef& song) {
     // By song, not by cell: the cell that asked may show another song by the time it arrives.
     std::weak_ptr<void> menuAlive = gameObject().lifetime();
     loader->LoadAudioClip(
-        song->Path + ".mp3", "Audios", [](float) {},
+        song->Path + ".mp3", "Audios", song->Id, [](float) {},
         [this, menuAlive, index, song](std::shared_ptr<AudioClip> clip) {
             if (!menuAlive.expired())
                 InstallPreview(index, song, std::move(clip));

@@ -38,6 +38,7 @@ void PopupCalibration::Start() {
 void PopupCalibration::OnEnable() {
     mPhase = Phase::Ready;
     Show(kReady);
+    ViewKit::Show(ClickLight, false);
     ViewKit::Show(ButtonStart ? &ButtonStart->gameObject() : nullptr, true);
 }
 
@@ -47,7 +48,6 @@ void PopupCalibration::OnDisable() {
     if (mPhase == Phase::Tapping)
         SilenceMusic(false);
     mPhase = Phase::Ready;
-    ViewKit::Show(ClickLight, false);
 }
 
 void PopupCalibration::Show(const std::string& text) {

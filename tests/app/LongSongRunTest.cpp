@@ -80,12 +80,13 @@ protected:
         const std::optional<std::vector<uint8_t>> charted =
             ChartMaker::ChartMidi(LongTune(kMinutes), error);
         ASSERT_TRUE(charted) << error;
-        WriteFile(assets.path() / "Audios" / "long-song.bin",
-                  ContentEnvelope::Seal(*charted, *key, signer));
         const std::vector<int16_t> silence(static_cast<size_t>((kMinutes * 60 + 3) * 22050), 0);
         const std::vector<uint8_t> mp3 = test::EncodeMp3(silence, 22050, 1, {"-b", "32"});
         ASSERT_FALSE(mp3.empty()) << "lame did not run";
         WriteFile(assets.path() / "Audios" / "long-song.mp3", mp3);
+        WriteFile(
+            assets.path() / "Audios" / "long-song.bin",
+            ContentEnvelope::Seal(*charted, {"long-song", SongBinding::HashOf(mp3)}, *key, signer));
 
         SongBuilder::Song song;
         song.Id = "long-song";

@@ -107,8 +107,8 @@ protected:
         clicks->SetClip(SoundBank::CalibrationClicks());
         popup = &object.AddComponent<PopupCalibration>();
         popup->Clicks = clicks;
-        popup->ClickLight = &Create("Light");
-        popup->TextStatus = &Create("Status").AddComponent<Text>();
+        popup->ClickLight = &Create("Light", &object.transform());
+        popup->TextStatus = &Create("Status", &object.transform()).AddComponent<Text>();
         Frames(1);
     }
     // The click track's position the output says is heard at a moment of the virtual clock.

@@ -41,17 +41,25 @@ std::vector<std::uint8_t> SealedUnsigned(const std::vector<std::uint8_t>& plain,
     return sealed;
 }
 
-TEST(ContentEnvelope, OpensWhatItSealed) {
+const SongBinding Song1 = test::ContentKeyGuard::Song("song1", Plain);
+
+TEST(ContentEnvelope, OpensWhatItSealedAsTheSongItWasSealedFor) {
     test::ContentKeyGuard key;
-    const std::vector<std::uint8_t> sealed = key.Seal(Plain);
-    EXPECT_EQ(sealed.size(), Plain.size() + ContentEnvelope::Overhead);
+    const std::vector<std::uint8_t> sealed = key.Seal(Plain, Song1);
+    EXPECT_EQ(sealed.size(), Plain.size() + ContentEnvelope::OverheadFor(5));
     EXPECT_TRUE(ContentEnvelope::LooksSealed(sealed));
-    // The byte a reader of unsigned songs checks says 2, so that reader turns the file away.
-    EXPECT_EQ(sealed[4], 2);
+    // The byte a reader of older songs checks says 3, so that reader turns the file away.
+    EXPECT_EQ(sealed[4], 3);
     std::string error;
-    const auto opened = ContentEnvelope::Open(sealed, error);
+    SongBinding binding;
+    const auto opened = ContentEnvelope::Open(sealed, error, &binding);
     ASSERT_TRUE(opened) << error;
     EXPECT_EQ(*opened, Plain);
+    EXPECT_EQ(binding, Song1);
+    EXPECT_EQ(ContentEnvelope::ReadBinding(sealed, error), Song1) << error;
+    // An id as long as the player's own songs' (their file names) fits too.
+    const SongBinding own{"own:" + std::string(255, 'f') + ".mid", Song1.audioHash};
+    EXPECT_EQ(ContentEnvelope::ReadBinding(key.Seal(Plain, own), error), own) << error;
 
     // A fresh nonce every time: the same song never enciphers to the same bytes.
     EXPECT_NE(key.Seal(Plain), sealed);
@@ -60,9 +68,17 @@ TEST(ContentEnvelope, OpensWhatItSealed) {
     EXPECT_TRUE(empty->empty());
 }
 
+TEST(ContentEnvelope, AnIdTooLongForItsLengthIsNotSealed) {
+    test::ContentKeyGuard key;
+    const SongBinding longest{std::string(ContentEnvelope::MaxIdBytes, 'i'), Song1.audioHash};
+    EXPECT_FALSE(key.Seal(Plain, longest).empty());
+    const SongBinding over{std::string(ContentEnvelope::MaxIdBytes + 1, 'i'), Song1.audioHash};
+    EXPECT_TRUE(key.Seal(Plain, over).empty());
+}
+
 TEST(ContentEnvelope, RejectsEveryFlippedBit) {
     test::ContentKeyGuard key;
-    const std::vector<std::uint8_t> sealed = key.Seal(Plain);
+    const std::vector<std::uint8_t> sealed = key.Seal(Plain, Song1);
     for (std::size_t at = 0; at < sealed.size(); ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> damaged = sealed;
@@ -70,6 +86,9 @@ TEST(ContentEnvelope, RejectsEveryFlippedBit) {
             std::string error;
             EXPECT_FALSE(ContentEnvelope::Open(damaged, error)) << "byte " << at << " bit " << bit;
             EXPECT_FALSE(error.empty());
+            // Nor is what it is bound to read off a damaged file: the id, the audio's hash.
+            EXPECT_FALSE(ContentEnvelope::ReadBinding(damaged, error))
+                << "byte " << at << " bit " << bit;
         }
     }
 }
@@ -113,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"SignedWithAnotherKey",
                 [](const test::ContentKeyGuard& key) {
-                    return ContentEnvelope::Seal(Plain, key.Key(), AnotherSigner());
+                    return ContentEnvelope::Seal(Plain, Song1, key.Key(), AnotherSigner());
                 },
                 "signed with another key"},
         // A forger who writes the publisher's key id still cannot make the signature.
         Refusal{"ForgedKeyId",
                 [](const test::ContentKeyGuard& key) {
-                    auto sealed = ContentEnvelope::Seal(Plain, key.Key(), AnotherSigner());
+                    auto sealed = ContentEnvelope::Seal(Plain, Song1, key.Key(), AnotherSigner());
                     const auto trusted = ContentEnvelope::PublicKeyOf(key.Signer());
                     std::copy_n(trusted.begin(), ContentEnvelope::KeyIdSize,
                                 sealed.begin() + ContentEnvelope::KeyIdAt);
@@ -143,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "signature does not verify"},
         Refusal{"AnotherContentKey",
                 [](const test::ContentKeyGuard& key) {
-                    return ContentEnvelope::Seal(Plain, OtherKey(key.Key()), key.Signer());
+                    return ContentEnvelope::Seal(Plain, Song1, OtherKey(key.Key()), key.Signer());
                 },
                 "enciphered with another content key"},
         Refusal{"Unsigned",
@@ -156,10 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HeaderCut",
                 [](const test::ContentKeyGuard& key) {
                     auto sealed = key.Seal(Plain);
-                    sealed.resize(ContentEnvelope::HeaderSize - 1);
+                    sealed.resize(ContentEnvelope::HeaderSizeFor(5) - 1);
                     return sealed;
                 },
                 "its header is cut"},
+        Refusal{"IdLengthCut",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed.resize(ContentEnvelope::IdAt - 1);
+                    return sealed;
+                },
+                "its header is cut"},
+        // Signed before songs were bound to their id and audio: signed again by the build.
+        Refusal{"BoundToNothing",
+                [](const test::ContentKeyGuard& key) {
+                    auto sealed = key.Seal(Plain);
+                    sealed[4] = ContentEnvelope::UnboundVersion;
+                    return sealed;
+                },
+                "song content version 2 is bound to no song nor audio: it is read no more and "
+                "must be signed again"},
         Refusal{"ExtraBytes",
                 [](const test::ContentKeyGuard& key) {
                     auto sealed = key.Seal(Plain);
@@ -170,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"LaterVersion",
                 [](const test::ContentKeyGuard& key) {
                     auto sealed = key.Seal(Plain);
-                    sealed[4] = 3;
+                    sealed[4] = 4;
                     return sealed;
                 },
-                "version 3"}),
+                "version 4"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(ContentEnvelope, WithoutEitherKeyNothingOpens) {
@@ -216,7 +251,7 @@ TEST_P(KeyTexts, OnlySixtyFourHexDigitsMakeAKey) {
     EXPECT_EQ(ContentEnvelope::SetKeyHex(c.hex), c.valid);
     // A refused text leaves the key that was set: what it sealed still opens.
     const auto sealed = ContentEnvelope::Seal(
-        Plain, c.valid ? *ContentEnvelope::ParseKeyHex(c.hex) : before, guard.Signer());
+        Plain, Song1, c.valid ? *ContentEnvelope::ParseKeyHex(c.hex) : before, guard.Signer());
     std::string error;
     EXPECT_TRUE(ContentEnvelope::Open(sealed, error)) << error;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "content/ContentEnvelope.h"
@@ -35,9 +36,15 @@ public:
 
     const ContentEnvelope::Key& Key() const { return mKey; }
     const ContentEnvelope::SigningKey& Signer() const { return mSigner; }
-    // A song the game accepts: enciphered with the content key, signed by the publisher.
-    std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> plain) const {
-        return ContentEnvelope::Seal(plain, mKey, mSigner);
+    // A song the game accepts as the song of the binding: enciphered with the content key,
+    // signed by the publisher. Without one, the song "song1" with the audio of no bytes.
+    std::vector<std::uint8_t> Seal(std::span<const std::uint8_t> plain,
+                                   const SongBinding& binding = Song("song1", {})) const {
+        return ContentEnvelope::Seal(plain, binding, mKey, mSigner);
+    }
+    // The binding of the song id with audio.
+    static SongBinding Song(const std::string& id, std::span<const std::uint8_t> audio = {}) {
+        return {id, SongBinding::HashOf(audio)};
     }
 
 private:

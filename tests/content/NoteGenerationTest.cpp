@@ -283,14 +283,16 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const test::ContentKeyGuard& key) {
                     ContentEnvelope::Key other = key.Key();
                     other[0] ^= 0x80;
-                    return ContentEnvelope::Seal(ChartedSong().Bytes(), other, key.Signer());
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Song("song1"), other,
+                                                 key.Signer());
                 }},
         Failure{"AnotherSigner",
                 [](const test::ContentKeyGuard& key) {
                     ContentEnvelope::PublicKey publicKey{};
                     ContentEnvelope::SigningKey forger{};
                     crypto_sign_keypair(publicKey.data(), forger.data());
-                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Key(), forger);
+                    return ContentEnvelope::Seal(ChartedSong().Bytes(), key.Song("song1"),
+                                                 key.Key(), forger);
                 }},
         Failure{"OneBitFlipped",
                 [](const test::ContentKeyGuard& key) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -224,8 +225,43 @@ INSTANTIATE_TEST_SUITE_P(
                       "Songs: 1 song(s) with a Path over 1024 bytes left out"},
         TextLimitCase{"TagAtItsLimit", &SongInfo::Tag, std::string(32, 't'), true, ""},
         TextLimitCase{"TagOver", &SongInfo::Tag, std::string(33, 't'), false,
-                      "Songs: 1 song(s) with a Tag over 32 bytes left out"}),
+                      "Songs: 1 song(s) with a Tag over 32 bytes left out"},
+        // A Path names a web address or a packaged file, never a file of the device.
+        TextLimitCase{"PathIntoTheOwnSongs", &SongInfo::Path,
+                      "file:///home/player/.local/share/Vromtune/cache/own/own-0123", false,
+                      "Songs: 1 song(s) with a file: Path left out: a song is a web address or "
+                      "a packaged file"},
+        TextLimitCase{"PathFileInCapitals", &SongInfo::Path, "FILE:/etc/passwd", false,
+                      "Songs: 1 song(s) with a file: Path left out: a song is a web address or "
+                      "a packaged file"},
+        TextLimitCase{"PathClimbingOut", &SongInfo::Path, "../../../../home/player/song", false,
+                      "Songs: 1 song(s) with a Path that leaves the packaged assets (\"/\" or "
+                      "\"..\") left out"},
+        TextLimitCase{"PathClimbingOutOfAFolder", &SongInfo::Path, "rags/../../song", false,
+                      "Songs: 1 song(s) with a Path that leaves the packaged assets (\"/\" or "
+                      "\"..\") left out"},
+        TextLimitCase{"PathFromTheRoot", &SongInfo::Path, "/home/player/song", false,
+                      "Songs: 1 song(s) with a Path that leaves the packaged assets (\"/\" or "
+                      "\"..\") left out"},
+        TextLimitCase{"PathWithDotsInAName", &SongInfo::Path, "rags/..maple..", true, ""},
+        TextLimitCase{"PathInAFolder", &SongInfo::Path, "rags/maple", true, ""}),
     [](const auto& info) { return info.param.label; });
+
+// The packaged catalogue is held to the same rules as a server's.
+TEST_F(SongMgrTest, ThePackagedCatalogueNamesNoFileOfTheDeviceEither) {
+    engine->application().SetStreamingAssetsPath(dataDir.str());
+    std::ofstream(dataDir.File("Songs.json")) << Catalogue(3, [](SongInfo& song, size_t i) {
+        if (i == 0)
+            song.Path = "file:///elsewhere/song";
+        else if (i == 1)
+            song.Path = "../song";
+    });
+    LogCapture log;
+    songs->LoadSong("not json");
+    EXPECT_EQ(Ids(*songs), std::vector<std::string>{"s2"});
+    EXPECT_EQ(log.CountContaining("1 song(s) with a file: Path left out"), 1);
+    EXPECT_EQ(log.CountContaining("1 song(s) with a Path that leaves the packaged assets"), 1);
+}
 
 TEST_F(SongMgrTest, EachKindOfOverlongTextIsOneLineHoweverManySongsHaveIt) {
     LogCapture log;

@@ -150,14 +150,24 @@ TEST_F(StreamingAssetLoaderLocalTest, PlainNameComesFromThePackagedFolder) {
     EXPECT_FALSE(fs::exists(Loader().cache().folder()));
 }
 
-TEST_F(StreamingAssetLoaderLocalTest, FileAddressIsLoadedUnchangedWithoutALogLine) {
-    const std::string url = "file:///" + assets.File("Audios/song1.bin");
-    EXPECT_EQ(Loader().GetPath("Audios", url), url);
-    EXPECT_TRUE(log.Lines().empty());
+// A file: address is read only when the game made the file itself, as a song of the player's
+// own in their folder; it is then taken unchanged, without a line. Any other is not read.
+TEST_F(StreamingAssetLoaderLocalTest, OnlyTheGamesOwnFileAddressesAreReadAndThoseUnchanged) {
+    const std::string url = "file://" + assets.File("Audios/song1.bin");
+    EXPECT_EQ(Loader().GetPath("Audios", url), "");
+    EXPECT_EQ(log.CountContaining("does not read " + url + ": a file: address is read only"), 1);
     LoadAnswer content;
     LoadContent(url, content);
     Wait(content);
-    EXPECT_TRUE(content.notes);
+    EXPECT_FALSE(content.notes);
+    EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Damaged);
+
+    log.Clear();
+    Loader().SetOwnSongs(assets.File("Audios"), {});
+    Loader().IsOwnSong = [&url](const std::string& asked) { return asked == url; };
+    EXPECT_EQ(Loader().GetPath("Audios", url), url);
+    EXPECT_TRUE(log.Lines().empty());
+    Loader().IsOwnSong = {};
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, CapitalSchemeIsLookedUpInThePackagedAssets) {
@@ -209,6 +219,7 @@ TEST_F(StreamingAssetLoaderLocalTest, EachDifficultyReadsTheTabOfItsNumber) {
 TEST_F(StreamingAssetLoaderLocalTest, CachedFileIsUsedWithoutAskingTheServer) {
     const std::string url = test::SilentServer::RefusedUrl("/songs/song1.mp3");
     ASSERT_TRUE(Loader().cache().Write("song1.mp3", Mp3()));
+    ASSERT_TRUE(Loader().cache().Write("song1.bin", Content()));
     EXPECT_EQ(Loader().GetPath("Audios", url), "file:///" + CachePath("song1.mp3"));
     EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cache song1.mp3"));
     LoadAnswer audio;
@@ -232,6 +243,7 @@ TEST_P(DamagedCacheFiles, AreRemovedAndTheLoadFails) {
     LoadAnswer answer;
     const std::string url = test::SilentServer::RefusedUrl("/songs/" + name);
     if (GetParam().audio) {
+        ASSERT_TRUE(Loader().cache().Write("song1.bin", Content()));
         LoadAudio(url, answer);
     } else {
         LoadContent(url, answer);
@@ -254,9 +266,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedCacheFiles,
                                            DamagedCase{"song1.bin", false}));
 
 TEST_F(StreamingAssetLoaderLocalTest, RefusedConnectionGivesNullOnceAndCachesNothing) {
+    // The audio's song content is at hand; only the audio is asked for.
+    ASSERT_TRUE(Loader().cache().Write("song1.bin", Content()));
     LoadAnswer audio, content, text;
     LoadAudio(test::SilentServer::RefusedUrl("/songs/song1.mp3"), audio);
-    LoadContent(test::SilentServer::RefusedUrl("/songs/song1.bin"), content);
+    LoadContent(test::SilentServer::RefusedUrl("/songs/song2.bin"), content);
     LoadText(test::SilentServer::RefusedUrl("/notes.txt"), text);
     Wait(audio);
     Wait(content);
@@ -264,14 +278,16 @@ TEST_F(StreamingAssetLoaderLocalTest, RefusedConnectionGivesNullOnceAndCachesNot
     EXPECT_FALSE(audio.clip);
     EXPECT_FALSE(content.notes);
     EXPECT_FALSE(text.text);
-    EXPECT_FALSE(fs::exists(Loader().cache().folder()));
+    EXPECT_FALSE(Cached("song1.mp3"));
+    EXPECT_FALSE(Cached("song2.bin"));
     EXPECT_EQ(Loader().lastFailure().kind, LoadFailure::Kind::Network);
     // Each failed song file once, with the network's own words.
     EXPECT_EQ(log.CountContaining("song1.mp3 could not be loaded: "), 1);
-    EXPECT_EQ(log.CountContaining("song1.bin could not be loaded: "), 1);
+    EXPECT_EQ(log.CountContaining("song2.bin could not be loaded: "), 1);
 }
 
 TEST_F(StreamingAssetLoaderLocalTest, PackagedFileThatIsMissingGivesNull) {
+    test::WriteBytes(assets.File("Audios/nothing.bin"), Content());
     LoadAnswer audio;
     LoadAudio("nothing.mp3", audio);
     Wait(audio);

@@ -42,7 +42,8 @@ struct LoadAnswer {
 };
 
 // The loader on a headless engine, with a packaged-asset folder of its own holding song1.mp3
-// (a short tone made by LAME) and song1.bin (a two-note chart sealed with the test's key).
+// (a short tone made by LAME) and song1.bin (a three-note chart sealed with the test's key for
+// the song "song1" and that audio).
 class StreamingAssetLoaderFixture : public EngineFixture {
 protected:
     StreamingAssetLoaderFixture() {
@@ -63,7 +64,9 @@ protected:
         static const std::vector<uint8_t> mp3 = EncodeMp3(SineTone(440, 0.3, 44100, 1), 44100, 1);
         return mp3;
     }
-    std::vector<uint8_t> Content() const { return key.Seal(Chart()); }
+    std::vector<uint8_t> Content() const { return key.Seal(Chart(), Bound("song1")); }
+    // The song id bound to the fixture's audio.
+    static SongBinding Bound(const std::string& id) { return ContentKeyGuard::Song(id, Mp3()); }
     static std::vector<uint8_t> Chart() {
         MidiBytes midi(1, 480);
         midi.Track().Tempo(0, 500000).NoteOn(0, 0, 60).End();
@@ -80,17 +83,20 @@ protected:
     std::string CachePath(const std::string& name) { return Loader().cache().PathOf(name); }
     bool Cached(const std::string& name) { return std::filesystem::exists(CachePath(name)); }
 
-    StreamingAssetLoader::LoadId LoadAudio(const std::string& url, LoadAnswer& answer) {
-        return Loader().LoadAudioClip(url, "Audios", Progress(answer), [&answer](auto clip) {
-            ++answer.calls;
-            answer.clip = std::move(clip);
-        });
+    StreamingAssetLoader::LoadId LoadAudio(const std::string& url, LoadAnswer& answer,
+                                           const std::string& songId = "song1") {
+        return Loader().LoadAudioClip(url, "Audios", songId, Progress(answer),
+                                      [&answer](auto clip) {
+                                          ++answer.calls;
+                                          answer.clip = std::move(clip);
+                                      });
     }
     StreamingAssetLoader::LoadId LoadContent(const std::string& url, LoadAnswer& answer,
                                              Difficulty difficulty = Difficulty::Easy,
-                                             std::optional<double> audioSeconds = std::nullopt) {
+                                             std::optional<double> audioSeconds = std::nullopt,
+                                             const std::string& songId = "song1") {
         return Loader().LoadVelorinContentFile(
-            url, "Audios", difficulty, Progress(answer),
+            url, "Audios", songId, difficulty, Progress(answer),
             [&answer](NoteList notes) {
                 ++answer.calls;
                 answer.notes = std::move(notes);

@@ -24,7 +24,7 @@ protected:
 TEST_F(StreamingAssetLoaderShareTest, ASecondRequestWhileTheFirstDecodesJoinsIt) {
     LoadAnswer preview, run;
     LoadAudio("song1.mp3", preview);
-    Frames(1);  // the file is in; the decode runs
+    Frames(2);  // the song's content file, then the audio, is in; the decode runs
     ASSERT_EQ(Decodes(), 1);
     EXPECT_EQ(engine->mainThread().pendingWork(), 1) << "the decode is under way";
     LoadAudio("song1.mp3", run);
@@ -125,7 +125,7 @@ TEST_F(StreamingAssetLoaderShareTest, ARequestNoLongerWantedWhenTheBytesComeIsNo
     bool previewWanted = true;
     LoadAnswer preview;
     Loader().LoadAudioClip(
-        "song1.mp3", "Audios", {},
+        "song1.mp3", "Audios", "song1", {},
         [&preview](std::shared_ptr<AudioClip> clip) {
             ++preview.calls;
             preview.clip = std::move(clip);
@@ -141,7 +141,7 @@ TEST_F(StreamingAssetLoaderShareTest, AJoinedLoadStillDecodesForTheOneWhoWantsIt
     bool previewWanted = true;
     LoadAnswer preview, run;
     Loader().LoadAudioClip(
-        "song1.mp3", "Audios", {},
+        "song1.mp3", "Audios", "song1", {},
         [&preview](std::shared_ptr<AudioClip> clip) {
             ++preview.calls;
             preview.clip = std::move(clip);
@@ -159,15 +159,34 @@ TEST_F(StreamingAssetLoaderShareTest, AJoinedLoadStillDecodesForTheOneWhoWantsIt
 
 TEST_F(StreamingAssetLoaderShareTest, DifferentFilesDecodeApart) {
     test::WriteBytes(assets.File("Audios/song2.mp3"), Mp3());
+    test::WriteBytes(assets.File("Audios/song2.bin"), key.Seal(Chart(), Bound("song2")));
     LoadAnswer one, two;
     LoadAudio("song1.mp3", one);
-    LoadAudio("song2.mp3", two);
+    LoadAudio("song2.mp3", two, "song2");
     Wait(one);
     Wait(two);
     ASSERT_TRUE(one.clip);
     ASSERT_TRUE(two.clip);
     EXPECT_NE(one.clip->data(), two.clip->data());
     EXPECT_EQ(Decodes(), 2);
+}
+
+// A request shares a clip only with requests for the same song: one that names another song
+// for the same file is checked on its own, and refused.
+TEST_F(StreamingAssetLoaderShareTest, ARequestForTheSameFileAsAnotherSongIsCheckedOnItsOwn) {
+    LoadAnswer song, impostor, after;
+    LoadAudio("song1.mp3", song);
+    LoadAudio("song1.mp3", impostor, "song2");
+    Wait(song);
+    Wait(impostor);
+    ASSERT_TRUE(song.clip);
+    EXPECT_FALSE(impostor.clip);
+    LoadAudio("song1.mp3", after, "song2");  // while song1's samples are held
+    Wait(after);
+    EXPECT_FALSE(after.clip);
+    EXPECT_EQ(log.CountContaining("song1.bin could not be loaded: the song content was signed "
+                                  "for the song \"song1\", not for \"song2\""),
+              2);
 }
 
 }  // namespace

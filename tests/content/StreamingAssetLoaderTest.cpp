@@ -41,6 +41,7 @@ protected:
         routes.Get("/songs/song1.mp3", serve(mp3));
         routes.Get("/other/song1.mp3", serve(mp3));
         routes.Get("/songs/song1.bin", serve(content));
+        routes.Get("/slow/song1.bin", serve(content));
         routes.Get("/songs/bad.bin", serve("not a song"));
         routes.Get("/songs/bad.mp3", serve("not a song"));
         routes.Get("/notes.txt", serve("la la la"));
@@ -64,21 +65,30 @@ protected:
         // 256 MiB with no length announced, and 90 MB with its length announced.
         server.AddFlood("/huge/.*", size_t{256} << 20, false);
         server.AddFlood("/announced/.*", kAnnouncedBytes, true);
-        // Every other address (the hostile names) answers with the song.
+        // Every other address (the hostile names) answers with the song: its content file and
+        // its audio.
+        routes.Get(".*\\.bin", serve(content));
         routes.Get(".*", serve(mp3));
         server.Start();
     }
 
     static constexpr size_t kAnnouncedBytes = 90'000'000;
 
-    // Nothing of a failed download may be left in the cache, not even a temporary file.
+    // Nothing of a failed download may be left in the cache, not even a temporary file: nothing
+    // but what the test put there before.
     bool CacheIsEmpty() {
         const fs::path folder = Loader().cache().folder();
-        return !fs::exists(folder) || fs::is_empty(folder);
+        if (!fs::exists(folder))
+            return true;
+        return std::all_of(fs::directory_iterator(folder), fs::directory_iterator(),
+                           [this](const fs::directory_entry& entry) {
+                               return put.contains(entry.path().filename().string());
+                           });
     }
 
     const std::vector<uint8_t> sealedContent = Content();  // sealing picks a new nonce each time
     test::LocalHttpServer server;
+    std::set<std::string> put;  // the files the test wrote into the cache itself
 };
 
 struct KindCase {
@@ -90,8 +100,21 @@ class StreamingAssetLoaderKinds : public StreamingAssetLoaderWebTest,
                                   public ::testing::WithParamInterface<KindCase> {
 protected:
     std::string FileName() const { return GetParam().audio ? "song1.mp3" : "song1.bin"; }
+    // An audio load reads its song's content file first: here it is in the cache, so that the
+    // server's answer is the audio's. Bad audio is signed as it is, to reach its decode.
     StreamingAssetLoader::LoadId Load(const std::string& url, LoadAnswer& answer) {
-        return GetParam().audio ? LoadAudio(url, answer) : LoadContent(url, answer);
+        if (!GetParam().audio)
+            return LoadContent(url, answer);
+        const std::string name = url.substr(url.rfind('/') + 1);
+        const std::vector<uint8_t> audio =
+            name == "bad.mp3"
+                ? std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'n', 'g'}
+                : Mp3();
+        const std::string base = name.substr(0, name.size() - 4);
+        EXPECT_TRUE(Loader().cache().Write(
+            base + ".bin", key.Seal(Chart(), test::ContentKeyGuard::Song("song1", audio))));
+        put.insert(base + ".bin");
+        return LoadAudio(url, answer);
     }
     static bool Loaded(const LoadAnswer& answer) { return answer.clip || answer.notes; }
 };
@@ -105,6 +128,9 @@ TEST_P(StreamingAssetLoaderKinds, MissThenHitTheCache) {
     EXPECT_TRUE(Loaded(first));
     EXPECT_TRUE(log.Contains("StreamingAssetLoader load file from cloud " + url));
     EXPECT_EQ(test::ReadBytes(CachePath(FileName())), GetParam().audio ? Mp3() : sealedContent);
+    if (GetParam().audio) {
+        EXPECT_EQ(server.Hits("/songs/song1.bin"), 0) << "the song content came from the cache";
+    }
 
     log.Clear();
     LoadAnswer second;
@@ -316,18 +342,26 @@ TEST_F(StreamingAssetLoaderWebTest, ContentOverTheToolsLimitIsRefusedBeforeItCom
     EXPECT_TRUE(CacheIsEmpty());
 }
 
-// Such names load; they are only never used as file names.
+// Such names load, the song's content file beside its audio too; they are only never used as
+// file names.
 TEST_F(StreamingAssetLoaderWebTest, HostileNamesWriteNothingOutsideTheCache) {
     const fs::path outside = dataDir.path();
-    for (const char* path : {"/songs/..", "/songs/%2e%2e", "/songs/a%2Fb", "/songs/%2E",
-                             "/songs/..%2F..%2Fprefs.json", "/songs/a%00b"}) {
+    for (const char* path :
+         {"/songs/..%2F.mp3", "/songs/%2e%2e%2F.mp3", "/songs/a%2Fb.mp3", "/songs/%2E%2E.mp3",
+          "/songs/..%2F..%2Fprefs.json%00.mp3", "/songs/a%00b.mp3"}) {
         LoadAnswer answer;
         LoadAudio(server.Url(path), answer);
         Wait(answer);
         EXPECT_TRUE(answer.clip) << path;
     }
-    for (const auto& entry : fs::recursive_directory_iterator(outside))
-        ADD_FAILURE() << "written: " << entry.path();
+    const fs::path cache = Loader().cache().folder();
+    for (const auto& entry : fs::recursive_directory_iterator(outside)) {
+        if (entry.path() == cache)
+            continue;
+        // Inside the cache, and directly: no name climbs out of it or into a folder of its own.
+        if (entry.path().parent_path() != cache || !entry.is_regular_file())
+            ADD_FAILURE() << "written: " << entry.path();
+    }
 }
 
 TEST_F(StreamingAssetLoaderWebTest, FailedCacheWriteStillAnswers) {
@@ -348,6 +382,55 @@ TEST_F(StreamingAssetLoaderWebTest, TextsAreReadAndNeverCached) {
     EXPECT_EQ(found.text, "la la la");
     EXPECT_FALSE(missing.text);
     EXPECT_FALSE(Cached("notes.txt"));
+}
+
+// A song from the server costs one download of each file: the content file the audio load read
+// for its check is the one the content load reads, from the cache.
+TEST_F(StreamingAssetLoaderWebTest, ASongsContentFileIsDownloadedOnceForItsAudioAndItsChart) {
+    LoadAnswer audio, content;
+    LoadAudio(server.Url("/songs/song1.mp3"), audio);
+    Wait(audio);
+    ASSERT_TRUE(audio.clip);
+    LoadContent(server.Url("/songs/song1.bin"), content);
+    Wait(content);
+    EXPECT_TRUE(content.notes);
+    EXPECT_EQ(server.Hits("/songs/song1.bin"), 1);
+    EXPECT_EQ(server.Hits("/songs/song1.mp3"), 1);
+}
+
+// Another song's chart in the cache under this one's name (copied there, or a server's mistake)
+// is refused and removed: the next load fetches the song's own from the server.
+TEST_F(StreamingAssetLoaderWebTest, AnotherSongsChartInTheCacheIsRemovedAndFetchedAgain) {
+    ASSERT_TRUE(Loader().cache().Write("song1.bin", key.Seal(Chart(), Bound("song2"))));
+    LoadAnswer refused, again;
+    LoadAudio(server.Url("/songs/song1.mp3"), refused);
+    Wait(refused);
+    EXPECT_FALSE(refused.clip);
+    EXPECT_FALSE(Cached("song1.bin"));
+    LoadAudio(server.Url("/songs/song1.mp3"), again);
+    Wait(again);
+    EXPECT_TRUE(again.clip);
+    EXPECT_EQ(server.Hits("/songs/song1.bin"), 1);
+}
+
+// Each kind of file has a limit of its own: audio is held to the audio's, however small the
+// content's; a text to the texts'.
+TEST_F(StreamingAssetLoaderWebTest, EachKindIsHeldToItsOwnSizeLimit) {
+    StreamingAssetLoader::Limits limits;
+    limits.contentBytes = sealedContent.size();
+    ASSERT_GT(Mp3().size(), limits.contentBytes);
+    limits.textBytes = 4;
+    Loader().SetLimits(limits);
+    LoadAnswer audio, content, text;
+    LoadAudio(server.Url("/songs/song1.mp3"), audio);
+    Wait(audio);
+    EXPECT_TRUE(audio.clip) << Loader().lastFailure().reason;
+    LoadContent(server.Url("/songs/song1.bin"), content);
+    Wait(content);
+    EXPECT_TRUE(content.notes) << Loader().lastFailure().reason;
+    LoadText(server.Url("/notes.txt"), text);
+    Wait(text);
+    EXPECT_FALSE(text.text);
 }
 
 TEST_F(StreamingAssetLoaderWebTest, CheckInternetAsksWithHead) {

@@ -202,7 +202,7 @@ TEST_F(ProgressNoticeTest, AReadOnlyFolderIsToldOnceAndTheNextSaveAfterItLands) 
         check.Equal(landed->LastSongId, "id2");
         const SongProgress* won = landed->Find(Song(0)->Id);
         const SongProgress* unlocked = landed->Find(Song(1)->Id);
-        check(won && won->Completed, "the won run is lost");  // its saves failed
+        check(won && won->Completed, "the won run is lost");          // its saves failed
         check(unlocked && unlocked->Unlocked, "the unlock is lost");  // the first save that failed
         check.Equal(logs.CountContaining("progress: saved in"), 1);
 
@@ -309,6 +309,13 @@ TEST_P(ProgressSavingDescribeTest, SaysWhyAndNamesTheFolder) {
     EXPECT_NE(text.find("Progress can't be saved"), std::string::npos) << text;
     EXPECT_NE(text.find("/d/v"), std::string::npos) << text;
     EXPECT_NE(text.find(GetParam().says), std::string::npos) << text;
+}
+
+// A data folder named in another encoding than UTF-8 is named readably on the screen.
+TEST(ProgressSavingDescribe, NamesAFolderOfAnyEncodingReadably) {
+    const std::string text = ProgressSaving::Describe(
+        KeyValueStore::LoadStatus::Loaded, KeyValueStore::SaveStatus::ReadOnly, "/home/Jos\xE9");
+    EXPECT_NE(text.find("/home/Jos\xC3\xA9 is read-only"), std::string::npos) << text;
 }
 
 using Load = KeyValueStore::LoadStatus;

@@ -40,13 +40,17 @@ protected:
         engine->SetService<AnalyticsService>(events);
     }
     // A song file pair: count notes every spacing seconds from first, and an MP3 of silence
-    // a second longer than the last note, or as long as given.
+    // a second longer than the last note, or as long as given; the content signed for the song
+    // of the catalogue at that path ("songN" is "idN") and that audio.
     void WriteSong(const std::string& path, int count, double first = 1.0, double spacing = 0.5,
                    std::optional<double> audioSeconds = std::nullopt) {
-        Write("Audios/" + path + ".bin", mKeys.Seal(Chart(count, first, spacing)));
         const double seconds = audioSeconds.value_or(first + spacing * count + 1);
         const std::vector<int16_t> silence(static_cast<size_t>(seconds * 22050), 0);
-        Write("Audios/" + path + ".mp3", EncodeMp3(silence, 22050, 1));
+        const std::vector<uint8_t> mp3 = EncodeMp3(silence, 22050, 1);
+        Write("Audios/" + path + ".mp3", mp3);
+        const std::string id = path.starts_with("song") ? "id" + path.substr(4) : path;
+        Write("Audios/" + path + ".bin",
+              mKeys.Seal(Chart(count, first, spacing), ContentKeyGuard::Song(id, mp3)));
     }
 
     // The session on songs song0.. of the catalogue, with every screen and the gameplay wired, as
@@ -183,6 +187,7 @@ private:
         return file;
     }
 
+protected:
     ContentKeyGuard mKeys;
 };
 

@@ -56,19 +56,29 @@ TEST_F(SessionTest, PerfectBeatsBuildTheComboAndTheScore) {
 // loads as any other once made.
 class OwnSongLoadTest : public test::SessionFixture {};
 
+// A song of the player's own: listed by the game itself (not by the catalogue), at a file
+// address, verified with the player's key (here the test's signer's).
 TEST_F(OwnSongLoadTest, ASongStillBeingMadeSaysSoWhileItLoads) {
     WriteSong("song0", 12);
     const std::string made = "file://" + assets.File("Audios/song0");  // an absolute path
-    MakeSession({{"Own Song", false, 0, "hidden", made}});
+    MakeSession();
+    auto own = std::make_shared<SongInfo>();
+    own->Id = "id0";
+    own->Name = "Own Song";
+    own->Path = made;
+    own->Locked = false;
+    songs->SetOwnSongs({own});
+    StreamingAssetLoader& loader = *StreamingAssetLoader::Registered();
+    loader.SetOwnSongs(assets.File("Audios"), ContentEnvelope::PublicKeyOf(mKeys.Signer()));
+    loader.IsOwnSong = [&made](const std::string& url) { return url.starts_with(made + "."); };
     float making = 0.25f;
-    StreamingAssetLoader::Registered()->Preparing =
-        [&](const std::string& url) -> std::optional<float> {
+    loader.Preparing = [&](const std::string& url) -> std::optional<float> {
         if (making >= 1 || !url.starts_with(made))
             return std::nullopt;
         return making;
     };
     Show(*game->UIViewLoading);
-    game->SetSong(Song(0));
+    game->SetSong(own);
     game->GameInit();
     Frames(3);
     EXPECT_EQ(game->state(), State::LOADING);
@@ -77,9 +87,9 @@ TEST_F(OwnSongLoadTest, ASongStillBeingMadeSaysSoWhileItLoads) {
     RunUntil([this] {
         return game->state() == State::TAP_TO_PLAY || game->state() == State::LOADING_FAILED;
     });
-    EXPECT_EQ(game->state(), State::TAP_TO_PLAY)
-        << StreamingAssetLoader::Registered()->lastFailure().reason;
-    StreamingAssetLoader::Registered()->Preparing = {};
+    EXPECT_EQ(game->state(), State::TAP_TO_PLAY) << loader.lastFailure().reason;
+    loader.Preparing = {};
+    loader.IsOwnSong = {};
 }
 
 // A hit rumbles the controller strongly, a near miss lightly; with vibration off, nothing.
@@ -296,14 +306,19 @@ TEST_F(SessionTest, GoingAwayDuringTheCountdownPausesAgainBehindThePopup) {
 }
 
 TEST_F(SessionTest, AMissingAudioFileFailsTheLoadAndTheReloadStartsANewRun) {
+    // song1 has its content file (which the audio is checked against) and no audio.
+    WriteSong("song1", 6);
+    std::filesystem::remove(assets.File("Audios/song1.mp3"));
     LogCapture log;
     Show(*game->UIViewLoading);
-    game->SetSong(Song(1));  // song1 has no files
+    game->SetSong(Song(1));
     game->GameInit();
     ASSERT_TRUE(RunUntil([this] { return game->state() == State::LOADING_FAILED; }));
     Frames(10);
-    for (const std::string& line : log.Texts())
-        EXPECT_EQ(line.find("song1.bin"), std::string::npos) << line;
+    // Its chart is never read after the audio failed: the content file is read once, for the
+    // audio's check.
+    EXPECT_EQ(log.CountContaining("streaming assets path song1.bin"), 1);
+    EXPECT_EQ(log.CountContaining("song1.bin could not be loaded"), 0);
     EXPECT_TRUE(Visible(game->UIViewLoading->ObjectError));
     EXPECT_EQ(game->UIViewLoading->TextHint->text(), Loading::HintFor(LoadFailure::Kind::Missing));
     EXPECT_EQ(log.CountContaining("song1.mp3 could not be loaded"), 1);
@@ -485,11 +500,11 @@ TEST_F(LoadingCancelTest, TheBackKeyDuringADownloadReturnsToTheMenuAndNothingCom
     test::RunFramesFor(*engine, std::chrono::seconds(3));
     EXPECT_EQ(game->state(), State::NONE);
     EXPECT_EQ(mainAudio->clip(), nullptr);
-    EXPECT_EQ(contentAsked, 0);
     EXPECT_EQ(Count("loading_completed"), 0);
     EXPECT_FALSE(Visible(game->UIViewLoading->ObjectError));
     EXPECT_FALSE(std::filesystem::exists(loader().cache().PathOf("song0.mp3")));
     EXPECT_EQ(loader().lastFailure().kind, LoadFailure::Kind::None);
+    EXPECT_EQ(contentAsked, 1) << "once, for the audio's check, and no chart after";
     // The back key on the menu is the menu's again.
     PressBack();
     EXPECT_EQ(Count("home_finish"), 1);
@@ -511,7 +526,7 @@ TEST_F(LoadingCancelTest, ASongStartedAfterALeftLoadPlaysItselfOnly) {
     EXPECT_EQ(mainAudio->clip()->name(), "song2.mp3");
     EXPECT_EQ(gameplay.obstacleMgr->mNotes->size(), 8u);
     EXPECT_EQ(Count("loading_completed"), 1);
-    EXPECT_EQ(contentAsked, 0);
+    EXPECT_EQ(contentAsked, 1) << "once, for the audio's check, and no chart after";
 }
 
 TEST_F(LoadingCancelTest, TheBackKeyOnAFailedLoadReturnsToTheMenu) {

@@ -11,6 +11,7 @@
 #include "flow/ServicesInit.h"
 #include "flow/SplashScreen.h"
 #include "platform/engine/LogCapture.h"
+#include "platform/net/LocalHttpServer.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/ui/FlowGraph.h"
 #include "platform/ui/FlowGraphController.h"
@@ -293,28 +294,24 @@ TEST(RemoteConfigOverHttpTest, FetchesFromALocalServerAndFailsWhereNothingListen
     serving.join();
 }
 
-// An answer past the service's limit is stopped as it comes in and changes nothing.
+// An answer past the service's limit is stopped as it comes in, long before its end, and
+// changes nothing.
 TEST(RemoteConfigOverHttpTest, AnAnswerOverTheLimitIsStoppedAndTheDefaultsStand) {
-    httplib::Server server;
-    server.Get("/config", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(R"({"GameConfig":"{}","Pad":")" +
-                                 std::string(RemoteConfigService::kMaxBytes, ' ') + "\"}",
-                             "application/json");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    test::LocalHttpServer server;
+    server.AddFlood("/config", size_t{64} << 20, false);
+    server.Start();
     test::TempDir data;
     HeadlessBackend backend;
     Engine engine(backend, {"assets", data.str(), 1});
     Settings settings;
-    settings.remoteConfigUrl = "http://127.0.0.1:" + std::to_string(port) + "/config";
+    settings.remoteConfigUrl = server.Url("/config");
     Services::Install(engine, settings);
     RemoteConfigService& remote = engine.Service<RemoteConfigService>();
     remote.SetDefaults({{"GameConfig", "default"}});
     LogCapture log;
     bool done = false;
     remote.FetchAsync(std::chrono::seconds(0), [&](auto) { done = true; });
-    for (int frame = 0; frame < 6000 && !done; ++frame) {
+    for (int frame = 0; frame < 20000 && !done; ++frame) {
         engine.RunFrame();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -323,8 +320,7 @@ TEST(RemoteConfigOverHttpTest, AnAnswerOverTheLimitIsStoppedAndTheDefaultsStand)
     EXPECT_FALSE(remote.ActivateFetched());
     EXPECT_EQ(remote.GetString("GameConfig"), "default");
     EXPECT_EQ(log.CountContaining("answered more than 4194304 bytes"), 1);
-    server.stop();
-    serving.join();
+    EXPECT_LT(server.floodedBytes(), uint64_t{16} << 20);
 }
 
 class SplashTest : public test::EngineFixture {};

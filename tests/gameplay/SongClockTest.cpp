@@ -280,6 +280,27 @@ TEST_F(SongClockFollow, TheObstaclesAreShownWhereTheSoundIsAfterAStall) {
     EXPECT_GT(shown, 3);
 }
 
+// Frames that are not a whole number of physics steps: the picture still shows each vehicle where
+// the song is at the frame, not where the last step left it.
+TEST_F(SongClockFollow, EachFrameShowsTheVehiclesWhereTheSongIs) {
+    backend.SetFrameSeconds(1.0 / 50);
+    StartRun();
+    // 8.04 s: the last physics step 6.7 ms before the frame.
+    Run(8.03);
+    const double now = rig.mgr->songClock().At(engine->time().time());
+    const double speed = Config::ObstacleMoveDistance / Config::ObstacleMoveTime;
+    int shown = 0;
+    for (GameObject* object : rig.mgr->pool()) {
+        const Obstacle& obstacle = *object->GetComponent<Obstacle>();
+        if (obstacle.state() != Obstacle::STATE::MOVE || obstacle.GetLane() > 0)
+            continue;
+        const double left = obstacle.GetNoteData().timeAppear - now;
+        EXPECT_NEAR(object->transform().position().z, left * speed, speed * 1e-4);
+        ++shown;
+    }
+    EXPECT_GT(shown, 3);
+}
+
 TEST_F(SongClockFollow, APauseKeepsTheClockWhereTheSoundStopped) {
     StartRun();
     Run(8);

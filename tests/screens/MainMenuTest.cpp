@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "content/ContentKeyGuard.h"
 #include "content/Profiles.h"
 #include "content/StreamingAssetLoader.h"
 #include "platform/audio/Mp3Fixture.h"
@@ -45,10 +46,17 @@ protected:
             GTEST_SKIP() << "lame is not installed";
         const std::filesystem::path audios = assetsDir.path() / "Audios";
         std::filesystem::create_directories(audios);
+        // Each preview is the audio its song's content was signed with.
         for (int i = 0; i < 3; ++i) {
-            std::ofstream file(audios / ("song" + std::to_string(i) + ".mp3"), std::ios::binary);
-            file.write(reinterpret_cast<const char*>(tone.data()),
+            const std::string base = (audios / ("song" + std::to_string(i))).string();
+            std::ofstream(base + ".mp3", std::ios::binary)
+                .write(reinterpret_cast<const char*>(tone.data()),
                        static_cast<std::streamsize>(tone.size()));
+            const std::vector<uint8_t> content =
+                keys.Seal({}, test::ContentKeyGuard::Song("id" + std::to_string(i), tone));
+            std::ofstream(base + ".bin", std::ios::binary)
+                .write(reinterpret_cast<const char*>(content.data()),
+                       static_cast<std::streamsize>(content.size()));
         }
         engine->application().SetStreamingAssetsPath(assetsDir.str());
     }
@@ -121,6 +129,7 @@ protected:
     }
 
     static inline std::vector<uint8_t> tone;
+    test::ContentKeyGuard keys;
     test::TempDir assetsDir;
     MainMenu* menu = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -42,6 +43,7 @@ protected:
         }
         Write("settings.json", "{\"contentKey\": \"" + KeyHex + "\"}");
         Write("song.mid", test::SmallSong({0, 480, 960, 1440, 1920, 2400}));
+        Write("song.mp3", std::string("the song's audio"));
         std::string error;
         ASSERT_TRUE(SigningKeyFile::Create(Path("signing.key"), error)) << error;
     }
@@ -77,8 +79,13 @@ protected:
     }
 
     // Every argument naming a file of the folder is written as "@name". The settings and the
-    // signing key of the folder come first; those of the case come later and win.
+    // signing key of the folder come first; those of the case come later and win. A pack that
+    // names no song packs the song "song" with the audio song.mp3.
     int Run(std::vector<std::string> arguments, bool signingKey = true) {
+        if (!arguments.empty() && arguments[0] == "pack" &&
+            std::find(arguments.begin(), arguments.end(), "--id") == arguments.end()) {
+            arguments.insert(arguments.end(), {"--id", "song", "--audio", "@song.mp3"});
+        }
         for (std::string& argument : arguments) {
             if (!argument.empty() && argument[0] == '@') {
                 argument = Path(argument.substr(1));
@@ -196,6 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"MissingFile", {"chart", "@nothing.mid", "@out.mid"}, 1, "cannot open"},
         Misuse{"GarbageMidi", {"chart", "@garbage.mid", "@out.mid"}, 1, "not a MIDI file"},
         Misuse{"PackGarbage", {"pack", "@garbage.mid", "@out.bin"}, 1, "not a MIDI file"},
+        Misuse{"PackForNoSong",
+               {"pack", "@charted.mid", "@out.bin", "--id", "", "--audio", "@song.mp3"},
+               1,
+               "pack needs --id ID (the song's id in the catalogue) and --audio FILE"},
+        Misuse{"PackWithoutItsAudio",
+               {"pack", "@charted.mid", "@out.bin", "--id", "song", "--audio", "@none.mp3"},
+               1,
+               "cannot open"},
         Misuse{"PackUncharted",
                {"pack", "@song.mid", "@out.bin"},
                1,

@@ -1,8 +1,13 @@
 #include "platform/engine/Application.h"
 
+#include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +17,9 @@
 
 #include "platform/engine/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace vt {
 
@@ -77,6 +84,10 @@ namespace {
 // behind); whether it said it opened it. The address goes to it as one argument: it is never
 // read by a shell.
 bool RunXdgOpen(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    (void)url;
+    return false;  // a page has no programs of the system
+#else
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -86,11 +97,19 @@ bool RunXdgOpen(const std::string& url) {
     if (waitpid(pid, &status, 0) != pid)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 }  // namespace
 
 void Application::OpenWithSystemBrowser(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // In a page the browser is there: a new tab that cannot reach back into the game's page.
+    // clang-format off
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    // clang-format on
+    return;
+#endif
     if (!RunXdgOpen(url))
         Log::Warning("Cannot open the web page " + url);
 }

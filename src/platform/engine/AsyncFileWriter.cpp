@@ -53,6 +53,11 @@ void AsyncFileWriter::Flush() {
     mDoneChanged.wait(lock, [&] { return mDone >= asked; });
 }
 
+bool AsyncFileWriter::writing() const {
+    std::lock_guard lock(mMutex);
+    return mDone < mAsked;
+}
+
 // What waits is always the latest content, so taking it and writing it keeps the order.
 void AsyncFileWriter::Run() {
     std::unique_lock lock(mMutex);

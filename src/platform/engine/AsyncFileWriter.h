@@ -38,6 +38,9 @@ public:
     void Write(Maker maker);
     // Waits until every write asked for before it has ended, written or failed.
     void Flush();
+    // Whether a write asked for has not ended yet; a page, whose main thread may not wait for a
+    // write that needs the browser, asks this instead of waiting in Flush.
+    bool writing() const;
     // How the last write that was tried ended (Written before the first); any thread may ask.
     AtomicFile::Outcome lastOutcome() const { return mLastOutcome.load(); }
 
@@ -47,7 +50,7 @@ private:
 
     AtomicFile mFile;  // used by the writer thread only
     std::atomic<AtomicFile::Outcome> mLastOutcome{AtomicFile::Outcome::Written};
-    std::mutex mMutex;
+    mutable std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mDoneChanged;
     Maker mPending;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/BrowserDisk.h"
 #include "platform/engine/Log.h"
 
 namespace vt {
@@ -67,7 +68,14 @@ bool SyncFolder(const fs::path& folder) {
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return false;
-    return SyncFile(dir.get()) || errno == EINVAL || errno == ENOTSUP;
+    if (!SyncFile(dir.get()) && errno != EINVAL && errno != ENOTSUP)
+        return false;
+    // In a web page the disk is the browser's IndexedDB, written back only when asked.
+    if (!BrowserDisk::Flush()) {
+        errno = EIO;
+        return false;
+    }
+    return true;
 }
 
 constexpr const char* kKept = "; the file keeps its previous content";

@@ -48,6 +48,10 @@ KeyValueStore& Engine::prefs() {
     return *mPrefs;
 }
 
+bool Engine::prefsSaving() const {
+    return mPrefs && mPrefs->saving();
+}
+
 void Engine::FlushPrefs() {
     if (mPrefs)
         mPrefs->Flush();

@@ -70,6 +70,8 @@ public:
     // Waits until the store's pending saves have ended (at exit, while the log file still takes
     // what they report); a store never opened has none.
     void FlushPrefs();
+    // Whether the store has a save under way (false for a store never opened).
+    bool prefsSaving() const;
 
     // Objects.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);

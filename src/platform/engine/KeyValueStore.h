@@ -65,6 +65,8 @@ public:
 
     // Waits until the changes made so far are saved (or their save has failed).
     void Flush();
+    // Whether a change is still being saved.
+    bool saving() const { return mWriter.writing(); }
 
     const std::string& path() const { return mPath; }
     LoadStatus loadStatus() const { return mLoadStatus; }

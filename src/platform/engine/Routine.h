@@ -1,9 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/engine/Coroutine.h"
 
 namespace vt {
 
@@ -33,36 +34,36 @@ public:
         std::exception_ptr exception;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
 
-        std::suspend_always await_transform(NextFrame) {
+        co::suspend_always await_transform(NextFrame) {
             wait = Wait::NextFrame;
             return {};
         }
-        std::suspend_always await_transform(EndOfFrame) {
+        co::suspend_always await_transform(EndOfFrame) {
             wait = Wait::EndOfFrame;
             return {};
         }
         // The condition is copied before the routine suspends: a temporary of the co_await
         // expression is not to be touched after that (GCC 12 mishandles moved-from temporaries
         // that live across a suspension).
-        std::suspend_always await_transform(const WaitUntil& until) {
+        co::suspend_always await_transform(const WaitUntil& until) {
             wait = Wait::Until;
             condition = until.condition;
             return {};
         }
-        std::suspend_always await_transform(WaitForSeconds delay) {
+        co::suspend_always await_transform(WaitForSeconds delay) {
             wait = Wait::Seconds;
             resumeAt = -delay.seconds;  // made absolute by the runner on suspension
             return {};
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : mHandle(handle) {}

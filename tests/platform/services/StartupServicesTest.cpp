@@ -244,6 +244,20 @@ TEST(RemoteConfigServiceTest, RetryAfterHoldsFetchesBackForAnHourAtMost) {
     }
 }
 
+// An answer past the limit is refused as such, whatever the transport let through.
+TEST(RemoteConfigServiceTest, AnAnswerOverTheLimitIsRefusedWithItsLine) {
+    test::TempDir dir;
+    MainThreadQueue queue;
+    RemoteConfigService service(
+        "http://127.0.0.1:1/config", dir.File("remote.json"), queue,
+        Answer({false, 200, std::string(RemoteConfigService::kMaxBytes + 1, ' '), 0}));
+    LogCapture log;
+    service.FetchAsync(std::chrono::seconds(0), [](auto) {});
+    queue.Drain();
+    EXPECT_EQ(service.info().status, Status::Failure);
+    EXPECT_EQ(log.CountContaining("answered more than 4194304 bytes"), 1);
+}
+
 // A kept copy larger than anything the service writes is not read: the defaults stand.
 TEST(RemoteConfigServiceTest, AKeptCopyOverTheLimitIsNotRead) {
     test::TempDir dir;
