@@ -50,11 +50,13 @@ public:
             mTime = beats.front() - Config::ObstacleMoveTime;  // the run starts, the rider at 0
     }
 
-    std::vector<int> Walk() {
+    Walker& Walk() {
         for (size_t i = 0; i < mBeats.size(); ++i)
             Place(mBeats[i], ChartLanes::IsLarge(mBeats, i));
-        return mLanes;
+        return *this;
     }
+    const std::vector<int>& lanes() const { return mLanes; }
+    const std::vector<Line::Leg>& legs() const { return mLegs; }
 
 private:
     void Place(double beat, bool large) {
@@ -174,7 +176,11 @@ bool ChartLanes::IsLarge(const std::vector<double>& beats, size_t index) {
 }
 
 std::vector<int> ChartLanes::Of(const std::vector<double>& beats) {
-    return Walker(beats).Walk();
+    return Walker(beats).Walk().lanes();
+}
+
+std::vector<PerfectLine::Leg> ChartLanes::LineOf(const std::vector<double>& beats) {
+    return Walker(beats).Walk().legs();
 }
 
 }  // namespace vt

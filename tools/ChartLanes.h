@@ -20,6 +20,8 @@ public:
 
     // One lane (-2..2, never 0) for each beat (seconds, ascending).
     static std::vector<int> Of(const std::vector<double>& beats);
+    // The line the lanes were chosen for: a leg to each beat's vehicle, from the run's start.
+    static std::vector<PerfectLine::Leg> LineOf(const std::vector<double>& beats);
     // Whether the scheduler places a large vehicle on the beat: the gaps on both sides are long
     // enough (a gap a hair short of it counts too: the reader rounds the times).
     static bool IsLarge(const std::vector<double>& beats, size_t index);

@@ -17,9 +17,11 @@
 namespace vt {
 namespace {
 
-// The judge sees where the rider stood in the last frame: be at a vehicle's side that much
-// before and after its beat.
+// The judge sees where the rider stood in the last frame. Keys stand at a vehicle's side a
+// little before and after its beat; the stick moves on through it without a stop (each stop and
+// start would be two moves of the stick), aiming a frame's travel inside the perfect distance.
 constexpr double kHoldFrames = 0.75;
+constexpr float kKeysSlack = 0.01f;
 // Something passed this long ago cannot touch the rider any more.
 constexpr double kLongGone = 0.5;
 
@@ -70,21 +72,23 @@ std::vector<RidePlan::Seen> AutoplayControls::Look(GameMgr& session, double now)
 void AutoplayControls::Update(GameMgr& session, double now, double frameSeconds) {
     if (!session.Character || !session.ObstacleMgr || session.IsGamePause())
         return;
-    const std::vector<RidePlan::Seen> seen = Look(session, now);
+    Steer(now, frameSeconds, session.Character->transform().position().x, Look(session, now));
+}
+
+void AutoplayControls::Steer(double now, double frameSeconds, float riderX,
+                             const std::vector<RidePlan::Seen>& seen) {
+    // Something new in sight, or a ring's place now known: plan again.
     long signature = static_cast<long>(seen.size());
     for (const RidePlan::Seen& s : seen)
-        signature += s.charged ? 1000 : 0;
-    if (!seen.empty())
-        signature += 1000000 * static_cast<long>(std::lround(seen.back().beat * 1000));
+        signature += 2 * std::lround(s.beat * 1000) + (s.charged ? 1 : 0);
     // The rider steers after the autoplay in a frame: where this frame's input takes it.
-    const float riderX =
-        session.Character->transform().position().x + mFedSpeed * static_cast<float>(frameSeconds);
+    const float x = riderX + mFedSpeed * static_cast<float>(frameSeconds);
     mFrameSeconds = frameSeconds;
     if (signature != mSeenSignature) {
         mSeenSignature = signature;
-        Replan(now, riderX, seen);
+        Replan(now, x, seen);
     }
-    Begin(now, riderX);
+    Begin(now, x);
     CountPress(now);
 }
 
@@ -103,8 +107,12 @@ double AutoplayControls::FreeAt(double now) const {
 void AutoplayControls::Replan(double now, float riderX, const std::vector<RidePlan::Seen>& seen) {
     const double start = FreeAt(now);
     const float from = mFramesLeft > 0 ? mMoveTo : riderX;
+    const RidePlan::Passing passing =
+        mDevice == Device::Keys
+            ? RidePlan::Passing{kHoldFrames * mFrameSeconds, kKeysSlack}
+            : RidePlan::Passing{0, static_cast<float>(Character::kStickSpeed * mFrameSeconds)};
     const std::vector<PerfectLine::Leg> legs =
-        RidePlan::Plan(start, from, kHoldFrames * mFrameSeconds, SteeringOf(mDevice), seen);
+        RidePlan::Plan(start, from, passing, SteeringOf(mDevice), seen);
     // With no way through at all (a move made a frame late, a shot that left no room) the line
     // planned before is still the best guess.
     if (legs.empty())

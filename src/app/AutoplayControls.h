@@ -33,6 +33,9 @@ public:
     void PressStart() { mStartPress = true; }
     // Once a frame while the ride is on: reads the road and decides the next frame's input.
     void Update(GameMgr& session, double now, double frameSeconds);
+    // The same with the road as seen and the rider's place before this frame's steering.
+    void Steer(double now, double frameSeconds, float riderX,
+               const std::vector<RidePlan::Seen>& seen);
     // The input of this frame, as the backend would feed a player's.
     void Feed(Input& input);
 

@@ -44,7 +44,17 @@ std::vector<Line::Vehicle> Hazards(const std::vector<RidePlan::Seen>& seen) {
 
 // A gate for everything still to reach the rider: beside a vehicle its perfect places (and,
 // when even those cannot all be reached, anywhere else at a cost); anywhere at a ring.
-std::vector<Line::Gate> Gates(double now, float from, double hold,
+// The places beside a vehicle still perfect however far the judge finds the rider off them.
+std::vector<float> PerfectPlaces(float x, float slack) {
+    std::vector<float> places;
+    for (float place : Line::PerfectPlaces(x)) {
+        if (Line::IsPerfect(place - slack, x) && Line::IsPerfect(place + slack, x))
+            places.push_back(place);
+    }
+    return places;
+}
+
+std::vector<Line::Gate> Gates(double now, float from, const RidePlan::Passing& passing,
                               const std::vector<RidePlan::Seen>& seen, bool anywhere) {
     std::vector<Line::Gate> gates;
     for (const RidePlan::Seen& s : seen) {
@@ -52,9 +62,9 @@ std::vector<Line::Gate> Gates(double now, float from, double hold,
             continue;
         Line::Gate gate;
         gate.time = s.beat;
-        gate.hold = hold;
+        gate.hold = passing.hold;
         if (!s.ring)
-            gate.places = Line::PerfectPlaces(s.x);
+            gate.places = PerfectPlaces(s.x, passing.slack);
         if (s.ring || anywhere) {
             // Staying put is one way through, or anywhere clear.
             gate.places.push_back(from);
@@ -121,15 +131,15 @@ float PlaceAt(const Line::Path& path, double time, float from) {
 
 }  // namespace
 
-std::vector<PerfectLine::Leg> RidePlan::Plan(double now, float from, double hold,
+std::vector<PerfectLine::Leg> RidePlan::Plan(double now, float from, const Passing& passing,
                                              const PerfectLine::Steering& steering,
                                              const std::vector<Seen>& seen) {
     const std::vector<Line::Vehicle> hazards = Hazards(seen);
-    std::vector<Line::Gate> gates = Gates(now, from, hold, seen, false);
+    std::vector<Line::Gate> gates = Gates(now, from, passing, seen, false);
     std::optional<Line::Path> path = Cheapest(now, from, steering, gates, hazards);
     if (!path || path->legs.size() < gates.size()) {
         // Some vehicle cannot be passed perfectly: the line passes it anywhere clear instead.
-        std::vector<Line::Gate> anywhere = Gates(now, from, hold, seen, true);
+        std::vector<Line::Gate> anywhere = Gates(now, from, passing, seen, true);
         std::optional<Line::Path> clear = Cheapest(now, from, steering, anywhere, hazards);
         if (clear && (!path || clear->legs.size() > path->legs.size())) {
             path = clear;

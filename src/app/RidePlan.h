@@ -30,9 +30,16 @@ public:
     // The places the rider may wait at where no vehicle is passed perfectly.
     static constexpr float kGridStep = 0.05f;
 
-    // The legs from (now, from) on through everything seen ahead; hold is how long the rider
-    // must already stand at a place before a beat (the judge sees the last frame's place).
-    static std::vector<PerfectLine::Leg> Plan(double now, float from, double hold,
+    // How the rider passes a vehicle's side: standing there for a while about the beat (keys:
+    // hold, seconds before and after), or moving through it (a stick: hold 0), when the judge,
+    // who sees the place of a frame before, may find the rider as far as slack off the plan.
+    struct Passing {
+        double hold = 0;
+        float slack = 0;
+    };
+
+    // The legs from (now, from) on through everything seen ahead.
+    static std::vector<PerfectLine::Leg> Plan(double now, float from, const Passing& passing,
                                               const PerfectLine::Steering& steering,
                                               const std::vector<Seen>& seen);
 };

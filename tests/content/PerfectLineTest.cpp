@@ -55,7 +55,9 @@ TEST(PerfectLine, ALegTouchesAVehicleOnlyNearItWhileItIsAlongside) {
     const std::vector<Case> cases = {
         {"beside it, at the edge of the room", {1, 1, 1, 3, edge, edge}, true},
         {"a hair closer", {1, 1, 1, 3, edge + 0.001f, edge + 0.001f}, false},
-        {"across it while it comes", {1, 1.9, 2.1, 3, -0.2f, 0.9f}, false},
+        {"across it at its beat", {1, 1.9, 2.1, 3, -0.2f, 0.9f}, false},
+        {"across it as it comes alongside", {1, 1.86, 1.95, 3, -0.2f, 0.9f}, false},
+        {"across it as it goes", {1, 2.05, 2.14, 3, -0.2f, 0.9f}, false},
         {"across it before it comes", {1, before - 0.3, before - 0.01, 3, -0.2f, 0.9f}, true},
         {"across it once it has gone", {1, after + 0.01, after + 0.3, 3, -0.2f, 0.9f}, true},
         {"onto its lane once it has gone", {1, after + 0.01, after + 0.2, 3, 0, 0.35f}, true},
@@ -122,12 +124,15 @@ TEST(PerfectLine, TheLineStopsBeforeAGateItCannotReach) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->places, (std::vector<float>{0.3f}));
     EXPECT_FALSE(Line::Best(0.9, 0, kKeys, gates, {}));
-    // A gate held a while before and after its time: the legs stay put over it.
-    std::vector<Line::Gate> held = {{1.0, {0.3f}, {0}, 0.05}, {2.0, {-0.3f}, {0}, 0.05}};
+    // A gate held a while before and after its time: the legs stay put over it, here with no
+    // time to spare between the holds.
+    std::vector<Line::Gate> held = {{1.0, {0.3f}, {0}, 0.05}, {1.7, {-0.3f}, {0}, 0.05}};
     const auto holding = Line::Best(0, 0, kKeys, held, {});
     ASSERT_TRUE(holding);
-    EXPECT_LE(holding->legs[0].arrive, 0.95 + 1e-9);
-    EXPECT_GE(holding->legs[1].depart, 1.05 - 1e-9);
+    ASSERT_EQ(holding->legs.size(), 2u);
+    EXPECT_LE(holding->legs[0].arrive, 0.95 + 1e-6);
+    EXPECT_GE(holding->legs[1].depart, 1.05 - 1e-6);
+    EXPECT_LE(holding->legs[1].arrive, 1.65 + 1e-6);
 }
 
 }  // namespace

@@ -209,6 +209,18 @@ TEST_F(CharacterTest, AHeldKeyGlidesAndTheSticksTiltSetsTheSpeed) {
     EXPECT_EQ(X(), -Character::kRoadHalfWidth);
 }
 
+// A run that starts again (a retry, a continue) starts with the rider at rest in the middle: a
+// lane step under way when the last one ended goes with it.
+TEST_F(CharacterTest, ALaneStepUnderWayEndsWithTheRun) {
+    backend.PressKey(KeyCode::Right);
+    Frames(2);
+    ASSERT_GT(X(), 0);
+    rider.Init();
+    rider.Run();
+    Seconds(0.5);
+    EXPECT_EQ(X(), 0);
+}
+
 TEST_F(CharacterTest, TwoQuickStepsGoTwoLanesAndADragTakesOver) {
     backend.PressKey(KeyCode::Right);
     Frames(2);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -30,6 +32,25 @@ int MissedOnTheBestLine(const std::vector<double>& beats, const std::vector<int>
     if (!line)
         return -1;
     return static_cast<int>(gates.size() - line->legs.size());
+}
+
+// The line the lanes were chosen for reaches every vehicle's side in time, passes it perfectly,
+// touches no vehicle on the way and keeps to the chart's steering.
+void ExpectTheLineItLaidPassesEveryVehiclePerfectly(const std::vector<double>& beats,
+                                                    const std::vector<int>& lanes) {
+    const std::vector<Line::Leg> legs = ChartLanes::LineOf(beats);
+    ASSERT_EQ(legs.size(), beats.size());
+    for (size_t i = 0; i < beats.size(); ++i) {
+        const Line::Vehicle vehicle =
+            Line::OnLane(beats[i], lanes[i], ChartLanes::IsLarge(beats, i));
+        EXPECT_DOUBLE_EQ(legs[i].end, beats[i]);
+        EXPECT_TRUE(Line::IsPerfect(legs[i].to, vehicle.x)) << "vehicle " << i;
+        const float move = std::abs(legs[i].to - legs[i].from);
+        EXPECT_TRUE(move == 0 || move >= ChartLanes::kSteering.shortest) << "leg " << i;
+        EXPECT_LE(std::abs(legs[i].Speed()), ChartLanes::kSteering.speed + 1e-3f) << "leg " << i;
+        for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(legs.size(), i + 4); ++j)
+            ASSERT_TRUE(Line::Clear(legs[j], vehicle)) << "leg " << j << " and vehicle " << i;
+    }
 }
 
 // Beats with gaps drawn from lo to hi seconds, now and then a rest long enough for a large
@@ -62,6 +83,7 @@ TEST_P(ChartLanesDensity, LeaveALineThatPassesEveryVehiclePerfectly) {
         for (int lane : lanes)
             ASSERT_TRUE(lane == -2 || lane == -1 || lane == 1 || lane == 2) << lane;
         EXPECT_EQ(MissedOnTheBestLine(beats, lanes), 0) << "seed " << seed;
+        ExpectTheLineItLaidPassesEveryVehiclePerfectly(beats, lanes);
         EXPECT_EQ(ChartLanes::Of(beats), lanes) << "the same beats, the same lanes";
     }
 }

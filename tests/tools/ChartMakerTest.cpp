@@ -104,12 +104,20 @@ TEST_P(PackagedSongs, EveryChartNoteIsAnOnsetOfTheMusicFromStartToEnd) {
     }
 }
 
-// Every tab gives each vehicle its lane, as the game's reader reads the chart, and on those lanes
-// one line passes every vehicle perfectly, touching none, at a speed a person steers with keys.
+// Every tab gives each vehicle its lane, the one the chart maker chose, as the game's reader
+// reads the chart, and on those lanes one line passes every vehicle perfectly, touching none, at
+// a speed a person steers with keys.
 TEST_P(PackagedSongs, EveryTabHasALineThatPassesEveryVehiclePerfectly) {
+    BinaryContentFile song;
+    ASSERT_TRUE(song.loadStream(source));
+    const std::vector<MusicOnsets::Onset> music = MusicOnsets::Of(song);
     for (NoteTab tab : AllTabs) {
         SCOPED_TRACE(ContentNoteGenerator::TabName(tab));
         const std::vector<NoteData> notes = test::ChartNotes(charted, tab);
+        const std::vector<ChartMaker::Note> made = ChartMaker::Chart(music, tab);
+        ASSERT_EQ(notes.size(), made.size());
+        for (size_t i = 0; i < notes.size(); ++i)
+            ASSERT_EQ(notes[i].lane, made[i].lane) << "note " << i;
         ASSERT_GE(notes.size(), 2u);
         std::vector<double> beats;
         for (const NoteData& note : notes)
