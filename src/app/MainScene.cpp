@@ -15,6 +15,7 @@
 #include "app/ui/AdOverlay.h"
 #include "app/ui/AdWaitPopupView.h"
 #include "app/ui/GiveUpPopupView.h"
+#include "app/ui/Icons.h"
 #include "app/ui/IngameView.h"
 #include "app/ui/LoadingView.h"
 #include "app/ui/MainMenuView.h"
@@ -46,6 +47,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/RenderSettings.h"
 #include "platform/engine/Scene.h"
+#include "platform/graphics/Pictures.h"
 #include "platform/ui/FlowGraphController.h"
 #include "screens/ControlsInUse.h"
 #include "screens/Ingame.h"
@@ -142,6 +144,9 @@ void MainScene::Build(Scene& scene, const SceneSettings& settings) {
     // player uses.
     engine.Service<PlayerActions>();
     engine.Service<ControlsInUse>();
+    // The icons of the screens, drawn once for the whole run of the game.
+    if (!engine.Service<Pictures>().Find(Icons::kPlay))
+        Icons::AddTo(engine.Service<Pictures>());
 
     // The road. The camera comes first: start-up switches it off when it wakes.
     GameObject& world = scene.CreateGameObject("World");

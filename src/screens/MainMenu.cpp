@@ -350,7 +350,7 @@ void MainMenu::OnListen(SelectSong& cell) {
 
 void MainMenu::RequestPreview(int index, const SongRef& song) {
     StreamingAssetLoader* loader = StreamingAssetLoader::Instance();
-    if (!loader || !song->IsPlayable())
+    if (!loader)
         return;
     // By song, not by cell: the cell that asked may show another song by the time it arrives.
     std::weak_ptr<void> menuAlive = gameObject().lifetime();

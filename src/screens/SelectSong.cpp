@@ -83,9 +83,12 @@ void SelectSong::SetProgress(int star, std::int64_t best) {
 void SelectSong::Lock() {
     ViewKit::Show(ObjectPlay, false);
     ViewKit::Show(ObjectUnlock, IsPlayable());
-    // Whether the caption shows is left as it was (an unlock hid it).
-    if (ObjectWatchAds)
+    // The caption an unlock hid shows again: a cell of the list shows one song after another,
+    // and a locked one has to say how it is unlocked.
+    if (ObjectWatchAds) {
         ObjectWatchAds->SetText(kWatchAdsText);
+        ViewKit::Show(&ObjectWatchAds->gameObject(), true);
+    }
     ViewKit::Show(ObjectStarContainer, false);
     mIsLocked = true;
 }

@@ -25,6 +25,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/PcmSource.h"
+#include "support/ChildProcess.h"
 #include "support/PrivateSoundServer.h"
 #include "support/TempDir.h"
 
@@ -83,32 +84,7 @@ public:
                    const std::filesystem::path& output) {
         std::vector<std::string> words = {VROMTUNE_PROGRAM};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<std::string> entries(env);
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string name = std::string(*entry).substr(0, std::strcspn(*entry, "="));
-            const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
-                return e.compare(0, name.size() + 1, name + "=") == 0;
-            });
-            if (!overridden)
-                entries.emplace_back(*entry);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        for (std::string& entry : entries)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        mPid = fork();
-        if (mPid == 0) {
-            dup2(out, STDOUT_FILENO);
-            dup2(out, STDERR_FILENO);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        if (out >= 0)
-            close(out);
+        mPid = test::StartProgram(words, env, output);
         return mPid > 0;
     }
     // A loop that keeps a processor busy until it is stopped.

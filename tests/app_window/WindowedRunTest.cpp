@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/graphics/Bitmap.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -71,36 +72,7 @@ int RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
                const std::string& output) {
     std::vector<std::string> words = {VROMTUNE_PROGRAM};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    // The environment is put together before the fork: the child only redirects and executes.
-    std::vector<std::string> entries(env);
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string name = std::string(*entry).substr(0, std::strcspn(*entry, "="));
-        const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
-            return e.compare(0, name.size() + 1, name + "=") == 0;
-        });
-        if (!overridden)
-            entries.emplace_back(*entry);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : entries)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0)
-        return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out);
+    const pid_t child = test::StartProgram(words, env, output);
     if (child < 0)
         return -1;
     long ticks = ProcessorTicks(child);

@@ -223,6 +223,7 @@ TEST_P(IngameTeachTest, TheFirstSongNamesItsFirstPerfectAndHitOnce) {
         hud.SetLife(3);
         hud.SetCombo(0);
         hud.ShowTutorial();
+        hud.SetLife(3);  // a load gives the lives again: no hit
         hud.HideTutorial();
         EXPECT_FALSE(Visible(hud.TextCoach));
         hud.SetCombo(1);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScreenFixture.h"
@@ -294,6 +296,23 @@ INSTANTIATE_TEST_SUITE_P(
                       UnplayableCase{"TheFirstFoundOutWhileItsPreviewPlays", 0, "", true,
                                      "longer than an hour", 1}),
     [](const auto& info) { return info.param.name; });
+
+// A preview asked for before its song turned out not to be playable is not installed when it
+// comes: the quick play stays with the preview before it.
+TEST_F(MainMenuTest, APreviewOfASongFoundNotPlayableMeanwhileIsLeftOut) {
+    StartMenu();
+    ASSERT_TRUE(WaitForPreview(Cell(0)));
+    Cell(2).Listen();
+    Song(2)->Unplayable = "damaged file";
+    // Time for the tone's decode on its worker, a few milliseconds.
+    for (int frame = 0; frame < 200; ++frame) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(menu->mSongCurrent, &Cell(0));
+    menu->ButtonQuickPlay->Click();
+    EXPECT_EQ(session.song, Song(0));
+}
 
 // Nothing in the list can be played: the quick-play button says so and plays nothing.
 TEST_F(MainMenuTest, WithNoPlayableSongQuickPlayOffersNone) {

@@ -76,12 +76,35 @@ TEST_F(SelectSongTest, LockedShowsTheUnlockFaceWithoutStars) {
     EXPECT_TRUE(Visible(cell.ObjectUnlock));
     EXPECT_FALSE(Visible(cell.ObjectStarContainer));
     EXPECT_EQ(cell.ObjectWatchAds->text(), "WATCH A VIDEO");
+    // Locked again after an unlock (a recycled cell, the result's suggestion), it says how to
+    // unlock again.
+    EXPECT_TRUE(Visible(cell.ObjectWatchAds));
     cell.UnLock();
     EXPECT_FALSE(cell.IsLocked());
     EXPECT_TRUE(Visible(cell.ObjectPlay));
     EXPECT_FALSE(Visible(cell.ObjectUnlock));
     EXPECT_TRUE(Visible(cell.ObjectStarContainer));
     EXPECT_FALSE(Visible(cell.ObjectWatchAds));
+}
+
+// A song that cannot be played plays nothing from its cell, locked or not, nor asks for a video.
+TEST_F(SelectSongTest, ASongThatCannotBePlayedPlaysNothing) {
+    auto song = std::make_shared<SongInfo>();
+    song->Name = "notes";
+    song->Unplayable = "not a MIDI file";
+    cell.SetSongInfo(song);
+    for (const bool locked : {false, true}) {
+        locked ? cell.Lock() : cell.UnLock();
+        cell.Play();
+        EXPECT_FALSE(Visible(cell.ObjectPlay));
+        EXPECT_FALSE(Visible(cell.ObjectUnlock));
+    }
+    EXPECT_EQ(Count("select_song"), 0);
+    EXPECT_TRUE(session.unlockAsked.empty());
+    int listens = 0;
+    Subscription listen(SelectSong::onListen, [&](SelectSong&) { ++listens; });
+    cell.Listen();
+    EXPECT_EQ(listens, 0);
 }
 
 TEST_F(SelectSongTest, ThePlayButtonRaisesOnPlayWithTheCell) {

@@ -1,10 +1,13 @@
 #include "support/ChildProcess.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 
@@ -36,6 +39,40 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 }  // namespace
+
+pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std::string>& env,
+                   const std::filesystem::path& output) {
+    std::vector<std::string> arguments(words);
+    std::vector<char*> argv;
+    for (std::string& word : arguments)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entries(env);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name = std::string(*entry).substr(0, std::strcspn(*entry, "="));
+        const bool overridden = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+            return e.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!overridden)
+            entries.emplace_back(*entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || argv.size() < 2)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out);
+    return child;
+}
 
 bool DropRoot() {
     if (::geteuid() != 0)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vt::test {
 
@@ -10,6 +14,13 @@ namespace vt::test {
 // ending runs there; gtest's assertions do not report from the child, so body says what went
 // wrong by the number it returns.
 int RunInChild(const std::function<int()>& body);
+
+// Starts the program words[0] with the other words as its arguments, in this process's
+// environment plus the NAME=VALUE entries of env (which replace any of the same name), its
+// standard output and error going to the file output. The environment is put together before the
+// fork: the child only redirects and executes. Returns its process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std::string>& env,
+                   const std::filesystem::path& output);
 
 // In a child: gives up root, so that file permissions apply to it as to a player; true when they
 // do (a process that is not root already is).

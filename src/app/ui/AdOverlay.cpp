@@ -30,7 +30,7 @@ AdOverlay& AdOverlay::Build(Transform& parent) {
     Transform& at = screen.transform();
     Image& badge = UiKit::Panel(at, "Badge", Style::kGold, {0.5f, 0.5f}, {0, 260}, {260, 180});
     badge.SetRaycastTarget(false);
-    UiKit::Label(badge.transform(), "Ad", "AD", 110, Style::kNightDeep);
+    UiKit::Label(badge.transform(), "Ad", "AD", Style::kTitleSize, Style::kNightDeep);
     overlay.Caption = &UiKit::PinnedLabel(at, "Caption", CaptionText(0), Style::kBodySize,
                                           Style::kText, {0.5f, 0.5f}, {0, 40}, {1000, 90});
     overlay.Kind = &UiKit::PinnedLabel(at, "Kind", "", Style::kSmallSize, Style::kTextMuted,

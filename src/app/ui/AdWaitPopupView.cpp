@@ -24,9 +24,8 @@ GameObject& BuildSpinner(Transform& at) {
         const float fade = 0.2f + 0.8f * static_cast<float>(i) / (kDots - 1);
         Color color = Style::kTeal;
         color.a = fade;
-        UiKit::Panel(spinner.transform(), "Dot" + std::to_string(i), color, {0.5f, 0.5f},
-                     {70 * std::cos(angle), 70 * std::sin(angle)}, {30, 30})
-            .SetRaycastTarget(false);
+        UiKit::Line(spinner.transform(), "Dot" + std::to_string(i), color, {0.5f, 0.5f},
+                    {70 * std::cos(angle), 70 * std::sin(angle)}, {30, 30});
     }
     return spinner;
 }
@@ -34,16 +33,10 @@ GameObject& BuildSpinner(Transform& at) {
 }  // namespace
 
 PopupLoading& AdWaitPopupView::Build(Transform& parent) {
-    GameObject& root = UiKit::Element(parent, "PopupLoading");
-    UiKit::Fill(root);
-    root.AddComponent<Image>(Style::kScrim);
-    root.AddComponent<Popup>(PopupLoading::kPopupName, true);
-    PopupLoading& popup = root.AddComponent<PopupLoading>();
-
-    Image& panel =
-        UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0}, {820, 600});
-    Transform& at = panel.transform();
-    UiKit::Panel(at, "Edge", Style::kTeal, {0.5f, 1}, {0, 0}, {820, 10}).SetRaycastTarget(false);
+    const UiKit::Dialog dialog = UiKit::MakeDialog(parent, "PopupLoading", PopupLoading::kPopupName,
+                                                   true, {820, 600}, Style::kTeal);
+    PopupLoading& popup = dialog.root.AddComponent<PopupLoading>();
+    Transform& at = dialog.panel;
     UiKit::PinnedLabel(at, "Heading", "REWARDED VIDEO", Style::kBodySize, Style::kText, {0.5f, 1},
                        {0, -50}, {780, 80});
     popup.LoadingIcon = &BuildSpinner(at);

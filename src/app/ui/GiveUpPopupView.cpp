@@ -11,16 +11,10 @@
 namespace vt {
 
 PopupGiveUp& GiveUpPopupView::Build(Transform& parent) {
-    GameObject& root = UiKit::Element(parent, "PopupGiveUp");
-    UiKit::Fill(root);
-    root.AddComponent<Image>(Style::kScrim);
-    root.AddComponent<Popup>(PopupGiveUp::kPopupName, false);
-    PopupGiveUp& popup = root.AddComponent<PopupGiveUp>();
-
-    Image& panel =
-        UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0}, {880, 720});
-    Transform& at = panel.transform();
-    UiKit::Panel(at, "Edge", Style::kAccent, {0.5f, 1}, {0, 0}, {880, 10}).SetRaycastTarget(false);
+    const UiKit::Dialog dialog = UiKit::MakeDialog(parent, "PopupGiveUp", PopupGiveUp::kPopupName,
+                                                   false, {880, 720}, Style::kAccent);
+    PopupGiveUp& popup = dialog.root.AddComponent<PopupGiveUp>();
+    Transform& at = dialog.panel;
     UiKit::PinnedLabel(at, "Heading", "PAUSED", Style::kHeadingSize, Style::kText, {0.5f, 1},
                        {0, -60}, {840, 110});
     UiKit::PinnedLabel(at, "Question", "Give up this run?\nYour score so far still counts.",

@@ -50,7 +50,9 @@ void BuildTopLeft(Ingame& hud, Transform& view) {
         rect.SetAnchors({0, 0.5f}, {0, 0.5f});
         rect.SetPivot({0, 0.5f});
         rect.SetSizeDelta({96, 40});
-        pip.AddComponent<Image>(Color::White()).SetRaycastTarget(false);
+        Image& image = pip.AddComponent<Image>(Color::White());
+        image.SetRaycastTarget(false);
+        image.SetCornerRadius(Style::kPillRadius);
         return pip;
     };
 }
@@ -66,18 +68,25 @@ void BuildScore(Ingame& hud, Transform& view) {
     hud.TextScore = &score;
     // Narrower than the screen, so that it stays clear of the stars along the right edge; the
     // word shrinks rather than run off it as its number grows.
-    hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", 92, Style::kGold, {0.5f, 0.5f},
-                                        {0, 430}, {IngameView::kComboWidth, 130});
+    // Its punch makes it half as large again for a moment: it fits so that even then it stays
+    // within the middle's width.
+    hud.TextCombo = &UiKit::PinnedLabel(view, "TextCombo", "", Style::kTitleSize, Style::kGold,
+                                        {0.5f, 0.5f}, {0, 430},
+                                        {IngameView::kComboWidth / IngameView::kComboPunch, 130});
     hud.TextComboCount =
         &UiKit::PinnedLabel(view, "TextComboCount", "", Style::kLargeSize, Style::kGold,
                             {0.5f, 0.5f}, {0, 330}, {IngameView::kComboWidth, 90});
     hud.TextComboCount->gameObject().SetActive(false);
-    hud.TextCountdown = &UiKit::PinnedLabel(view, "TextCountdown", "", 220, Style::kText,
-                                            {0.5f, 0.5f}, {0, 120}, {600, 260});
-    // The first perfect or hit of the first song, named over the road below the combo.
+    hud.TextCountdown = &UiKit::PinnedLabel(view, "TextCountdown", "", Style::kDisplaySize,
+                                            Style::kText, {0.5f, 0.5f}, {0, 120}, {600, 260});
+    // The first perfect or hit of the first song, named on a dark chip over the road below the
+    // combo.
     Text& coach = UiKit::PinnedLabel(view, "TextCoach", "", Style::kBodySize, Style::kText,
-                                     {0.5f, 0.5f}, {0, 220}, {IngameView::kComboWidth, 140});
+                                     {0.5f, 0.5f}, {0, 210}, {IngameView::kComboWidth, 130});
     coach.GetComponent<FitText>()->MaxLines = 2;
+    Image& chip = coach.gameObject().AddComponent<Image>(Style::Hex(0x04050F, 0.6f));
+    chip.SetRaycastTarget(false);
+    chip.SetCornerRadius(Style::kPanelRadius);
     coach.gameObject().SetActive(false);
     hud.TextCoach = &coach;
 }
@@ -89,7 +98,8 @@ void AddStar(IngameProgress& progress, Transform& bar, int index) {
     UiKit::Pin(star, {0.5f, 0.5f}, {-66, along}, {70, 70});
     EffectBadge& badge = star.AddComponent<EffectBadge>();
     badge.Effect = &UiKit::Signal(star);
-    badge.Glyph = &UiKit::Label(star.transform(), "Glyph", kStar, 60, Style::kStarDim);
+    badge.Glyph =
+        &UiKit::Label(star.transform(), "Glyph", kStar, Style::kLargeSize, Style::kStarDim);
     badge.IdleColor = Style::kStarDim;
     badge.LitColor = Style::kGold;
     progress.Stars.push_back(badge.Effect);
@@ -125,7 +135,9 @@ void BuildTutorial(Ingame& hud, Transform& view) {
     hud.TextSongName->gameObject().SetActive(false);
     GameObject& hint = UiKit::Element(view, "ObjectTutorial");
     UiKit::Pin(hint, {0.5f, 0.5f}, {0, -170}, {920, 330});
-    hint.AddComponent<Image>(Style::Hex(0x04050F, 0.6f)).SetRaycastTarget(false);
+    Image& panel = hint.AddComponent<Image>(Style::Hex(0x04050F, 0.6f));
+    panel.SetRaycastTarget(false);
+    panel.SetCornerRadius(Style::kPanelRadius);
     Transform& at = hint.transform();
     Text& tap =
         UiKit::PinnedLabel(at, "Tap", Ingame::TapText(ControlsInUse::Kind::Touch),

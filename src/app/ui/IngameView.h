@@ -24,8 +24,11 @@ public:
     // on the narrowest screen (1080 units: 1080 - 40 - kScoreWidth - 112 - a gap).
     static constexpr float kLivesRoom = 340;
     // The texts in the middle (the combo, the song's name, the named first perfect) keep clear
-    // of the progress bar's stars on the narrowest screen: 1080 less 170 units either side.
-    static constexpr float kComboWidth = 740;
+    // of the progress bar's stars on the narrowest screen: 1080 less 180 units either side (the
+    // stars begin 171 units from the right edge).
+    static constexpr float kComboWidth = 720;
+    // The combo word at the height of its punch, over its resting size.
+    static constexpr float kComboPunch = 1.5f;
 };
 
 }  // namespace vt

@@ -12,10 +12,10 @@ namespace vt {
 namespace {
 
 void BuildError(Loading& loading, Transform& view) {
-    Image& panel =
-        UiKit::Panel(view, "ObjectError", Style::kPanel, {0.5f, 0.5f}, {0, -240}, {920, 460});
+    Image& panel = UiKit::Panel(view, "ObjectError", Style::kPanel, {0.5f, 0.5f}, {0, -240},
+                                {920, 460}, Style::kPanelRadius);
     Transform& at = panel.transform();
-    UiKit::Panel(at, "Edge", Style::kDanger, {0.5f, 1}, {0, 0}, {920, 10}).SetRaycastTarget(false);
+    UiKit::Line(at, "Edge", Style::kDanger, {0.5f, 1}, {0, -18}, {920 * 0.4f, 8});
     UiKit::PinnedLabel(at, "Heading", "COULDN'T LOAD THE SONG", Style::kBodySize, Style::kDanger,
                        {0.5f, 1}, {0, -50}, {880, 80});
     loading.TextHint =

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameplayContent.h"
+#include "app/ui/Icons.h"
 #include "app/ui/PreviewRelease.h"
 #include "app/ui/ShapeLayout.h"
 #include "app/ui/SongCellLayout.h"
@@ -140,9 +141,12 @@ void BuildQuickPlay(MainMenu& menu, Transform& view, MenuParts& parts) {
     UiKit::Pin(quick.gameObject(), {0.5f, 1}, {0, -kQuickPlayTop}, {kQuickPlayWidth, 200});
     parts.quickPlay = &quick.gameObject();
     Transform& at = quick.transform();
-    UiKit::PinnedLabel(at, "Caption", "\xE2\x96\xB6  QUICK PLAY", Style::kSmallSize,
-                       Style::Hex(0xFFFFFF, 0.85f), {0.5f, 1}, {0, -22}, {940, 50});
-    menu.QuickPlayTitle = &UiKit::PinnedLabel(at, "Title", "", Style::kLargeSize,
+    // The play icon, then the caption, in the middle of the top line.
+    UiKit::Icon(at, "Icon", Icons::kPlay, Style::Hex(0xFFFFFF, 0.85f), {0.5f, 1}, {-130, -26},
+                {42, 42});
+    UiKit::PinnedLabel(at, "Caption", "QUICK PLAY", Style::kSmallSize, Style::Hex(0xFFFFFF, 0.85f),
+                       {0.5f, 1}, {20, -22}, {260, 50});
+    menu.QuickPlayTitle = &UiKit::PinnedLabel(at, "Title", "", Style::kHeadingSize,
                                               Style::kTextOnAccent, {0.5f, 0}, {0, 30}, {940, 100});
     menu.ButtonQuickPlay = &quick;
 }
@@ -155,12 +159,12 @@ void BuildTabs(MainMenu& menu, Transform& view) {
     for (size_t i = 0; i < MainMenu::kTabs.size(); ++i) {
         const Difficulty tab = MainMenu::kTabs[i];
         Button& button = UiKit::MakeButton(view, std::string("Tab") + MainMenu::TabName(tab),
-                                           MainMenu::TabName(tab), UiKit::ButtonKind::Quiet, 30);
+                                           MainMenu::TabName(tab), UiKit::ButtonKind::Quiet,
+                                           Style::kCaptionSize);
         const float right = -36 - kStep * static_cast<float>(MainMenu::kTabs.size() - 1 - i);
         UiKit::Pin(button.gameObject(), {1, 1}, {right, -14}, {kWidth, 60});
-        Image& mark = UiKit::Panel(button.transform(), "Chosen", Style::kTeal, {0.5f, 0}, {0, 0},
-                                   {kWidth - 40, 6});
-        mark.SetRaycastTarget(false);
+        Image& mark = UiKit::Line(button.transform(), "Chosen", Style::kTeal, {0.5f, 0}, {0, 4},
+                                  {kWidth - 60, 6});
         menu.ButtonTabs[i] = &button;
         menu.ObjectTabMarks[i] = &mark.gameObject();
     }
@@ -177,7 +181,7 @@ void BuildList(MainMenu& menu, Transform& view, MenuParts& parts) {
     BuildTabs(menu, at);
     GameObject& window = UiKit::Element(at, "SongList");
     UiKit::Fill(window, 36, 36, 36, kListTop);
-    window.AddComponent<Image>(Style::kNightDeep);
+    window.AddComponent<Image>(Style::kNightDeep).SetCornerRadius(Style::kCellRadius);
     ScrollList& list = window.AddComponent<ScrollList>();
     list.SetSpacing(16);
     list.SetPadding(16, 32);
@@ -246,11 +250,10 @@ MainMenu& MainMenuView::Build(Transform& parent) {
     Transform& at = view.transform();
 
     MenuParts parts;
-    parts.logo = &UiKit::PinnedLabel(at, "Logo", "VROMTUNE", 96, Style::kText, {0.5f, 1}, {0, -60},
-                                     {1000, 120})
+    parts.logo = &UiKit::PinnedLabel(at, "Logo", "VROMTUNE", Style::kTitleSize, Style::kText,
+                                     {0.5f, 1}, {0, -60}, {1000, 120})
                       .gameObject();
-    Image& line = UiKit::Panel(at, "LogoLine", Style::kAccent, {0.5f, 1}, {0, -186}, {360, 8});
-    line.SetRaycastTarget(false);
+    Image& line = UiKit::Line(at, "LogoLine", Style::kAccent, {0.5f, 1}, {0, -186}, {360, 8});
     parts.logoLine = &line.gameObject();
     BuildStage(menu, at, parts);
     BuildQuickPlay(menu, at, parts);

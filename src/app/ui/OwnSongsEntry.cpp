@@ -30,23 +30,20 @@ std::string SongsFolder(const Application& application) {
 }  // namespace
 
 PopupSongsFolder& OwnSongsEntry::Build(Transform& ui, Transform& menuView) {
-    GameObject& root = UiKit::Element(ui, "PopupSongsFolder");
-    UiKit::Fill(root);
-    root.AddComponent<Image>(Style::kScrim);
-    root.AddComponent<Popup>(PopupSongsFolder::kPopupName, true);
-    PopupSongsFolder& popup = root.AddComponent<PopupSongsFolder>();
-    popup.Folder = SongsFolder(root.engine().application());
+    const UiKit::Dialog dialog =
+        UiKit::MakeDialog(ui, "PopupSongsFolder", PopupSongsFolder::kPopupName, true,
+                          {kPanelWidth, 860}, Style::kTeal);
+    PopupSongsFolder& popup = dialog.root.AddComponent<PopupSongsFolder>();
+    popup.Folder = SongsFolder(dialog.root.engine().application());
 
-    Button& open =
-        UiKit::MakeButton(menuView, "OwnSongsFolder", kCaption, UiKit::ButtonKind::Quiet, 34);
+    Button& open = UiKit::MakeButton(menuView, "OwnSongsFolder", kCaption, UiKit::ButtonKind::Quiet,
+                                     Style::kSmallSize);
     // Top left, across from the settings: the list's own row holds the tab selector.
     UiKit::Pin(open.gameObject(), {0, 1}, {30, -200}, {360, 90});
     popup.ButtonOpen = &open;
     popup.BindOpenButton();
 
-    Image& panel = UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0},
-                                {kPanelWidth, 860});
-    Transform& at = panel.transform();
+    Transform& at = dialog.panel;
     UiKit::PinnedLabel(at, "Heading", "YOUR SONGS", Style::kHeadingSize, Style::kText, {0.5f, 1},
                        {0, -60}, {900, 110});
     Text& how = UiKit::PinnedLabel(

@@ -11,15 +11,10 @@
 namespace vt {
 
 PopupQuit& QuitPopupView::Build(Transform& parent) {
-    GameObject& root = UiKit::Element(parent, "PopupQuit");
-    UiKit::Fill(root);
-    root.AddComponent<Image>(Style::kScrim);
-    root.AddComponent<Popup>(PopupQuit::kPopupName, true);
-    PopupQuit& popup = root.AddComponent<PopupQuit>();
-
-    Image& panel =
-        UiKit::Panel(root.transform(), "Panel", Style::kPanel, {0.5f, 0.5f}, {0, 0}, {880, 640});
-    Transform& at = panel.transform();
+    const UiKit::Dialog dialog = UiKit::MakeDialog(parent, "PopupQuit", PopupQuit::kPopupName, true,
+                                                   {880, 640}, Style::kDanger);
+    PopupQuit& popup = dialog.root.AddComponent<PopupQuit>();
+    Transform& at = dialog.panel;
     UiKit::PinnedLabel(at, "Heading", "QUIT VROMTUNE?", Style::kHeadingSize, Style::kText,
                        {0.5f, 1}, {0, -60}, {840, 110});
     UiKit::PinnedLabel(at, "Kept", "Your progress is kept.", Style::kSmallSize, Style::kTextMuted,

@@ -37,7 +37,8 @@ void BuildStars(Result& result, Transform& view) {
         UiKit::Pin(star, {0.5f, 0.5f}, {x, y}, {200, 200});
         EffectBadge& badge = star.AddComponent<EffectBadge>();
         badge.Effect = &UiKit::Signal(star);
-        badge.Glyph = &UiKit::Label(star.transform(), "Glyph", kStar, 190, Style::kStarDim);
+        badge.Glyph =
+            &UiKit::Label(star.transform(), "Glyph", kStar, Style::kDisplaySize, Style::kStarDim);
         badge.IdleColor = Style::kStarDim;
         badge.LitColor = Style::kGold;
         star.AddComponent<AudioSource>().SetClip(SoundBank::Star());
@@ -58,13 +59,12 @@ void BuildScore(Result& result, Transform& view) {
     // right.
     result.TextBest = &UiKit::PinnedLabel(view, "TextBest", "", Style::kSmallSize, Style::kGold,
                                           {0.5f, 0.5f}, {-330, 290}, {300, 56});
-    Image& badge =
-        UiKit::Panel(view, "ObjectNewBest", Style::kTeal, {0.5f, 0.5f}, {330, 290}, {300, 64});
-    badge.SetRaycastTarget(false);
-    UiKit::Label(badge.transform(), "Caption", Result::kNewBestText, Style::kSmallSize,
-                 Style::kNightDeep);
-    badge.gameObject().SetActive(false);
-    result.ObjectNewBest = &badge.gameObject();
+    Text& badge =
+        UiKit::Badge(view, "ObjectNewBest", Result::kNewBestText, Style::kSmallSize, Style::kTeal,
+                     Style::kNightDeep, {0.5f, 0.5f}, {330, 290}, {300, 64});
+    GameObject& badgeObject = badge.transform().parent()->gameObject();
+    badgeObject.SetActive(false);
+    result.ObjectNewBest = &badgeObject;
 }
 
 Button& EventButton(Transform& at, const std::string& name, const std::string& caption,
@@ -143,10 +143,12 @@ Result& ResultView::Build(Transform& parent) {
     GameObject& summary = UiKit::Element(view.transform(), "Summary");
     GameObject& actions = UiKit::Element(view.transform(), "Actions");
     Transform& top = summary.transform();
-    UiKit::PinnedLabel(top, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 1},
-                       {0, -70}, {600, 56});
+    // Placed from the middle with the stars and the score, so that a taller phone keeps them
+    // together.
+    UiKit::PinnedLabel(top, "Heading", "RESULT", Style::kSmallSize, Style::kAccent, {0.5f, 0.5f},
+                       {0, 862}, {600, 56});
     result.ObjectTitle = &UiKit::PinnedLabel(top, "ObjectTitle", "", Style::kLargeSize,
-                                             Style::kText, {0.5f, 1}, {0, -140}, {1000, 150});
+                                             Style::kText, {0.5f, 0.5f}, {0, 745}, {1000, 150});
     BuildStars(result, top);
     BuildScore(result, top);
     Transform& next = actions.transform();

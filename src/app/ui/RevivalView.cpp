@@ -1,5 +1,6 @@
 #include "app/ui/RevivalView.h"
 
+#include "app/ui/Icons.h"
 #include "app/ui/Style.h"
 #include "app/ui/UiKit.h"
 #include "platform/engine/GameObject.h"
@@ -28,9 +29,10 @@ Revival& RevivalView::Build(Transform& parent) {
 
     UiKit::PinnedLabel(at, "Offer", "CONTINUE FROM HERE?", Style::kBodySize, Style::kTextMuted,
                        {0.5f, 0.5f}, {0, 120}, {1000, 80});
-    Button& watch = UiKit::MakeButton(at, "ButtonWatchAds", "\xE2\x96\xB6  WATCH A VIDEO",
+    Button& watch = UiKit::MakeButton(at, "ButtonWatchAds", "WATCH A VIDEO",
                                       UiKit::ButtonKind::Primary, Style::kButtonFontSize);
     UiKit::Pin(watch.gameObject(), {0.5f, 0.5f}, {0, -20}, {840, 170});
+    UiKit::ButtonIcon(watch, Icons::kVideo, 72);
     watch.SetClickEvent("revival_click");
     revival.ButtonWatchAds = &watch;
     ProgressBar& countdown =

@@ -14,7 +14,7 @@ SaveNotice& SaveNoticeView::Build(Transform& parent) {
     UiKit::Fill(root);
     SaveNotice& notice = root.AddComponent<SaveNotice>();
     Image& panel = UiKit::Panel(root.transform(), "Toast", Style::kPanelRaised, {0.5f, 1},
-                                {0, -260}, {1000, 160});
+                                {0, -260}, {1000, 160}, Style::kPanelRadius);
     panel.SetRaycastTarget(false);
     notice.Caption =
         &UiKit::Label(panel.transform(), "Caption", "", Style::kSmallSize, Style::kText);

@@ -23,7 +23,7 @@ ShareToast& ShareToast::Build(Transform& parent) {
     UiKit::Fill(root);
     ShareToast& toast = root.AddComponent<ShareToast>();
     Image& panel = UiKit::Panel(root.transform(), "Toast", Style::kPanelRaised, {0.5f, 0}, {0, 200},
-                                {800, 120});
+                                {800, 120}, Style::kPillRadius);
     panel.SetRaycastTarget(false);
     toast.Caption = &UiKit::Label(panel.transform(), "Caption", ClipboardShareSheet::kToast,
                                   Style::kSmallSize, Style::kText);

@@ -13,9 +13,9 @@ constexpr Color RgbColor(uint32_t rgb, float alpha = 1) {
             alpha};
 }
 
-// The game's look in one place: the night-road palette with its neon accents, and the text sizes
-// of the 1080 x 1920 layout (half of them in pixels on a 540 x 960 window, so nothing smaller
-// than kSmall, which still reads as about 19 pixels there). A landscape window keeps the 1920
+// The game's look in one place: the night-road palette with its neon accents, the one scale of
+// text sizes of the 1080 x 1920 layout (half of them in pixels on a 540 x 960 window) and the
+// rounding of the panels. A landscape window keeps the 1920
 // units of height and the sizes with them; the views arrange themselves for it (ShapeLayout).
 // Every view takes its colours and sizes from here, so the screens stay consistent with each
 // other.
@@ -48,19 +48,30 @@ public:
     static constexpr Color kTextMuted = RgbColor(0x9CA5D0);
     static constexpr Color kTextOnAccent = RgbColor(0xFFFFFF);
 
-    // Text sizes, in layout units.
-    static constexpr float kLogoSize = 160;
+    // One type scale, in layout units: each size about a quarter larger than the one below, the
+    // smallest still reading as 15 pixels on a 540-wide phone.
+    static constexpr float kCaptionSize = 30;  // badges, tabs, small captions
+    static constexpr float kSmallSize = 38;    // labels, hints, chips
+    static constexpr float kBodySize = 46;     // song names, lines of the ride
+    static constexpr float kLargeSize = 56;    // buttons, calls to act
+    static constexpr float kHeadingSize = 70;  // dialogs' headings, a song's name
+    static constexpr float kTitleSize = 92;    // the game's name, the combo's word
     static constexpr float kScoreSize = 132;
-    static constexpr float kHeadingSize = 84;
-    static constexpr float kLargeSize = 64;
-    static constexpr float kBodySize = 50;
-    static constexpr float kSmallSize = 38;
+    static constexpr float kDisplaySize = 190;  // the result's stars, a resume's count
+    static constexpr float kLogoSize = kDisplaySize;
+    static constexpr float kButtonFontSize = kLargeSize;
 
     // Buttons and rows.
     static constexpr float kButtonHeight = 150;
-    static constexpr float kButtonFontSize = 54;
     static constexpr float kCellHeight = 170;
     static constexpr float kMargin = 48;
+
+    // Rounded corners: buttons and faces, song cells, dialogs and hints; a pill for badges and
+    // bars (cut to half their height).
+    static constexpr float kButtonRadius = 28;
+    static constexpr float kCellRadius = 26;
+    static constexpr float kPanelRadius = 44;
+    static constexpr float kPillRadius = 1000;
 };
 
 }  // namespace vt

@@ -35,8 +35,30 @@ public:
 
     // A plain coloured panel filling parent; it takes touches unless told otherwise.
     static Image& Backdrop(Transform& parent, const std::string& name, Color color);
+    // A panel pinned like Pin, its corners rounded by radius (none: square).
     static Image& Panel(Transform& parent, const std::string& name, Color color, Vector2 anchor,
-                        Vector2 offset, Vector2 size);
+                        Vector2 offset, Vector2 size, float radius = 0);
+    // A badge: a pill of the colour with its text (a fitting size up to fontSize) in it.
+    static Text& Badge(Transform& parent, const std::string& name, const std::string& text,
+                       float fontSize, Color color, Color textColor, Vector2 anchor, Vector2 offset,
+                       Vector2 size);
+    // One of the game's icons (Icons) in the colour, pinned like Pin; it takes no touches.
+    static Image& Icon(Transform& parent, const std::string& name, const char* icon, Color color,
+                       Vector2 anchor, Vector2 offset, Vector2 size);
+    // A thin accent line, a pill: under a dialog's top edge, under the game's name.
+    static Image& Line(Transform& parent, const std::string& name, Color color, Vector2 anchor,
+                       Vector2 offset, Vector2 size);
+
+    // A dialog, the popup popupName: a scrim over the screen and in its middle a rounded panel of
+    // the size with an accent line under its top edge. The popup's component goes on root, the
+    // dialog's contents on panel.
+    struct Dialog {
+        GameObject& root;
+        Transform& panel;
+    };
+    static Dialog MakeDialog(Transform& parent, const std::string& name,
+                             const std::string& popupName, bool hideOnBack, Vector2 size,
+                             Color accent);
     static Text& Label(Transform& parent, const std::string& name, const std::string& text,
                        float fontSize, Color color,
                        TextAlignment alignment = TextAlignment::MiddleCenter);
@@ -44,12 +66,14 @@ public:
     static Text& PinnedLabel(Transform& parent, const std::string& name, const std::string& text,
                              float fontSize, Color color, Vector2 anchor, Vector2 offset,
                              Vector2 size, TextAlignment alignment = TextAlignment::MiddleCenter);
-    // A button: a panel of the kind's colour that darkens while pressed, with its caption
-    // ("Caption") filling it, unless the caption is empty. Place it with Pin. A primary button
-    // is its screen's default button, which the confirm keys press.
+    // A button: a rounded panel of the kind's colour that darkens while pressed, with its
+    // caption ("Caption") filling it, unless the caption is empty. Place it with Pin. A primary
+    // button is its screen's default button, which the confirm keys press.
     static Button& MakeButton(Transform& parent, const std::string& name,
                               const std::string& caption, ButtonKind kind, float fontSize = 54);
-    // A bar on a track panel; the fill is its child "Fill".
+    // Puts an icon at the left end of a button, its caption kept in the middle.
+    static Image& ButtonIcon(Button& button, const char* icon, float size);
+    // A bar on a track, both pills; the fill is its child "Fill".
     static ProgressBar& Bar(Transform& parent, const std::string& name, Color track, Color fill,
                             FillDirection direction = FillDirection::LeftToRight);
     // A particle effect that emits nothing into the world: a screen plays it and an EffectBadge

@@ -25,7 +25,32 @@ size_t WordEnd(std::string_view text, size_t from) {
     return space == std::string_view::npos ? text.size() : space;
 }
 
-// Breaks one paragraph (no line feeds) between words to fit the width.
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How much of a word too wide for a line goes on it: up to the last '/', '-', '_' or '.' that
+// leaves it within the width (a folder's path breaks between its folders), else as many
+// characters as fit; one character at least.
+size_t CutWord(Font& font, std::string_view word, float size, float width) {
+    size_t fits = 0;
+    size_t atMark = 0;
+    for (size_t at = 0; at < word.size();) {
+        size_t next = at + 1;
+        while (next < word.size() && IsContinuation(word[next]))
+            ++next;
+        if (font.Width(word.substr(0, next), size) > width)
+            return atMark > 0 ? atMark : (fits > 0 ? fits : next);
+        fits = next;
+        if (std::string_view("/-_.").find(word[at]) != std::string_view::npos)
+            atMark = next;
+        at = next;
+    }
+    return word.size();
+}
+
+// Breaks one paragraph (no line feeds) between words to fit the width, and a word wider than
+// the width within it.
 void Wrap(Font& font, std::string_view paragraph, float size, float width,
           std::vector<std::string_view>& lines) {
     if (width <= 0 || font.Width(paragraph, size) <= width) {
@@ -35,6 +60,15 @@ void Wrap(Font& font, std::string_view paragraph, float size, float width,
     size_t start = 0;
     while (start < paragraph.size()) {
         size_t end = WordEnd(paragraph, start);
+        if (font.Width(paragraph.substr(start, end - start), size) > width) {
+            const size_t cut =
+                start + CutWord(font, paragraph.substr(start, end - start), size, width);
+            lines.push_back(paragraph.substr(start, cut - start));
+            start = paragraph.find_first_not_of(' ', cut);
+            if (start == std::string_view::npos)
+                break;
+            continue;
+        }
         while (end < paragraph.size()) {
             const size_t next = WordEnd(paragraph, end);
             if (font.Width(paragraph.substr(start, next - start), size) > width)

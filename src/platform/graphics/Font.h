@@ -43,8 +43,8 @@ public:
     // The width of one line of UTF-8 text.
     float Width(std::string_view line, float size);
     // The lines a text breaks into for a width: at line feeds and, where a line is wider than the
-    // width, between words (a word wider than the width keeps a line of its own); width 0 or
-    // less breaks only at line feeds.
+    // width, between words; a word wider than the width is cut after a '/', '-', '_' or '.'
+    // where it can (a path), else between characters. Width 0 or less breaks only at line feeds.
     std::vector<std::string_view> Lines(std::string_view text, float size, float width);
     // The quads of one line of UTF-8 text with the pen starting at origin (on the baseline).
     void Layout(std::string_view line, float size, Vector2 origin, std::vector<Quad>& out);

@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/RenderSettings.h"
+#include "platform/graphics/Pictures.h"
 #include "platform/ui/UiSystem.h"
 
 namespace vt {
@@ -80,7 +81,8 @@ void Renderer::DrawUi(int width, int height) {
     UiSystem* ui = mEngine.FindService<UiSystem>();
     if (!ui)
         return;
-    mUi.Draw(ui->DrawList(), mQueue.uiParticleSystems(), width, height, mStats);
+    mUi.Draw(ui->DrawList(), mQueue.uiParticleSystems(), width, height, mStats,
+             mEngine.FindService<Pictures>());
 }
 
 Bitmap Renderer::ReadScreen(int width, int height) const {

@@ -9,9 +9,9 @@
 
 namespace vt {
 
-// Places a text in its element's rectangle: lines break at line feeds and, where a line is wider
-// than the rectangle, between words (a word wider than the rectangle keeps a line of its own);
-// the block of lines then sits in the rectangle as the alignment says. Text may run past the
+// Places a text in its element's rectangle: lines break where Font::Lines breaks them (at line
+// feeds, between words, within a word wider than the rectangle); the block of lines then sits in
+// the rectangle as the alignment says. Text may run past the
 // rectangle's top and bottom. Quads come out in the rectangle's own pixels, origin at its
 // lower-left corner.
 class TextLayout {

@@ -1,15 +1,40 @@
 #include "platform/render/TextureCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Pictures.h"
 
 namespace vt {
+
+namespace {
+
+constexpr int kDiscSize = 128;
+
+// Coverage by the distance from the centre, smoothed over a texel at the edge.
+Bitmap MakeDisc() {
+    Bitmap disc(kDiscSize, kDiscSize);
+    const float radius = kDiscSize / 2.0f;
+    for (int y = 0; y < kDiscSize; ++y) {
+        for (int x = 0; x < kDiscSize; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - radius;
+            const float dy = static_cast<float>(y) + 0.5f - radius;
+            const float inside = std::clamp(radius - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            disc.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(inside * 255))});
+        }
+    }
+    return disc;
+}
+
+}  // namespace
 
 TextureCache::TextureCache(std::string folder) : mFolder(std::move(folder)) {
     Bitmap white(1, 1);
     white.Set(0, 0, {255, 255, 255, 255});
     mWhite = Upload(white);
+    mDisc = Upload(MakeDisc());
 }
 
 TextureCache::~TextureCache() {
@@ -18,6 +43,7 @@ TextureCache::~TextureCache() {
             glDeleteTextures(1, &texture);
     }
     glDeleteTextures(1, &mWhite);
+    glDeleteTextures(1, &mDisc);
 }
 
 GLuint TextureCache::Upload(const Bitmap& bitmap) {
@@ -35,12 +61,19 @@ GLuint TextureCache::Upload(const Bitmap& bitmap) {
     return texture;
 }
 
-GLuint TextureCache::Get(const std::string& name) {
+GLuint TextureCache::Get(const std::string& name, const Pictures* made) {
     if (name.empty())
         return mWhite;
     auto found = mTextures.find(name);
-    if (found != mTextures.end())
+    const Bitmap* picture = made ? made->Find(name) : nullptr;
+    // A picture the game made after its name was first asked for takes the white panel's place.
+    if (found != mTextures.end() && (found->second != mWhite || !picture || picture->empty()))
         return found->second;
+    if (picture && !picture->empty()) {
+        const GLuint texture = Upload(*picture);
+        mTextures[name] = texture;
+        return texture;
+    }
     std::filesystem::path path = std::filesystem::path(mFolder) / name;
     if (!path.has_extension())
         path += ".png";

@@ -111,9 +111,35 @@ void UiPass::AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vecto
 
 void UiPass::AddImage(const UiDrawItem& item) {
     const std::string& name = item.image->imageName();
-    BeginCommand(mTextures.Get(name), Mode::Picture, item.clipped, item.clip);
+    if (name.empty() && item.cornerRadius > 0) {
+        AddRoundedPanel(item);
+        return;
+    }
+    BeginCommand(mTextures.Get(name, mPictures), Mode::Picture, item.clipped, item.clip);
     // Pictures are stored top row first.
     AddQuad(item.corners, {0, 1}, {1, 0}, item.color);
+}
+
+void UiPass::AddRoundedPanel(const UiDrawItem& item) {
+    // Nine pieces of one disc: its quarters in the corners, its middle row and column stretched
+    // along the edges, its centre over the rest.
+    const Vector2 origin = item.corners[0];
+    const Vector2 across = item.corners[3] - origin, up = item.corners[1] - origin;
+    const float width = glm::length(across), height = glm::length(up);
+    if (width <= 0 || height <= 0)
+        return;
+    const float radius = std::min({item.cornerRadius, width / 2, height / 2});
+    const float xs[4] = {0, radius / width, 1 - radius / width, 1};
+    const float ys[4] = {0, radius / height, 1 - radius / height, 1};
+    constexpr float uvs[4] = {0, 0.5f, 0.5f, 1};
+    BeginCommand(mTextures.disc(), Mode::Picture, item.clipped, item.clip);
+    const auto at = [&](int i, int j) { return origin + across * xs[i] + up * ys[j]; };
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            AddQuad({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)}, {uvs[i], uvs[j]},
+                    {uvs[i + 1], uvs[j + 1]}, item.color);
+        }
+    }
 }
 
 void UiPass::AddText(const UiDrawItem& item) {
@@ -188,7 +214,8 @@ void UiPass::EnsureIndices(size_t quads) {
 
 void UiPass::Draw(const std::vector<UiDrawItem>& items,
                   const std::vector<RenderQueue::UiParticles>& particles, int width, int height,
-                  RenderStats& stats) {
+                  RenderStats& stats, const Pictures* pictures) {
+    mPictures = pictures;
     mVertices.clear();
     mCommands.clear();
     for (const UiDrawItem& item : items) {

@@ -14,10 +14,12 @@
 
 namespace vt {
 
+class Pictures;
 struct RenderStats;
 
 // Draws the UI on top of the 3D picture, back to front as the UI system lists it: images as
-// tinted quads (their pictures from the packaged ui/ folder), texts through the packaged font,
+// tinted quads (their pictures from the packaged ui/ folder or made by the game; a plain panel
+// with rounded corners as nine pieces of a disc), texts through the packaged font,
 // and a scroll list's contents cut to its window; then the particle effects placed in the UI,
 // glowing on top. Neighbouring items that share a texture and a clip go out in one draw call.
 class UiPass {
@@ -28,9 +30,10 @@ public:
     UiPass& operator=(const UiPass&) = delete;
     ~UiPass();
 
+    // pictures: the game's own, when it made any.
     void Draw(const std::vector<UiDrawItem>& items,
               const std::vector<RenderQueue::UiParticles>& particles, int width, int height,
-              RenderStats& stats);
+              RenderStats& stats, const Pictures* pictures = nullptr);
     // Draws a pixel as a plain panel (cut and uncut), a glyph and a glow, so that the driver has
     // built every variant of the program before a frame needs it.
     void WarmUp();
@@ -51,6 +54,7 @@ private:
     };
 
     void AddImage(const UiDrawItem& item);
+    void AddRoundedPanel(const UiDrawItem& item);
     void AddText(const UiDrawItem& item);
     void AddParticles(const RenderQueue::UiParticles& effect);
     void AddQuad(const std::array<Vector2, 4>& corners, Vector2 uvMin, Vector2 uvMax,
@@ -72,6 +76,7 @@ private:
     std::vector<Vertex> mVertices;
     std::vector<Command> mCommands;
     std::vector<Font::Quad> mGlyphs;
+    const Pictures* mPictures = nullptr;  // during a Draw
 };
 
 }  // namespace vt

@@ -25,6 +25,7 @@ struct UiDrawItem {
     float rotation = 0;                // degrees about z, counter-clockwise
     Color color;                       // with the fade of the popups it is in
     float fontSize = 0;                // pixels, for a text
+    float cornerRadius = 0;            // pixels, for a plain panel with rounded corners
     bool clipped = false;              // draw only inside clip (a scroll list's window)
     Rect clip;
 };

@@ -92,9 +92,11 @@ std::vector<UiDrawItem> UiSystem::DrawList() {
             item.image = image;
             item.color = image->color();
             item.color.a *= visit.alpha;
+            item.cornerRadius = image->cornerRadius() * TextScale(visit.placement);
             item.order = static_cast<int>(items.size());
             items.push_back(item);
             item.image = nullptr;
+            item.cornerRadius = 0;
         }
         if (const auto* text = visit.object.GetComponent<Text>(); text && text->enabled()) {
             item.text = text;

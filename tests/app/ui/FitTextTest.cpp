@@ -95,7 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 2,
                 false},
-        FitCase{"AWordWiderThanItsBoxShrinks", "SUPERCALIFRAGILISTIC", {300, 160}, 60, 3, 1, true}),
+        FitCase{
+            "AWordWiderThanItsOneLineShrinks", "SUPERCALIFRAGILISTIC", {300, 160}, 60, 1, 1, true},
+        // A path is cut between its folders over the lines it may take.
+        FitCase{"APathTakesItsLines",
+                "/home/player/.local/share/Vromtune/songs",
+                {400, 160},
+                38,
+                3,
+                3,
+                false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FitTextTest, ATextThatFitsNowhereStopsAtTheLeastSize) {

@@ -88,7 +88,7 @@ TEST_F(TextLayoutTest, LinesBreakAtLineFeedsAndBetweenWordsToFit) {
         {"Tap to play", 0, {"Tap to play"}},
         {"Tap to play", 1000, {"Tap to play"}},
         {"Tap to play", word + 1, {"Tap to", "play"}},
-        {"Tap to play", 1, {"Tap", "to", "play"}},  // each word keeps its own line
+        {"Tap to play", font->Width("play", 30), {"Tap", "to", "play"}},
         {"Tap\nto  play", 1000, {"Tap", "to  play"}},
         {"Line one\r\nLine two", 0, {"Line one", "Line two"}},
         {"\nafter", 0, {"", "after"}},

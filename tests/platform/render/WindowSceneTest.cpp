@@ -8,8 +8,9 @@
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RenderSettings.h"
-#include "platform/render/GameSizeScene.h"
 #include "platform/graphics/MeshBuilder.h"
+#include "platform/graphics/Pictures.h"
+#include "platform/render/GameSizeScene.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -195,6 +196,47 @@ TEST_F(WindowSceneTest, AMissingPictureIsAPlainPanelOfItsColour) {
     EXPECT_EQ(middle, (Bitmap::Pixel{0, 255, 0, 255}));
     FramePicture();
     EXPECT_EQ(log.Count(Log::Level::Warning), 1);  // said once, not every frame
+}
+
+// A panel with rounded corners: its middle and the middles of its edges in its colour, its very
+// corners clear; a picture the game made is drawn by its name.
+TEST_F(WindowSceneTest, ARoundedPanelHasClearCornersAndAMadePictureShows) {
+    engine->Service<UiSystem>();
+    GameObject& panel = Create("Panel");
+    auto& rect = panel.AddComponent<RectTransform>();
+    rect.SetSizeDelta({800, 400});  // 200 x 100 pixels around the window's middle (135, 240)
+    Image& image = panel.AddComponent<Image>(Color{0, 1, 0, 1});
+    image.SetCornerRadius(160);  // 40 pixels
+    Bitmap red(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            red.Set(x, y, {255, 0, 0, 255});
+    engine->Service<Pictures>().Add("made_red", red);
+    GameObject& made = Create("Made");
+    auto& madeRect = made.AddComponent<RectTransform>();
+    madeRect.SetAnchors({0, 0}, {0, 0});
+    madeRect.SetAnchoredPosition({100, 100});
+    madeRect.SetSizeDelta({80, 80});
+    made.AddComponent<Image>(Color::White(), "made_red");
+    const Bitmap& picture = FramePicture();
+    const Bitmap::Pixel green{0, 255, 0, 255};
+    EXPECT_EQ(picture.AtScreen({135, 240}), green);
+    // A pixel in from the edges' middles (the edge itself is smoothed).
+    EXPECT_GT(picture.AtScreen({37, 240}).g, 220) << "the left edge's middle";
+    EXPECT_GT(picture.AtScreen({135, 288}).g, 220) << "the top edge's middle";
+    for (const Vector2 corner :
+         {Vector2{36, 191}, Vector2{233, 191}, Vector2{36, 289}, Vector2{233, 289}}) {
+        EXPECT_LT(picture.AtScreen(corner).g, 40) << corner.x << ", " << corner.y;
+    }
+    // Inside the rounding's circle, towards the corner, still the panel.
+    EXPECT_EQ(picture.AtScreen({50, 205}), green);
+    EXPECT_EQ(picture.AtScreen({25, 25}), (Bitmap::Pixel{255, 0, 0, 255}));
+
+    // A name asked for before its picture was made shows the plain panel, then the picture.
+    made.GetComponent<Image>()->SetImageName("made_later");
+    EXPECT_EQ(FramePicture().AtScreen({25, 25}), (Bitmap::Pixel{255, 255, 255, 255}));
+    engine->Service<Pictures>().Add("made_later", red);
+    EXPECT_EQ(FramePicture().AtScreen({25, 25}), (Bitmap::Pixel{255, 0, 0, 255}));
 }
 
 TEST_F(WindowSceneTest, TheGameSizedSceneDrawsInAFewDozenCalls) {

@@ -64,6 +64,19 @@ TEST_F(DrawListTest, DrawItemsCarryWhatTheRendererNeeds) {
     EXPECT_FALSE(items[1].clipped);
 }
 
+// A rounded panel's corners are given in pixels, as the layout scales to the screen.
+TEST_F(DrawListTest, ARoundedPanelsRadiusIsInPixels) {
+    engine->screen().SetSize(540, 960);
+    GameObject& panel = Element("Panel", nullptr, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    panel.AddComponent<Image>().SetCornerRadius(40);
+    GameObject& square = Element("Square", nullptr, {0.5f, 0.5f}, {0, 300}, {400, 200});
+    square.AddComponent<Image>().SetCornerRadius(-5);
+    const std::vector<UiDrawItem> items = ui().DrawList();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FLOAT_EQ(items[0].cornerRadius, 20);
+    EXPECT_FLOAT_EQ(items[1].cornerRadius, 0) << "no negative rounding";
+}
+
 TEST_F(DrawListTest, FadingPopupFadesEverythingInIt) {
     GameObject& layer = Canvas("Popups");
     GameObject& popup = Element("GiveUp", &layer.transform());

@@ -21,7 +21,7 @@ namespace {
 // clang-format off
 EM_JS(int, vt_audio_open, (int ring, int frames, int control, int capture), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
-    if (!Context || !Context.prototype.hasOwnProperty("audioWorklet") && !("audioWorklet" in Context.prototype))
+    if (!Context || !("audioWorklet" in Context.prototype))
         return 0;
     let context;
     try {

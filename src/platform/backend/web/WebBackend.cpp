@@ -17,7 +17,9 @@ namespace vt {
 namespace {
 
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
-constexpr double kFixedDrawMs = 12;
+// Fixed frames (a test's run) are drawn ten times a second: the software-drawn browser of a test
+// machine spends most of a run's time drawing otherwise.
+constexpr double kFixedDrawMs = 100;
 
 WebInput::Pointer PointerOf(WebInput::PointerKind kind, int id, long x, long y) {
     return {kind, id, static_cast<float>(x), static_cast<float>(y)};
@@ -230,8 +232,8 @@ double WebBackend::BeginFrame(Engine& engine) {
 
 void WebBackend::Render(Engine& engine) {
     (void)engine;
-    // Fixed frames run many to an animation frame, and the page shows only the last: one
-    // drawing per animation frame is enough.
+    // Fixed frames run many to an animation frame, and the page shows only the last: a few
+    // drawings a second show the run.
     const double now = emscripten_get_now();
     const bool shown = !fixedFrames() || now - mLastDrawMs >= kFixedDrawMs;
     if (!mHidden && shown) {

@@ -25,7 +25,7 @@ class WebAudioOutput;
 // frame starts only once every answer owed by the workers has come (so how fast the browser
 // decodes never shows in the run), its sound is taken in step with the frame and not played, and
 // the output tells no timestamp; such runs play as many frames as fit in a slice of each
-// animation frame, and draw one of them.
+// animation frame, and draw a few of them a second.
 class WebBackend : public Backend {
 public:
     struct Options {
