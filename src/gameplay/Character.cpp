@@ -143,9 +143,10 @@ float Character::Steer(float x, float dt) {
     mHeld = held;
     if (const int step = actions.laneStep(); step != 0)
         StepLane(x, step);
+    mTilt = held != 0 ? 0.0f : actions.steerTilt();
     if (held != 0)
         return move + static_cast<float>(held) * kGlideSpeed * dt;
-    if (const float tilt = actions.steerTilt(); tilt != 0) {
+    if (const float tilt = mTilt; tilt != 0) {
         mLaneTarget.reset();
         return move + tilt * kStickSpeed * dt;
     }
@@ -250,10 +251,12 @@ void Character::GotCoin() {
     PlayParticles(ParticleCoin);
 }
 
-float Character::HeadingX() const {
+float Character::HeadingX(float seconds) const {
     if (mLaneTarget)
         return static_cast<float>(*mLaneTarget) * Config::LaneDistance;
-    return transform().position().x;
+    const float x = transform().position().x;
+    const float speed = mHeld != 0 ? static_cast<float>(mHeld) * kGlideSpeed : mTilt * kStickSpeed;
+    return std::clamp(x + speed * seconds, -kRoadHalfWidth, kRoadHalfWidth);
 }
 
 void Character::SetAnimation(const std::string& animation) {

@@ -79,8 +79,9 @@ public:
     void HeartBreak(bool isDead);
     // The sparkles of a perfect pass (its chime is placed on the song by the scheduler).
     void GotCoin();
-    // Where the rider is headed: the lane a lane step is taking it to, else where it is.
-    float HeadingX() const;
+    // Where the rider is headed in seconds: the lane a lane step is taking it to, or as far as
+    // the held key or the stick's tilt carries it meanwhile, else where it is.
+    float HeadingX(float seconds) const;
     void SetAnimation(const std::string& animation);
     void UpdatePosition(float dt);
     // How far a drag of one screen pixel moves the rider: the road's width over the width it
@@ -125,6 +126,7 @@ private:
     FlashRank mFlashRank = FlashRank::Beat;
     double mFlashUntil = 0;  // unscaled time the last flash shows until
     int mHeld = 0;           // the steering key held last frame
+    float mTilt = 0;         // the stick's tilt last frame
     int mTapFrom = 0;        // the lane a tap of the press held steps from
 };
 

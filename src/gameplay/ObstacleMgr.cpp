@@ -201,7 +201,6 @@ void ObstacleMgr::PlaceBeatSounds() {
     // The note's sample comes this long after what the mixer has rendered (and after what is left
     // of the song's own wait to start).
     const double rendered = MainAudio->TimeAtFrame(static_cast<double>(mixer->renderedFrames()));
-    const float heading = Character ? Character->HeadingX() : 0.0f;
     for (Obstacle* obstacle : mPoolObstacles) {
         const Obstacle::STATE state = obstacle->state();
         if ((state != Obstacle::STATE::WAITING && state != Obstacle::STATE::MOVE) ||
@@ -215,13 +214,22 @@ void ObstacleMgr::PlaceBeatSounds() {
                 mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
             continue;
         }
-        // Foreseen from where the rider is headed: a chime the beat does not earn is taken back.
-        const float distance = std::abs(obstacle->transform().position().x - heading);
+        // Foreseen from where the rider is, or is headed by the beat: a chime the beat does not
+        // earn is taken back.
         AudioSource* sound = PassSound();
         if (sound && obstacle->GetObstacleGroup() != ObstacleGroup::COLLECTIBLE &&
-            IsPerfectDistance(distance))
+            ForeseesPerfect(*obstacle))
             mBeatSounds->Place(*obstacle, sound->clip(), *sound, ahead);
     }
+}
+
+bool ObstacleMgr::ForeseesPerfect(const Obstacle& obstacle) const {
+    if (!Character)
+        return false;
+    const float x = obstacle.transform().position().x;
+    const float now = Character->transform().position().x;
+    const float atBeat = Character->HeadingX(obstacle.timer().GetTime());
+    return IsPerfectDistance(std::abs(x - now)) || IsPerfectDistance(std::abs(x - atBeat));
 }
 
 void ObstacleMgr::PauseBeatSounds(bool paused) {

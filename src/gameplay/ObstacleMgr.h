@@ -127,6 +127,7 @@ private:
     void MeasurePresentation();
     // Places the sounds of the beats whose audio the mixer is about to render.
     void PlaceBeatSounds();
+    bool ForeseesPerfect(const Obstacle& obstacle) const;
     AudioSource* PassSound() const;
     AudioSource* AttackSound() const;
     Obstacle* MakeObstacle(ObstacleType type);

@@ -132,6 +132,34 @@ TEST_F(BeatSoundsTest, APerfectForeseenLateChimesLateNotNever) {
     EXPECT_LE(onsets[0], NoteFrame(5.0) + (Config::AudioDelayTime + 2.0 / 60) * kRate);
 }
 
+// A rider gliding on a held key is foreseen where the glide takes it by the beat.
+TEST_F(BeatSoundsTest, AGlideIntoAPerfectPassChimesOnItsNote) {
+    StartRun({5.0f, 7.0f});
+    rig.rider->Run();
+    RunUntil(4.6, 0.44f);
+    const Obstacle* next = Next();
+    ASSERT_NE(next, nullptr);
+    const float x = next->transform().position().x;
+    const float side = x > 0 ? -1.0f : 1.0f;
+    const float spot = x + side * 0.44f;
+    // Far enough out that the glide reaches the spot just at the beat.
+    const double left = 5.0 - rig.mgr->currentTime();
+    rig.rider->transform().SetPosition(
+        {spot + side * static_cast<float>(left * Character::kGlideSpeed), 0, 0});
+    const KeyCode toward = side > 0 ? KeyCode::Left : KeyCode::Right;
+    backend.HoldKey(toward);
+    while (rig.mgr->currentTime() < 5.3) {
+        if (std::abs(rig.rider->transform().position().x - spot) < 0.02f)
+            backend.ReleaseKey(toward);
+        engine->RunFrame();
+        const std::vector<int16_t>& block = backend.audio().lastBlock();
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    const std::vector<double> onsets = Onsets();
+    ASSERT_EQ(onsets.size(), 1u);
+    EXPECT_NEAR(onsets[0], NoteFrame(5.0), 1.0);
+}
+
 TEST_F(BeatSoundsTest, APlacedChimeWaitsWithThePausedSong) {
     StartRun({5.0f, 7.0f});
     RunUntil(5.0 - Config::AudioDelayTime - 0.005, 0.44f);
