@@ -141,7 +141,9 @@ TEST_F(BeatSoundsTest, AGlideIntoAPerfectPassChimesOnItsNote) {
     ASSERT_NE(next, nullptr);
     const float x = next->transform().position().x;
     const float side = x > 0 ? -1.0f : 1.0f;
-    const float spot = x + side * 0.44f;
+    // Near the band's outer edge: the glide enters the band too late for a chime placed only
+    // once the rider is in it.
+    const float spot = x + side * 0.47f;
     // Far enough out that the glide reaches the spot just at the beat.
     const double left = 5.0 - rig.mgr->currentTime();
     rig.rider->transform().SetPosition(
